@@ -1,0 +1,16 @@
+# Cross-compiling for 64-bit Windows with Debian's MinGW-w64 (posix thread model,
+# so std::thread works). Tests run through Wine.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(_prefix x86_64-w64-mingw32)
+find_program(_cxx NAMES ${_prefix}-g++-posix ${_prefix}-g++ REQUIRED)
+find_program(_cc NAMES ${_prefix}-gcc-posix ${_prefix}-gcc REQUIRED)
+set(CMAKE_C_COMPILER ${_cc})
+set(CMAKE_CXX_COMPILER ${_cxx})
+set(CMAKE_RC_COMPILER ${_prefix}-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/${_prefix})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+find_program(WINE_PROGRAM NAMES wine wine64)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${WINE_PROGRAM})

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "gfx/bitmap.h"
+#include "gfx/color.h"
+
+namespace vorn::gfx {
+
+struct Pen {
+  Color color = kBlack;
+  int width = 1;
+};
+
+struct Point {
+  int x = 0;
+  int y = 0;
+  bool operator==(const Point&) const = default;
+};
+
+// Drawing onto a bitmap, the way a GDI device context with a bitmap selected into it
+// draws: every operation clips to the bitmap, rectangles exclude their right and bottom
+// edges, and the pen (colour, width, current position) persists between calls.
+class Canvas {
+ public:
+  explicit Canvas(Bitmap& target) : target_(&target) {}
+
+  Bitmap& bitmap() { return *target_; }
+  const Bitmap& bitmap() const { return *target_; }
+
+  // Fills r with c (FillRect with a solid brush).
+  void FillRect(const Rect& r, Color c);
+
+  // Copies the rectangle from of src onto the rectangle to of this canvas, scaled by
+  // nearest pixel when the sizes differ (StretchBlt, COLORONCOLOR). Parts of either
+  // rectangle outside its bitmap are left out, as GDI leaves them out.
+  void CopyRect(const Rect& to, const Bitmap& src, const Rect& from);
+
+  // Draws src unscaled with its top-left corner at (x, y), every pixel opaque.
+  void Draw(int x, int y, const Bitmap& src);
+
+  // Draws src at (x, y) leaving out every pixel that has the colour of src's
+  // bottom-left pixel: the automatic transparency of the scene's work bitmaps.
+  void DrawTransparent(int x, int y, const Bitmap& src);
+
+  // The pen: a one-pixel pen draws GDI's cosmetic line (the last point left out);
+  // a wider pen draws a solid line of that width centred on the path, with round ends.
+  Pen pen;
+  void MoveTo(int x, int y) { position_ = {x, y}; }
+  void LineTo(int x, int y);
+  Point PenPosition() const { return position_; }
+
+ private:
+  Bitmap* target_;
+  Point position_;
+};
+
+}  // namespace vorn::gfx

@@ -1,0 +1,7 @@
+#include "scene/game_state.h"
+
+namespace vorn::scene {
+
+GameState Game;
+
+}  // namespace vorn::scene
