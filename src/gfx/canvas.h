@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "gfx/bitmap.h"
 #include "gfx/color.h"
 
@@ -49,8 +51,15 @@ class Canvas {
   Point PenPosition() const { return position_; }
 
  private:
+  void Plot(int x, int y);
+  void CosmeticLine(Point a, Point b);
+  void WideLine(Point a, Point b);
+
   Bitmap* target_;
   Point position_;
+  // Scratch space kept between calls so that per-frame drawing allocates nothing.
+  std::vector<int> column_map_;
+  std::vector<unsigned char> mask_;
 };
 
 }  // namespace vorn::gfx

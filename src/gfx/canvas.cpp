@@ -1,0 +1,295 @@
+#include "gfx/canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace vorn::gfx {
+namespace {
+
+// Which source pixel destination pixel i of a stretch from `src` to `dst` pixels takes:
+// GDI's nearest-pixel StretchBlt (COLORONCOLOR), measured on 32-bit top-down DIB
+// sections. Enlarging samples each destination pixel's centre, ties to the lower source
+// pixel. Shrinking rounds differently across and down: across, it keeps the pixel that
+// ends each destination pixel's span, counted from the right; down, the one nearest the
+// start of the span.
+int StretchColumn(int i, int src, int dst) {
+  const std::int64_t s = src;
+  const std::int64_t d = dst;
+  if (src == dst) return i;
+  if (dst > src) return static_cast<int>(((2 * i + 1) * s - 1) / (2 * d));
+  if (dst == 1) return src - 2;
+  return src - 1 - static_cast<int>((2 * (d - 1 - i) * s + d - 1) / (2 * d));
+}
+
+int StretchRow(int i, int src, int dst) {
+  const std::int64_t s = src;
+  const std::int64_t d = dst;
+  if (src == dst) return i;
+  if (dst > src) return static_cast<int>(((2 * i + 1) * s - 1) / (2 * d));
+  return static_cast<int>((2 * i * s + d) / (2 * d));
+}
+
+struct Span {
+  int first;  // first index inside, relative to the rectangle's origin
+  int end;    // one past the last
+};
+
+// The part [0, length) of a run starting at `origin` that falls inside [0, limit).
+Span Clip(int origin, int length, int limit) {
+  const int first = std::max(0, -origin);
+  const int end = std::min(length, limit - origin);
+  return {first, std::max(first, end)};
+}
+
+// Rows of a round pen end for the small widths, as GDI rasterises them: row r of a
+// w-wide cap covers this many pixels, centred in the w-pixel box.
+const std::vector<int>& RoundCapRows(int width) {
+  static const std::vector<std::vector<int>> kTable = {
+      {}, {1}, {2, 2}, {1, 3, 1}, {2, 4, 4, 2}, {3, 5, 5, 5, 3}, {2, 4, 6, 6, 4, 2},
+      {3, 5, 7, 7, 7, 5, 3}, {4, 6, 8, 8, 8, 8, 6, 4}};
+  static std::vector<std::vector<int>> larger;
+  if (width < static_cast<int>(kTable.size())) return kTable[width];
+  // Wider pens never occur in the scene; a disc that fills its box is close enough.
+  for (auto& rows : larger) {
+    if (static_cast<int>(rows.size()) == width) return rows;
+  }
+  std::vector<int> rows(width);
+  const double r = width / 2.0;
+  for (int j = 0; j < width; ++j) {
+    const double dy = j + 0.5 - r;
+    const double half = std::sqrt(std::max(0.0, r * r - dy * dy));
+    int count = static_cast<int>(std::lround(2 * half));
+    if ((count - width) % 2 != 0) ++count;
+    rows[j] = std::clamp(count, 1, width);
+  }
+  larger.push_back(rows);
+  return larger.back();
+}
+
+int RoundHalfAway(double v) { return static_cast<int>(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5)); }
+
+}  // namespace
+
+void Canvas::FillRect(const Rect& r, Color c) {
+  Bitmap& dst = *target_;
+  // GDI fills a rectangle given with its corners swapped too; the edge it leaves out is
+  // still the one given as right (bottom), so the filled run moves over by one pixel.
+  const int x0 = r.left <= r.right ? r.left : r.right + 1;
+  const int x1 = r.left <= r.right ? r.right : r.left + 1;
+  const int y0 = r.top <= r.bottom ? r.top : r.bottom + 1;
+  const int y1 = r.top <= r.bottom ? r.bottom : r.top + 1;
+  const int left = std::max(x0, 0);
+  const int top = std::max(y0, 0);
+  const int right = std::min(x1, dst.width());
+  const int bottom = std::min(y1, dst.height());
+  if (left >= right || top >= bottom) return;
+  for (int y = top; y < bottom; ++y) std::fill(dst.Row(y) + left, dst.Row(y) + right, c);
+}
+
+void Canvas::CopyRect(const Rect& to, const Bitmap& src, const Rect& from) {
+  Bitmap& dst = *target_;
+  const int dw = to.Width();
+  const int dh = to.Height();
+  const int sw = from.Width();
+  const int sh = from.Height();
+  if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
+  const Span xs = Clip(to.left, dw, dst.width());
+  const Span ys = Clip(to.top, dh, dst.height());
+  if (xs.first >= xs.end || ys.first >= ys.end) return;
+
+  if (sw == dw && sh == dh) {
+    // Same size: a plain clipped copy, clipped against the source as well.
+    const Span sx = Clip(from.left + xs.first, xs.end - xs.first, src.width());
+    for (int i = ys.first; i < ys.end; ++i) {
+      const int sy = from.top + i;
+      if (sy < 0 || sy >= src.height() || sx.first >= sx.end) continue;
+      const Color* s = src.Row(sy) + from.left + xs.first;
+      Color* d = dst.Row(to.top + i) + to.left + xs.first;
+      std::copy(s + sx.first, s + sx.end, d + sx.first);
+    }
+    return;
+  }
+
+  column_map_.resize(static_cast<std::size_t>(xs.end - xs.first));
+  for (int i = xs.first; i < xs.end; ++i) {
+    column_map_[i - xs.first] = from.left + StretchColumn(i, sw, dw);
+  }
+  for (int j = ys.first; j < ys.end; ++j) {
+    const int sy = from.top + StretchRow(j, sh, dh);
+    if (sy < 0 || sy >= src.height()) continue;
+    const Color* s = src.Row(sy);
+    Color* d = dst.Row(to.top + j) + to.left;
+    for (int i = xs.first; i < xs.end; ++i) {
+      const int sx = column_map_[i - xs.first];
+      if (sx >= 0 && sx < src.width()) d[i] = s[sx];
+    }
+  }
+}
+
+void Canvas::Draw(int x, int y, const Bitmap& src) {
+  CopyRect({x, y, x + src.width(), y + src.height()}, src, {0, 0, src.width(), src.height()});
+}
+
+void Canvas::DrawTransparent(int x, int y, const Bitmap& src) {
+  if (src.empty()) return;
+  Bitmap& dst = *target_;
+  const Color key = src.Pixel(0, src.height() - 1);
+  const Span xs = Clip(x, src.width(), dst.width());
+  const Span ys = Clip(y, src.height(), dst.height());
+  for (int j = ys.first; j < ys.end; ++j) {
+    const Color* s = src.Row(j);
+    Color* d = dst.Row(y + j) + x;
+    for (int i = xs.first; i < xs.end; ++i) {
+      if (s[i] != key) d[i] = s[i];
+    }
+  }
+}
+
+void Canvas::Plot(int x, int y) {
+  if (target_->Contains(x, y)) target_->SetPixel(x, y, pen.color);
+}
+
+void Canvas::LineTo(int x, int y) {
+  const Point from = position_;
+  position_ = {x, y};
+  if (pen.width <= 1) {
+    CosmeticLine(from, {x, y});
+  } else {
+    WideLine(from, {x, y});
+  }
+}
+
+// A one-pixel line: Bresenham from the start point, leaving out the end point.
+void Canvas::CosmeticLine(Point a, Point b) {
+  const int dx = std::abs(b.x - a.x);
+  const int dy = std::abs(b.y - a.y);
+  const int sx = b.x >= a.x ? 1 : -1;
+  const int sy = b.y >= a.y ? 1 : -1;
+  int x = a.x;
+  int y = a.y;
+  if (dx >= dy) {
+    // At an exact tie the minor axis steps only when it runs toward smaller values,
+    // as GDI's lines do; the same rule applies to steep lines below.
+    int err = 2 * dy - dx - (sy > 0 ? 1 : 0);
+    for (int i = 0; i < dx; ++i) {
+      Plot(x, y);
+      if (err >= 0) {
+        y += sy;
+        err -= 2 * dx;
+      }
+      err += 2 * dy;
+      x += sx;
+    }
+  } else {
+    int err = 2 * dx - dy - (sx > 0 ? 1 : 0);
+    for (int i = 0; i < dy; ++i) {
+      Plot(x, y);
+      if (err >= 0) {
+        x += sx;
+        err -= 2 * dy;
+      }
+      err += 2 * dx;
+      y += sy;
+    }
+  }
+}
+
+// A wide pen: the segment's body as a filled polygon plus a round cap at each end,
+// with the body and caps placed the way GDI places them.
+void Canvas::WideLine(Point a, Point b) {
+  const int w = pen.width;
+  const int half = w / 2;
+  // Everything lies within w of the end points: rasterise into a small mask first so
+  // overlapping body and caps are drawn once.
+  const int left = std::min(a.x, b.x) - w - 1;
+  const int top = std::min(a.y, b.y) - w - 1;
+  const int right = std::max(a.x, b.x) + w + 2;
+  const int bottom = std::max(a.y, b.y) + w + 2;
+  const int mw = right - left;
+  const int mh = bottom - top;
+  mask_.assign(static_cast<std::size_t>(mw) * mh, 0);
+  auto set = [&](int px, int py) {
+    const int mx = px - left;
+    const int my = py - top;
+    if (mx >= 0 && my >= 0 && mx < mw && my < mh) mask_[static_cast<std::size_t>(my) * mw + mx] = 1;
+  };
+
+  const int dx = b.x - a.x;
+  const int dy = b.y - a.y;
+  if (dx == 0 && dy == 0) {
+    // A line to its own start point is just a pen dot: one cap.
+  } else if (dy == 0) {
+    for (int py = a.y - half; py < a.y - half + w; ++py)
+      for (int px = std::min(a.x, b.x); px < std::max(a.x, b.x); ++px) set(px, py);
+  } else if (dx == 0) {
+    for (int px = a.x - half; px < a.x - half + w; ++px)
+      for (int py = std::min(a.y, b.y); py < std::max(a.y, b.y); ++py) set(px, py);
+  } else {
+    const double len = std::hypot(dx, dy);
+    const double width_x = w * std::abs(dy) / len;
+    const double width_y = w * std::abs(dx) / len;
+    Point narrow{RoundHalfAway(width_x / 2), RoundHalfAway(width_y / 2)};
+    Point wide{RoundHalfAway((width_x + 1) / 2), RoundHalfAway((width_y + 1) / 2)};
+    if (dx < 0) {
+      wide.y = -wide.y;
+      narrow.y = -narrow.y;
+    }
+    if (dy < 0) {
+      std::swap(narrow, wide);
+      narrow.x = -narrow.x;
+      wide.x = -wide.x;
+    }
+    const Point poly[4] = {{a.x - narrow.x, a.y + narrow.y},
+                           {a.x + wide.x, a.y - wide.y},
+                           {b.x + wide.x, b.y - wide.y},
+                           {b.x - narrow.x, b.y + narrow.y}};
+    // Scan conversion with pixel centres on whole coordinates: a pixel is inside when
+    // its point lies inside, left and top edges included, right and bottom excluded.
+    int ymin = poly[0].y, ymax = poly[0].y;
+    for (const Point& p : poly) {
+      ymin = std::min(ymin, p.y);
+      ymax = std::max(ymax, p.y);
+    }
+    for (int py = ymin; py < ymax; ++py) {
+      double xs[4];
+      int n = 0;
+      for (int e = 0; e < 4; ++e) {
+        const Point& p = poly[e];
+        const Point& q = poly[(e + 1) % 4];
+        if (p.y == q.y) continue;
+        const Point& lo = p.y < q.y ? p : q;
+        const Point& hi = p.y < q.y ? q : p;
+        if (py < lo.y || py >= hi.y) continue;
+        xs[n++] = lo.x + static_cast<double>(py - lo.y) * (hi.x - lo.x) / (hi.y - lo.y);
+      }
+      std::sort(xs, xs + n);
+      for (int k = 0; k + 1 < n; k += 2) {
+        for (int px = static_cast<int>(std::ceil(xs[k])); px < std::ceil(xs[k + 1]); ++px) set(px, py);
+      }
+    }
+  }
+  const std::vector<int>& rows = RoundCapRows(w);
+  for (const Point& c : {a, b}) {
+    for (int j = 0; j < w; ++j) {
+      const int run = rows[j];
+      const int start = c.x - half + (w - run) / 2;
+      for (int i = 0; i < run; ++i) set(start + i, c.y - half + j);
+    }
+  }
+
+  Bitmap& dst = *target_;
+  for (int my = 0; my < mh; ++my) {
+    const int py = top + my;
+    if (py < 0 || py >= dst.height()) continue;
+    for (int mx = 0; mx < mw; ++mx) {
+      const int px = left + mx;
+      if (px >= 0 && px < dst.width() && mask_[static_cast<std::size_t>(my) * mw + mx]) {
+        dst.SetPixel(px, py, pen.color);
+      }
+    }
+  }
+}
+
+}  // namespace vorn::gfx

@@ -1,0 +1,151 @@
+// Pixel checks of the canvas on tiny bitmaps. The full comparison with GDI itself is
+// tests/platform/win32/gdi_compare_test.cpp; these pin the behaviours the scene leans on.
+#include "gfx/canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace vorn::gfx {
+namespace {
+
+// Renders a bitmap as rows of characters: '.' for black, '#' for anything else.
+std::string Picture(const Bitmap& b) {
+  std::string out;
+  for (int y = 0; y < b.height(); ++y) {
+    for (int x = 0; x < b.width(); ++x) out += b.Pixel(x, y) == kBlack ? '.' : '#';
+    out += '\n';
+  }
+  return out;
+}
+
+TEST(Bitmap, ResizeKeepsOverlapAndBlackensTheRest) {
+  Bitmap b(2, 2, Rgb(5, 5, 5));
+  b.Resize(3, 1);
+  ASSERT_EQ(b.width(), 3);
+  ASSERT_EQ(b.height(), 1);
+  EXPECT_EQ(b.Pixel(0, 0), Rgb(5, 5, 5));
+  EXPECT_EQ(b.Pixel(1, 0), Rgb(5, 5, 5));
+  EXPECT_EQ(b.Pixel(2, 0), kBlack);
+  b.Resize(-4, 7);
+  EXPECT_TRUE(b.empty());
+}
+
+TEST(Canvas, FillRectExcludesRightAndBottomAndClips) {
+  Bitmap b(6, 4);
+  Canvas c(b);
+  c.FillRect({-3, 1, 2, 3}, kRed);
+  c.FillRect({4, 2, 60, 60}, kRed);
+  EXPECT_EQ(Picture(b),
+            "......\n"
+            "##....\n"
+            "##..##\n"
+            "....##\n");
+}
+
+TEST(Canvas, CopyRectDoublesEveryPixelWhenEnlargingTwice) {
+  Bitmap src(2, 2);
+  src.SetPixel(0, 0, Rgb(1, 0, 0));
+  src.SetPixel(1, 0, Rgb(2, 0, 0));
+  src.SetPixel(0, 1, Rgb(3, 0, 0));
+  src.SetPixel(1, 1, Rgb(4, 0, 0));
+  Bitmap dst(5, 5);
+  Canvas(dst).CopyRect({1, 1, 5, 5}, src, {0, 0, 2, 2});
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 4; ++x) {
+      EXPECT_EQ(dst.Pixel(x + 1, y + 1), src.Pixel(x / 2, y / 2)) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(dst.Pixel(0, 0), kBlack);
+}
+
+TEST(Canvas, CopyRectHalvingKeepsOnePixelOfEachPair) {
+  // Across, the right pixel of each pair survives; down, the top one (as GDI does).
+  Bitmap src(4, 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) src.SetPixel(x, y, static_cast<Color>(10 * y + x + 1));
+  Bitmap dst(2, 2);
+  Canvas(dst).CopyRect({0, 0, 2, 2}, src, {0, 0, 4, 4});
+  EXPECT_EQ(dst.Pixel(0, 0), src.Pixel(1, 0));
+  EXPECT_EQ(dst.Pixel(1, 0), src.Pixel(3, 0));
+  EXPECT_EQ(dst.Pixel(0, 1), src.Pixel(1, 2));
+  EXPECT_EQ(dst.Pixel(1, 1), src.Pixel(3, 2));
+}
+
+TEST(Canvas, DrawTransparentLeavesOutTheBottomLeftColour) {
+  const Color key = Rgb(1, 1, 1);
+  Bitmap sprite(3, 3, key);
+  sprite.SetPixel(1, 0, kRed);
+  sprite.SetPixel(1, 1, kRed);
+  sprite.SetPixel(2, 1, kRed);
+  Bitmap dst(4, 4);
+  Canvas(dst).DrawTransparent(2, 1, sprite);  // partly off the right edge
+  EXPECT_EQ(Picture(dst),
+            "....\n"
+            "...#\n"
+            "...#\n"
+            "....\n");
+  // Drawn opaque, the key colour lands too.
+  Bitmap opaque(4, 4);
+  Canvas(opaque).Draw(0, 0, sprite);
+  EXPECT_EQ(opaque.Pixel(0, 2), key);
+}
+
+TEST(Canvas, OnePixelLineLeavesOutItsLastPoint) {
+  Bitmap b(8, 4);
+  Canvas c(b);
+  c.pen = {kRed, 1};
+  c.MoveTo(1, 1);
+  c.LineTo(6, 1);
+  c.MoveTo(1, 3);
+  c.LineTo(1, 3);  // a line to its own start draws nothing
+  EXPECT_EQ(Picture(b),
+            "........\n"
+            ".#####..\n"
+            "........\n"
+            "........\n");
+  EXPECT_EQ(c.PenPosition(), (Point{1, 3}));
+}
+
+TEST(Canvas, WidePenIsCentredWithRoundEnds) {
+  // The status panel's 4-pixel bar and a shot's 3-pixel streak.
+  Bitmap b(12, 10);
+  Canvas c(b);
+  c.pen = {kYellow, 4};
+  c.MoveTo(2, 2);
+  c.LineTo(8, 2);
+  c.pen = {kRed, 3};
+  c.MoveTo(2, 7);
+  c.LineTo(8, 7);
+  EXPECT_EQ(Picture(b),
+            ".#######....\n"
+            "#########...\n"
+            "#########...\n"
+            ".#######....\n"
+            "............\n"
+            "............\n"
+            "..#######...\n"
+            ".#########..\n"
+            "..#######...\n"
+            "............\n");
+  EXPECT_EQ(b.Pixel(0, 1), kYellow);
+}
+
+TEST(Canvas, WideLineRunningLeftOutOfTheBitmapIsClipped) {
+  // A health bar of -777 runs from x 0 to far left: only its start survives.
+  Bitmap b(6, 6);
+  Canvas c(b);
+  c.pen = {kRed, 4};
+  c.MoveTo(0, 3);
+  c.LineTo(-1243, 3);
+  EXPECT_EQ(Picture(b),
+            "......\n"
+            "#.....\n"
+            "##....\n"
+            "##....\n"
+            "#.....\n"
+            "......\n");
+}
+
+}  // namespace
+}  // namespace vorn::gfx
