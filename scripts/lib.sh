@@ -1,0 +1,27 @@
+# Shared by scripts/run.sh and scripts/test.sh: install what is missing, as root.
+set -euo pipefail
+
+VORN_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+export VORN_ROOT
+
+# Installs the Debian packages given that are not installed yet.
+vorn_install() {
+  local missing=()
+  local p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+VORN_BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config googletest libgtest-dev libgmock-dev
+  libbenchmark-dev libpng-dev libasound2-dev libx11-dev libxext-dev)
+VORN_TEST_PACKAGES=(g++-mingw-w64-x86-64 wine wine64 xvfb xauth x11-apps x11-utils xdotool clang
+  libclang-rt-14-dev)
+
+vorn_jobs() { nproc 2>/dev/null || echo 2; }

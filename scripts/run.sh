@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds Vorn and runs the saver full screen on this display. Without a display it says
+# so and records frames with the headless recorder instead.
+source "$(dirname "$0")/lib.sh"
+cd "$VORN_ROOT"
+vorn_install "${VORN_BUILD_PACKAGES[@]}"
+cmake --preset release >/dev/null
+cmake --build --preset release -j"$(vorn_jobs)" --target vorn_x11 vorn_render
+if [ -n "${DISPLAY:-}" ]; then
+  exec ./build/release/src/platform/x11/vorn /s
+fi
+echo "No display (DISPLAY is not set): recording frames headless instead."
+exec ./build/release/src/platform/headless/vorn-render "$@"

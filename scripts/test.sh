@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Builds and runs every test: the unit tests natively, under the sanitizers and, built
+# for Windows, under Wine; the GDI comparison; the BMP reader's fuzzer for a bounded time.
+source "$(dirname "$0")/lib.sh"
+cd "$VORN_ROOT"
+vorn_install "${VORN_BUILD_PACKAGES[@]}" "${VORN_TEST_PACKAGES[@]}"
+jobs=$(vorn_jobs)
+FUZZ_SECONDS=${VORN_FUZZ_SECONDS:-60}
+
+step() { printf '\n==== %s\n' "$*"; }
+
+step "Linux build and unit tests"
+cmake --preset dev >/dev/null
+cmake --build --preset dev -j"$jobs"
+ctest --preset dev -j"$jobs"
+
+step "Unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake --preset sanitize >/dev/null
+cmake --build --preset sanitize -j"$jobs"
+ASAN_OPTIONS=detect_leaks=1 ctest --preset sanitize -j"$jobs"
+
+step "Windows build (MinGW-w64) and its tests under Wine"
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j"$jobs"
+# One Wine prefix for this run, started once; wineserver stays up between the tests.
+WINEPREFIX=$(mktemp -d /tmp/vorn-wine.XXXXXX)
+export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+  set -e
+  wineboot -i >/dev/null 2>&1 || true
+  wineserver -p 60
+  ctest --preset windows -j1
+  wineserver -k || true
+'
+rm -rf "$WINEPREFIX"
+
+step "Fuzzing the BMP reader for ${FUZZ_SECONDS} s"
+bash tests/fuzz/run_bmp_fuzz.sh "$FUZZ_SECONDS"
+
+echo
+echo "All tests passed."
