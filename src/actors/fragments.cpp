@@ -1,0 +1,116 @@
+#include "actors/fragments.h"
+
+#include <memory>
+#include <utility>
+
+#include "actors/actor_list.h"
+#include "scene/random.h"
+
+namespace vorn::actors {
+
+// ---- TOscoloc1, the fragment ----
+
+void TOscoloc1::Setup(std::int32_t frame, std::int32_t x, std::int32_t y, double dx, double dy,
+                      const gfx::Bitmap* sheet, const gfx::Bitmap* aux_sheet) {
+  TTor::Setup(frame, x, y, dx, dy, sheet, aux_sheet);
+  Points = 8;
+  SheetColumns = 12;
+  SheetTop = 768;
+  Width = 32;
+  Height = 32;
+}
+
+void TOscoloc1::Hit(std::int32_t Index, TActorList& Actors) {
+  StartExplosion(4);
+}
+
+void TOscoloc1::Step(gfx::Canvas& Canvas, TActorList& Actors, std::int32_t Index) {
+  if (!Exploding) {
+    KeepMinimumSpeed();
+    Bounce(Width, Height);
+    Move();
+    DrawThroughBuffer(Canvas, CellRect(Frame), Width, Height, X, Y);
+    Frame = Frame >= 11 ? 0 : Frame + 1;
+    return;
+  }
+
+  if (!StepExplosion(Canvas, 32)) return;
+
+  // The fragment's end: four splinters from its own position.
+  scene::Randomize();
+  AddPoints();
+  std::unique_ptr<TTor> self = RemoveSelf(Actors, Index);
+  struct Piece {
+    std::int32_t frame, sign_x, sign_y;
+  };
+  static constexpr Piece kPieces[] = {{0, -1, -1}, {20, +1, +1}, {10, +1, -1}, {15, +1, -1}};
+  for (const Piece& piece : kPieces) {
+    const std::int32_t speed_x = scene::Rnd(600);
+    const std::int32_t speed_y = scene::Rnd(600);
+    auto splinter = std::make_unique<TOscoloc2>();
+    splinter->Setup(piece.frame, X, Y, (piece.sign_x * speed_x) / 100.0,
+                    (piece.sign_y * speed_y) / 100.0, Sheet, AuxSheet);
+    splinter->PrepareBuffer();
+    Actors.Add(std::move(splinter));
+  }
+  self.reset();  // the fragment is gone; nothing below may touch a member
+}
+
+// ---- TOscoloc2, the splinter ----
+
+void TOscoloc2::Setup(std::int32_t frame, std::int32_t x, std::int32_t y, double dx, double dy,
+                      const gfx::Bitmap* sheet, const gfx::Bitmap* aux_sheet) {
+  TTor::Setup(frame, x, y, dx, dy, sheet, aux_sheet);
+  Points = 16;
+  SheetColumns = 24;
+  SheetTop = 864;
+  Width = 16;
+  Height = 16;
+}
+
+void TOscoloc2::Hit(std::int32_t Index, TActorList& Actors) {
+  StartExplosion(5);
+}
+
+void TOscoloc2::Step(gfx::Canvas& Canvas, TActorList& Actors, std::int32_t Index) {
+  if (!Exploding) {
+    KeepMinimumSpeed();
+    Bounce(Width, Height);
+    Move();
+    DrawThroughBuffer(Canvas, CellRect(Frame), Width, Height, X, Y);
+    Frame = Frame >= 23 ? 0 : Frame + 1;
+    return;
+  }
+
+  if (!StepExplosion(Canvas, 16)) return;
+
+  scene::Randomize();
+  AddPoints();
+  RemoveSelf(Actors, Index).reset();  // the splinter is gone; nothing below may touch it
+}
+
+// ---- TOscRocket, a piece of ship debris ----
+
+void TOscRocket::Setup(std::int32_t frame, std::int32_t x, std::int32_t y, double dx, double dy,
+                       const gfx::Bitmap* sheet, const gfx::Bitmap* aux_sheet) {
+  TTor::Setup(frame, x, y, dx, dy, sheet, aux_sheet);
+  Frame = 0;  // every piece plays its row from the start
+  SheetColumns = 6;
+  SheetTop = 1088;
+  Width = 64;
+  Height = 64;
+}
+
+void TOscRocket::Step(gfx::Canvas& Canvas, TActorList& Actors, std::int32_t Index) {
+  KeepMinimumSpeed();
+  Bounce(Width, Height);
+  Move();
+  DrawThroughBuffer(Canvas, CellRect(Frame), Width, Height, X, Y);
+  if (Frame < SheetColumns - 1) {
+    ++Frame;
+    return;
+  }
+  RemoveSelf(Actors, Index).reset();  // the piece is gone; nothing below may touch it
+}
+
+}  // namespace vorn::actors

@@ -1,0 +1,58 @@
+#include "actors/game_message.h"
+
+#include <stdexcept>
+
+#include "actors/actor_list.h"
+#include "scene/game_state.h"
+
+namespace vorn::actors {
+
+using scene::Game;
+
+TGameMessage::~TGameMessage() {
+  Game.MessageShowing = false;
+}
+
+void TGameMessage::Setup(std::int32_t frame, std::int32_t x, std::int32_t y, double dx, double dy,
+                         const gfx::Bitmap* sheet, const gfx::Bitmap* aux_sheet) {
+  TTor::Setup(frame, x, y, dx, dy, sheet, aux_sheet);
+  Direction = +1;
+  Game.MessageShowing = true;
+}
+
+gfx::Rect TGameMessage::CardRect(std::int32_t kind) {
+  switch (kind) {
+    case 1:
+      return {0, 1032, 192, 1086};  // "Problems?"
+    case 2:
+      return {192, 1032, 320, 1086};  // "Good Luck!"
+    case 3:
+      return {0, 1309, 127, 1339};  // "The End..."
+    default:
+      return {};
+  }
+}
+
+void TGameMessage::Step(gfx::Canvas& Canvas, TActorList& Actors, std::int32_t Index) {
+  // An unknown kind shows nothing but still runs its time, so MessageShowing falls again.
+  const gfx::Rect card = CardRect(Kind);
+  if (card.Width() > 0) {
+    if (Sheet == nullptr) throw std::logic_error("message card without a sheet");
+    Canvas.CopyRect(kPlace, *Sheet, card);
+  }
+
+  if (Frame >= 8) {
+    Direction = -1;
+    Frame = Frame - 1;
+  } else {
+    Frame = Frame + Direction;
+  }
+
+  if (Frame < 0) {
+    // The destructor lowers MessageShowing at this very moment.
+    RemoveSelf(Actors, Index).reset();
+    Game.MessageShowing = false;
+  }
+}
+
+}  // namespace vorn::actors

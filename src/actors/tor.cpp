@@ -1,0 +1,208 @@
+#include "actors/tor.h"
+
+#include <cmath>
+#include <stdexcept>
+#include <utility>
+
+#include "actors/actor_list.h"
+#include "actors/fragments.h"
+#include "audio/sound_list.h"
+#include "scene/game_state.h"
+#include "scene/random.h"
+
+namespace vorn::actors {
+
+using scene::Game;
+
+const char* ClassName(ActorClass kind) {
+  switch (kind) {
+    case ActorClass::TTor:
+      return "TTor";
+    case ActorClass::TOscoloc1:
+      return "TOscoloc1";
+    case ActorClass::TOscoloc2:
+      return "TOscoloc2";
+    case ActorClass::TOscRocket:
+      return "TOscRocket";
+    case ActorClass::TRocket:
+      return "TRocket";
+    case ActorClass::TRoute:
+      return "TRoute";
+    case ActorClass::TBIRTH:
+      return "TBIRTH";
+    case ActorClass::TTitle:
+      return "TTitle";
+    case ActorClass::TGameMessage:
+      return "TGameMessage";
+    case ActorClass::TSystemPanel:
+      return "TSystemPanel";
+  }
+  return "?";
+}
+
+bool IsRock(const TTor& actor) {
+  const ActorClass kind = actor.Class();
+  return kind == ActorClass::TTor || kind == ActorClass::TOscoloc1 || kind == ActorClass::TOscoloc2;
+}
+
+bool PointInBounds(std::int32_t x, std::int32_t y, const gfx::Rect& R) {
+  return R.left < x && x < R.right && R.top < y && y < R.bottom;
+}
+
+std::int32_t Trunc(double value) {
+  // The range test is written so that NaN fails it too.
+  if (!(value > -2147483649.0 && value < 2147483648.0)) {
+    throw std::range_error("Trunc: value out of the 32-bit range");
+  }
+  return static_cast<std::int32_t>(value);  // the conversion itself truncates toward zero
+}
+
+void PlaySound(int item) {
+  if (Game.WaveList != nullptr) Game.WaveList->Play(item);
+}
+
+TTor::~TTor() = default;
+
+void TTor::Setup(std::int32_t frame, std::int32_t x, std::int32_t y, double dx, double dy,
+                 const gfx::Bitmap* sheet, const gfx::Bitmap* aux_sheet) {
+  Frame = frame;
+  X = x;
+  Y = y;
+  DX = dx;
+  DY = dy;
+  Sheet = sheet;
+  AuxSheet = aux_sheet;
+  Points = 4;
+  SheetColumns = 6;
+  SheetTop = 384;
+  Width = 64;
+  Height = 64;
+  Exploding = false;
+  Active = true;
+}
+
+void TTor::PrepareBuffer() {
+  Buffer = std::make_unique<gfx::Bitmap>(Width, Height);
+}
+
+void TTor::GetBounds(gfx::Rect& R) const {
+  R = {X, Y, X + Width, Y + Height};
+}
+
+void TTor::Hit(std::int32_t Index, TActorList& Actors) {
+  StartExplosion(3);
+}
+
+void TTor::StartExplosion(int item) {
+  if (Exploding) return;
+  Exploding = true;
+  Frame = 0;
+  PlaySound(item);
+}
+
+std::unique_ptr<TTor> TTor::RemoveSelf(TActorList& Actors, std::int32_t Index) {
+  if (&Actors[Index] != this) {
+    throw std::logic_error("an actor may only remove itself, at its own position");
+  }
+  return Actors.Extract(Index);
+}
+
+void TTor::KeepMinimumSpeed() {
+  if (std::abs(DX) < 1.0) DX = 1.0;
+  if (std::abs(DY) < 1.0) DY = 1.0;
+}
+
+void TTor::Bounce(std::int32_t w, std::int32_t h) {
+  if (Y + DY < 0) DY = -DY;
+  if (X + DX < 0) DX = -DX;
+  if (X + DX + w > 800) DX = -DX;
+  if (Y + DY + h > 600) DY = -DY;
+}
+
+void TTor::Move() {
+  Y = Trunc(Y + DY);
+  X = Trunc(X + DX);
+}
+
+gfx::Rect TTor::CellRect(std::int32_t frame) const {
+  if (SheetColumns <= 0) throw std::logic_error("actor drawn before its Setup");
+  const std::int32_t left = frame % SheetColumns * Width;
+  const std::int32_t top = SheetTop + frame / SheetColumns * Height;
+  return {left, top, left + Width, top + Height};
+}
+
+gfx::Rect TTor::ExplosionCell(std::int32_t frame) {
+  const std::int32_t left = 64 * (frame % 6);
+  const std::int32_t top = 880 + 64 * (frame / 6);
+  return {left, top, left + 64, top + 64};
+}
+
+void TTor::DrawThroughBuffer(gfx::Canvas& Canvas, const gfx::Rect& source, std::int32_t w,
+                             std::int32_t h, std::int32_t x, std::int32_t y) {
+  if (!Buffer) throw std::logic_error("actor drawn without its work bitmap");
+  if (Sheet == nullptr) throw std::logic_error("actor drawn without a sheet");
+  Buffer->Resize(w, h);
+  gfx::Canvas(*Buffer).CopyRect({0, 0, w, h}, *Sheet, source);
+  Canvas.DrawTransparent(x, y, *Buffer);
+}
+
+bool TTor::StepExplosion(gfx::Canvas& Canvas, std::int32_t grow) {
+  DrawThroughBuffer(Canvas, ExplosionCell(Frame), Width + grow, Height + grow, X - grow / 2,
+                    Y - grow / 2);
+  if (Frame < 5) {
+    ++Frame;
+    return false;
+  }
+  return true;
+}
+
+void TTor::AddPoints() const {
+  // No ship has been set up yet, so nobody can have earned anything: the rule would divide
+  // by zero. The game never gets here that way; a test or a stray hit may.
+  if (Game.ShipHealthMax == 0) return;
+  Game.Score += Trunc(static_cast<double>(Game.ShipHealth) / Game.ShipHealthMax * Points);
+}
+
+void TTor::Step(gfx::Canvas& Canvas, TActorList& Actors, std::int32_t Index) {
+  if (!Exploding) {
+    KeepMinimumSpeed();
+    Bounce(64, 64);
+    if (!Frozen) Move();
+    DrawThroughBuffer(Canvas, CellRect(Frame), Width, Height, X, Y);
+    if (Frame >= Game.LastFrame) {
+      Frame = 0;
+    } else {
+      ++Frame;
+    }
+    return;
+  }
+
+  if (!StepExplosion(Canvas, 64)) return;
+
+  // The split. The asteroid leaves the list first and lives on only until its three
+  // fragments, cut from its own frame, are in the list.
+  scene::Randomize();
+  AddPoints();
+  std::unique_ptr<TTor> self = RemoveSelf(Actors, Index);
+  struct Piece {
+    std::int32_t frame;
+    std::int32_t sign_x, sign_y;
+    std::int32_t sheet_top;  // one fragment shape per piece; 768 is the fragment's own
+  };
+  static constexpr Piece kPieces[] = {{0, -1, -1, 768}, {10, +1, -1, 800}, {5, -1, +1, 832}};
+  for (const Piece& piece : kPieces) {
+    const std::int32_t offset_y = scene::Rnd(Height);
+    const std::int32_t speed_x = scene::Rnd(400);
+    const std::int32_t speed_y = scene::Rnd(400);
+    const std::int32_t offset_x = scene::Rnd(Width);
+    auto fragment = std::make_unique<TOscoloc1>();
+    fragment->Setup(piece.frame, X + offset_x, Y + offset_y, (piece.sign_x * speed_x) / 100.0,
+                    (piece.sign_y * speed_y) / 100.0, Sheet, AuxSheet);
+    fragment->PrepareBuffer();
+    fragment->SheetTop = piece.sheet_top;
+    Actors.Add(std::move(fragment));
+  }
+  self.reset();  // the asteroid is gone; nothing below may touch a member
+}
+
+}  // namespace vorn::actors

@@ -1,0 +1,68 @@
+#include "scene/animate.h"
+
+#include "actors/tor.h"
+#include "scene/game_state.h"
+#include "scene/scene_host.h"
+
+namespace vorn::scene {
+
+namespace {
+
+const gfx::Bitmap* Required(const gfx::Bitmap* background) {
+  if (background == nullptr) throw std::invalid_argument("TAnimate: no background picture");
+  return background;
+}
+
+}  // namespace
+
+TAnimate::TAnimate(const gfx::Bitmap* background)
+    : BackBuffer(kFieldWidth, kFieldHeight),
+      Background(Required(background)),
+      BackCanvas(BackBuffer) {}
+
+void TAnimate::Add(std::unique_ptr<actors::TTor> actor) {
+  Actors.Add(std::move(actor));
+}
+
+void TAnimate::Draw(TargetCanvas& target) {
+  Game.RockCount = 0;
+
+  if (!TargetCleared) {
+    if (Game.Dlg_Vorn == nullptr) throw std::logic_error("TAnimate::Draw: no scene form");
+    target.FillRect({0, 0, Game.Dlg_Vorn->ViewWidth, Game.Dlg_Vorn->ViewHeight}, gfx::kBlack);
+    TargetCleared = true;
+  }
+
+  BackCanvas.Draw(0, 0, *Background);
+
+  try {
+    // The count is read afresh each time round: actors appended by a step are stepped in
+    // this pass too. After a removal the actor that moves into position i is passed over.
+    for (std::int32_t i = 0; i < Actors.Count(); ++i) {
+      actors::TTor& actor = Actors[i];
+      if (actors::IsRock(actor)) ++Game.RockCount;
+      actor.Step(BackCanvas, Actors, i);  // may have destroyed `actor`
+    }
+    if (Game.Dlg_Vorn == nullptr) throw std::logic_error("TAnimate::Draw: no scene form");
+    DrawBanner(*Game.Dlg_Vorn);
+  } catch (...) {
+    // A failing step ends this frame's pass and the banner; the frame still goes out.
+  }
+
+  target.Draw(Game.FieldLeft, Game.FieldTop, BackBuffer);
+  Game.FieldClear = Game.RockCount == 0;
+}
+
+void TAnimate::DrawBanner(const TDlg_Vorn& form) {
+  BannerBuffer.Resize(300, 45);
+  gfx::Canvas(BannerBuffer).CopyRect({0, 0, 300, 45}, form.Image1, {70, 970, 370, 1015});
+  int x = 490;
+  int y = 550;
+  if (form.ScreenWidth < 800) {
+    x = form.ScreenWidth - 250;
+    y = form.ScreenHeight + 10;
+  }
+  BackCanvas.Draw(x, y, BannerBuffer);
+}
+
+}  // namespace vorn::scene

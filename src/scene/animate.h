@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <utility>
+
+#include "actors/actor_list.h"
+#include "actors/tor.h"
+#include "gfx/bitmap.h"
+#include "gfx/canvas.h"
+#include "scene/target.h"
+
+namespace vorn::actors {
+class TRocket;
+}
+
+namespace vorn::scene {
+
+class TDlg_Vorn;
+
+// The scene engine: the ordered list of actors, the 800 x 600 back buffer each frame is
+// composed in, and the state of a game (wave, last wave, lives, the current ship).
+//
+// One engine is made when the scene starts and lives until the program ends. It owns its
+// actors through Actors; an actor leaves by removing itself in its Step, or when the game
+// flow takes it out.
+class TAnimate {
+ public:
+  static constexpr int kFieldWidth = 800;
+  static constexpr int kFieldHeight = 600;
+
+  // Create: `background` is borrowed (the scene form's Image4) and copied into the back
+  // buffer at the start of every composition. A null background is refused with
+  // std::invalid_argument.
+  explicit TAnimate(const gfx::Bitmap* background);
+  TAnimate(const TAnimate&) = delete;
+  TAnimate& operator=(const TAnimate&) = delete;
+
+  // Appends an actor at the end of Actors.
+  void Add(std::unique_ptr<actors::TTor> actor);
+
+  // Makes `ship` the current Ship, then appends it. Used by the ship birth. A template only
+  // because the ship's class belongs to the layer above; it takes the ship's own type.
+  template <class Rocket>
+  void AddShip(std::unique_ptr<Rocket> ship) {
+    if (!ship) throw std::invalid_argument("TAnimate::AddShip: no ship");
+    Ship = ship.get();
+    Add(std::move(ship));
+  }
+
+  // Composes one frame into BackBuffer and draws it onto `target` at (FieldLeft, FieldTop):
+  // the one-time clear of the view area (the size comes from Game.Dlg_Vorn), the background,
+  // the actor pass (a failure inside it or the banner ends both silently), the logo banner,
+  // the copy onto the target, and FieldClear from the rocks met.
+  void Draw(TargetCanvas& target);
+
+  // The game flow (birth of a ship, next wave, start of a new game), run by the frame driver
+  // before Draw. They come with the flow itself and are not defined yet.
+  void CheckShip(const gfx::Bitmap* birth_strip, const gfx::Bitmap* main_sheet);
+  void NextWave(const gfx::Bitmap* main_sheet);
+  void Restart(const gfx::Bitmap* main_sheet, const gfx::Bitmap* title_picture,
+               const gfx::Bitmap* birth_strip);
+
+  actors::TRocket* Ship = nullptr;  // the current ship while one exists; also in Actors
+  gfx::Bitmap BackBuffer;           // the frame under composition, 800 x 600
+  const gfx::Bitmap* Background;    // borrowed
+  actors::TActorList Actors;        // every actor, in stepping and drawing order
+  bool TargetCleared = false;       // the view area has been cleared once
+  gfx::Bitmap BannerBuffer;         // the logo banner, 300 x 45 while it is drawn
+  std::int32_t Wave = 1;            // the wave under way
+  std::int32_t LastWave = 20;       // the wave at which the game starts over
+  std::int32_t Lives = 5;           // ships left, the one in play included
+
+  // The canvas of BackBuffer that every actor draws on. It lives as long as the engine, so
+  // its pen keeps its colour and width from one frame to the next.
+  gfx::Canvas BackCanvas;
+
+ private:
+  void DrawBanner(const TDlg_Vorn& form);
+};
+
+}  // namespace vorn::scene

@@ -1,0 +1,129 @@
+#pragma once
+
+// Shared fixtures of the actor and engine tests: a synthetic main sheet whose every cell has
+// a colour of its own, a scripted random source, and a sound list that records its plays.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "actors/tor.h"
+#include "audio/sound_list.h"
+#include "gfx/bitmap.h"
+#include "gfx/canvas.h"
+#include "gfx/color.h"
+#include "scene/game_state.h"
+#include "scene/random.h"
+
+namespace vorn::testing {
+
+// Regions of the main sheet, each painted with its own colours.
+enum Region : int {
+  kAsteroid = 1,
+  kFragmentRow1,
+  kFragmentRow2,
+  kFragmentRow3,
+  kSplinter,
+  kExplosion,
+  kDebris1,
+  kDebris2,
+  kDebris3,
+  kDebris4,
+  kCardProblems,
+  kCardGoodLuck,
+  kCardTheEnd,
+  kBanner,
+};
+
+// The colour of cell `frame` of `region`; never the sheet's background RGB(1, 1, 1).
+inline gfx::Color CellColor(int region, int frame) {
+  return gfx::Rgb(static_cast<std::uint8_t>(region * 10), static_cast<std::uint8_t>(frame + 10),
+                  77);
+}
+
+// Paints `count` cells of w x h, `columns` to a row from y = top, each in its own colour and
+// each with the background colour left in a 4 x 4 corner at its bottom left, as the real art
+// keeps its drawings off that corner (so a shrunk copy still finds background there).
+inline void PaintCells(gfx::Bitmap& sheet, int region, int top, int w, int h, int columns,
+                       int count) {
+  gfx::Canvas canvas(sheet);
+  for (int f = 0; f < count; ++f) {
+    const int left = f % columns * w;
+    const int cell_top = top + f / columns * h;
+    canvas.FillRect({left, cell_top, left + w, cell_top + h}, CellColor(region, f));
+    canvas.FillRect({left, cell_top + h - 4, left + 4, cell_top + h}, actors::kSheetBackground);
+  }
+}
+
+// A 384 x 1344 main sheet with every region the actors and the engine cut from.
+inline const gfx::Bitmap& MainSheet() {
+  static const gfx::Bitmap sheet = [] {
+    gfx::Bitmap s(384, 1344, actors::kSheetBackground);
+    PaintCells(s, kAsteroid, 384, 64, 64, 6, 36);
+    PaintCells(s, kFragmentRow1, 768, 32, 32, 12, 12);
+    PaintCells(s, kFragmentRow2, 800, 32, 32, 12, 12);
+    PaintCells(s, kFragmentRow3, 832, 32, 32, 12, 12);
+    PaintCells(s, kSplinter, 864, 16, 16, 24, 24);
+    PaintCells(s, kExplosion, 880, 64, 64, 6, 6);
+    PaintCells(s, kDebris1, 1088, 64, 64, 6, 6);
+    PaintCells(s, kDebris2, 1152, 64, 64, 6, 6);
+    PaintCells(s, kDebris3, 1216, 32, 32, 12, 12);
+    PaintCells(s, kDebris4, 1248, 32, 32, 12, 12);
+    gfx::Canvas c(s);
+    c.FillRect({0, 1032, 192, 1086}, CellColor(kCardProblems, 0));
+    c.FillRect({192, 1032, 320, 1086}, CellColor(kCardGoodLuck, 0));
+    c.FillRect({0, 1309, 127, 1339}, CellColor(kCardTheEnd, 0));
+    c.FillRect({70, 970, 370, 1015}, CellColor(kBanner, 0));
+    // The cards keep the sheet's background in their bottom-left corner like every cell;
+    // they are copied opaque, so it shows.
+    s.SetPixel(0, 1085, actors::kSheetBackground);
+    s.SetPixel(192, 1085, actors::kSheetBackground);
+    s.SetPixel(0, 1338, actors::kSheetBackground);
+    return s;
+  }();
+  return sheet;
+}
+
+// A random source that hands out numbers from a script and records what was asked of it:
+// "reseed" for a reseed, "rnd(n)" for a draw.
+class ScriptedRandom final : public scene::RandomSource {
+ public:
+  explicit ScriptedRandom(std::deque<std::int32_t> script = {}) : script_(std::move(script)) {}
+
+  void Reseed(std::uint32_t) override { calls.push_back("reseed"); }
+  std::int32_t Next(std::int32_t n) override {
+    calls.push_back("rnd(" + std::to_string(n) + ")");
+    if (script_.empty()) return 0;
+    const std::int32_t v = script_.front();
+    script_.pop_front();
+    return v;
+  }
+
+  std::vector<std::string> calls;
+
+ private:
+  std::deque<std::int32_t> script_;
+};
+
+// A fresh game state with a sound list that records every play, and a fixed clock.
+class ActorTest : public ::testing::Test {
+ protected:
+  ActorTest() : random_(scene::SequenceClock(7)) {
+    scene::Game = scene::GameState{};
+    sounds_.on_play = [this](int item) { played.push_back(item); };
+    scene::Game.WaveList = &sounds_;
+  }
+  ~ActorTest() override { scene::Game = scene::GameState{}; }
+
+  std::vector<int> played;
+
+ private:
+  scene::ScopedRandom random_;
+  audio::SoundList sounds_;
+};
+
+}  // namespace vorn::testing
