@@ -844,7 +844,7 @@ def render_title(ship: np.ndarray, ship_a: np.ndarray):
             flame = (np.exp(-(ddx / (1.6 + 0.06 * along)) ** 2) * np.exp(-along / 7.0)
                      * (ddy > -1.0))
             img += (flame * 330.0)[..., None] * (colour((120, 200, 255)) / 255.0)
-            hot = np.exp(-(ddx * ddx + ddy * ddy) / 5.0) * 240.0
+            hot = np.exp(-(ddx * ddx + (ddy - 2.0) ** 2) / 3.0) * 200.0
             img += hot[..., None] * (colour((230, 250, 255)) / 255.0)
         pad = np.pad(ship_a, ((10, 10), (10, 10)))
         halo = blur(pad, 5.0) * 90.0
