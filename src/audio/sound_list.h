@@ -19,6 +19,8 @@ class Mixer;
 class SoundList {
  public:
   static constexpr int kItemCount = 9;
+  // The quietest volume; it and anything below it is silence.
+  static constexpr int kMinVolume = -10000;
 
   SoundList();
   ~SoundList();
@@ -29,15 +31,20 @@ class SoundList {
   // Returns false (and leaves the item silent) for a file that cannot be read.
   bool Load(int item, std::span<const std::uint8_t> wav_file);
 
-  // Plays item `item` from the start, without waiting. Out-of-range items are ignored.
+  // Plays item `item` from the start, without waiting. Out-of-range items are ignored
+  // (and not reported to on_play); an item whose file could not be read plays silence.
   void Play(int item);
 
   // Volume in hundredths of a decibel: 0 is full volume, -2000 a tenth of the amplitude.
+  // Kept within kMinVolume ... 0 (sounds are never amplified). Applies to copies already
+  // playing too. Out-of-range items are ignored; Volume() of one is 0.
   void SetVolume(int item, int centibels);
   int Volume(int item) const;
 
   // The mixer that sums the playing copies; a running device pulls its output from it.
-  // Null while no device runs: then plays are ignored.
+  // Null while no device runs: then plays are ignored. Attaching hands the mixer every
+  // item and volume; the mixer must stay alive until it is detached (SoundDevice does
+  // both in the right order).
   void AttachMixer(Mixer* mixer);
   bool DeviceRunning() const { return mixer_ != nullptr; }
 

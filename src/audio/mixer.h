@@ -1,0 +1,104 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+#include "audio/wav.h"
+
+namespace vorn::audio {
+
+// The software mixer: sums every playing copy of every sound into one output stream.
+//
+// Output: 16-bit signed, 2 channels interleaved (left, right; both carry the same mono
+// mix), at the rate given to the constructor (44100 Hz by default), which every device
+// back-end can take as it is.
+//
+// Sounds live in numbered slots (the sound list puts its items 0 ... 8 there). Each
+// Play() starts a new voice at the beginning of the slot's sound; a new voice never
+// stops an earlier one, so one sound can sound many times at once. Each voice is
+// resampled from the sound's own rate by linear interpolation and scaled by its slot's
+// volume; the sum passes a soft limiter that is transparent up to kLimiterKnee and
+// bends smoothly toward full scale above it, so piled-up explosions saturate instead of
+// wrapping around or clipping hard.
+//
+// Voice cap: at most kMaxVoices voices play at once. A Play() when all are busy takes
+// over the voice that started longest ago. The cap is far above what the scene needs
+// (the laser's 1.1 s item at one shot every 15 ms is about 73 voices, almost all of them
+// in the item's silent tail, which is exactly what an oldest-first drop loses first).
+//
+// Threads: SetSound, SetVolume and Play come from the main thread; Render comes from
+// the device back-end's audio thread (or from a test, synchronously). A mutex guards
+// the voices and slots; Render holds it for one block and never allocates or frees
+// memory (a finished voice keeps its reference to the sound until its voice is reused
+// on the main thread, so the last reference to a sound is never dropped in Render).
+class Mixer {
+ public:
+  static constexpr int kDefaultOutputRate = 44100;
+  static constexpr int kChannels = 2;
+  static constexpr int kMaxVoices = 64;
+  static constexpr int kSlotCount = 16;
+  static constexpr float kLimiterKnee = 24576.0f;  // -2.5 dBFS
+
+  explicit Mixer(int output_rate = kDefaultOutputRate);
+  Mixer(const Mixer&) = delete;
+  Mixer& operator=(const Mixer&) = delete;
+
+  int output_rate() const { return output_rate_; }
+
+  // Puts a sound in slot `slot` (0 ... kSlotCount - 1); null empties the slot. Voices
+  // already playing the former sound play on to their end. Main thread.
+  void SetSound(int slot, std::shared_ptr<const Pcm> sound);
+
+  // Slot volume in hundredths of a decibel, applied as the amplitude factor
+  // 10^(centibels / 2000): 0 is full volume, -2000 a tenth. Values above 0 count as 0
+  // (no amplification) and values at or below -10000 are silence. The volume applies to
+  // the slot's voices that are playing now as well. Main thread.
+  void SetVolume(int slot, int centibels);
+
+  // Starts a new voice of the slot's sound from its beginning. Out-of-range or empty
+  // slots are ignored. Main thread.
+  void Play(int slot);
+
+  // Stops every voice. Main thread.
+  void StopAll();
+
+  // Number of voices that have not yet reached the end of their sound.
+  int ActiveVoices() const;
+
+  // Writes `frames` frames (frames * kChannels samples) of the mix to `out`, advancing
+  // every voice. Audio thread of the device back-end, or a test.
+  void Render(std::int16_t* out, int frames);
+
+  // The amplitude factor of a volume in hundredths of a decibel (see SetVolume).
+  static float GainOf(int centibels);
+
+ private:
+  static constexpr int kBlockFrames = 256;
+
+  struct Slot {
+    std::shared_ptr<const Pcm> sound;
+    std::uint64_t step = 0;  // source samples per output frame, 32.32 fixed point
+    float gain = 1.0f;
+  };
+  struct Voice {
+    std::shared_ptr<const Pcm> sound;  // kept after the end; released on reuse
+    std::uint64_t position = 0;        // in source samples, 32.32 fixed point
+    std::uint64_t step = 0;
+    std::uint64_t started = 0;  // Play() sequence number, for the oldest-first drop
+    int slot = 0;
+    bool active = false;
+  };
+
+  void MixBlock(float* mix, int frames);
+
+  const int output_rate_;
+  mutable std::mutex mutex_;
+  std::array<Slot, kSlotCount> slots_;
+  std::array<Voice, kMaxVoices> voices_;
+  std::uint64_t play_count_ = 0;
+  std::array<float, kBlockFrames> block_{};
+};
+
+}  // namespace vorn::audio

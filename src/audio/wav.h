@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace vorn::audio {
+
+// A decoded mono sound: signed 16-bit samples at their own rate. 8-bit files are
+// expanded to 16 bits (unsigned 128 is silence, each step worth 256).
+struct Pcm {
+  int sample_rate = 0;
+  std::vector<std::int16_t> samples;
+};
+
+// The outcome of reading a WAV file: `pcm` is valid only when ok().
+struct WavResult {
+  Pcm pcm;
+  std::string error;  // a short human-readable reason; empty on success
+
+  bool ok() const { return error.empty(); }
+};
+
+inline constexpr int kMaxWavSampleRate = 384000;
+
+// Reads a whole RIFF WAVE file held in memory.
+//
+// Accepted: uncompressed PCM (format tag 1, or WAVE_FORMAT_EXTENSIBLE whose sub-format is
+// PCM), one channel, 8-bit unsigned or 16-bit signed little-endian samples, any sample
+// rate from 1 to kMaxWavSampleRate. Chunks may come in any order; odd-sized chunks are
+// padded to an even length; unknown chunks are skipped; the first "fmt " and the first
+// "data" chunk count. The RIFF header's own size field is not trusted: the chunks are
+// walked up to the real end of the buffer, and a "data" chunk that claims more bytes
+// than remain is cut to what is there (a trailing half sample is dropped).
+//
+// Everything else (stereo, 24/32-bit, float, ADPCM and other codecs, a truncated header,
+// a missing "fmt " or "data" chunk, a zero or absurd rate) gives an error, never a crash.
+// Pure function; callable from any thread.
+WavResult ReadWav(std::span<const std::uint8_t> file);
+
+}  // namespace vorn::audio
