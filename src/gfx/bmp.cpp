@@ -331,8 +331,17 @@ BmpReadResult Decode(std::span<const std::uint8_t> data) {
       if (!file.Has(headers_end, mask_bytes)) return Fail("file truncated");
       headers_end += mask_bytes;
     }
-    layout.masks = {Channel(file.U32(mask_at)), Channel(file.U32(mask_at + 4)),
-                    Channel(file.U32(mask_at + 8))};
+    std::uint32_t red = file.U32(mask_at);
+    std::uint32_t green = file.U32(mask_at + 4);
+    std::uint32_t blue = file.U32(mask_at + 8);
+    if ((red | green | blue) == 0) {
+      // Some writers leave the masks empty; a wholly black picture helps nobody, so
+      // such a file gets the masks of BI_RGB at its depth.
+      red = layout.bpp == 16 ? 0x7C00 : 0x00FF0000;
+      green = layout.bpp == 16 ? 0x03E0 : 0x0000FF00;
+      blue = layout.bpp == 16 ? 0x001F : 0x000000FF;
+    }
+    layout.masks = {Channel(red), Channel(green), Channel(blue)};
   } else if (layout.bpp == 16) {
     layout.masks = {Channel(0x7C00), Channel(0x03E0), Channel(0x001F)};
   } else if (layout.bpp == 32) {

@@ -44,6 +44,7 @@ struct BmpReadResult {
 //   that an RLE picture never writes (RLE skips with delta and end-of-line).
 // - An RLE run that goes past the right edge of a row is cut at the edge.
 // - A colour table longer than the room before the pixel data is cut to that room.
+// - Bit fields whose three colour masks are all zero are read like BI_RGB.
 // - The padding of the last row may be missing.
 // Everything else that is wrong gives ok = false and a reason.
 BmpReadResult ReadBmp(std::span<const std::uint8_t> file);

@@ -321,6 +321,27 @@ TEST(ReadBmp, ZeroMaskGivesDarkChannel) {
   EXPECT_EQ(r.image.bitmap.Pixel(0, 0), Rgb(255, 0, 255));
 }
 
+TEST(ReadBmp, BitFieldsWithoutAnyMaskReadLikeRgb) {
+  const std::uint32_t pixel555 = (31u << 10) | (16u << 5);
+  const BmpReadResult r16 = ReadBmp(Build({.width = 1,
+                                           .height = 1,
+                                           .bpp = 16,
+                                           .compression = 3,
+                                           .masks = {0, 0, 0},
+                                           .pixels = PackRows({{pixel555}}, 16, false)}));
+  ASSERT_TRUE(r16.ok) << r16.error;
+  EXPECT_EQ(r16.image.bitmap.Pixel(0, 0), Rgb(255, 132, 0));
+  const BmpReadResult r32 = ReadBmp(Build({.header_size = 124,
+                                           .width = 1,
+                                           .height = 1,
+                                           .bpp = 32,
+                                           .compression = 3,
+                                           .masks = {0, 0, 0, 0},
+                                           .pixels = PackRows({{0x00123456}}, 32, false)}));
+  ASSERT_TRUE(r32.ok) << r32.error;
+  EXPECT_EQ(r32.image.bitmap.Pixel(0, 0), Rgb(0x12, 0x34, 0x56));
+}
+
 // ---- The writers, read back.
 
 TEST(WriteBmp8, RoundTripsIndexesAndPaletteForEveryRowPadding) {
