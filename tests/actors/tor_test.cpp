@@ -112,9 +112,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Bottom edge: 535 + 1 + 64 = 600 stays, 536 turns.
         Motion{10, 535, 1.0, 1.0, 11, 536, 1.0, 1.0}, Motion{10, 536, 1.0, 1.0, 11, 535, 1.0, -1.0},
         // Each test sees the velocity the previous one left: left turns it, right turns it
-        // back; top turns it, bottom turns it back.
-        Motion{10, 10, -750.0, 1.0, -740, 11, -750.0, 1.0},
-        Motion{10, 10, 1.0, -600.0, 11, -590, 1.0, -600.0}));
+        // back; top turns it, bottom turns it back. Below zero, truncation still goes
+        // toward zero: -740.5 becomes -740.
+        Motion{10, 10, -750.5, 1.0, -740, 11, -750.5, 1.0},
+        Motion{10, 10, 1.0, -600.5, 11, -590, 1.0, -600.5}));
 
 TEST_F(TorTest, FrozenAsteroidKeepsItsPlaceButRunsItsRules) {
   TActorList list;
