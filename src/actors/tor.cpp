@@ -57,7 +57,7 @@ std::int32_t Trunc(double value) {
   return static_cast<std::int32_t>(value);  // the conversion itself truncates toward zero
 }
 
-void PlaySound(int item) {
+void PlayWave(int item) {
   if (Game.WaveList != nullptr) Game.WaveList->Play(item);
 }
 
@@ -97,7 +97,7 @@ void TTor::StartExplosion(int item) {
   if (Exploding) return;
   Exploding = true;
   Frame = 0;
-  PlaySound(item);
+  PlayWave(item);
 }
 
 std::unique_ptr<TTor> TTor::RemoveSelf(TActorList& Actors, std::int32_t Index) {

@@ -128,6 +128,7 @@ bool PointInBounds(std::int32_t x, std::int32_t y, const gfx::Rect& R);
 std::int32_t Trunc(double value);
 
 // Plays sound `item` of the scene's sound list without waiting; nothing when there is none.
-void PlaySound(int item);
+// (Not called PlaySound: windows.h makes that a macro.)
+void PlayWave(int item);
 
 }  // namespace vorn::actors
