@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+
+#include "actors/tor.h"
+
+namespace vorn::scene {
+class TAnimate;
+}
+
+namespace vorn::actors {
+
+// The status panel: life icons, energy and health bars, the "LEVEL#" label with the wave
+// number, the score and the "speed" label with the gear, drawn straight onto the back
+// buffer from the current ship's sheet, opaque. Draws nothing while the engine has no ship.
+// Never moves, is never hit, never removes itself.
+//
+// Creators: construct, Setup (the arguments play no part; no work bitmap), SetEngine,
+// append.
+class TSystemPanel : public TTor {
+ public:
+  ActorClass Class() const override { return ActorClass::TSystemPanel; }
+
+  // Stores the engine that gives Ship, Lives and Wave. Not owned.
+  void SetEngine(scene::TAnimate* engine) { Animate = engine; }
+
+  void Step(gfx::Canvas& Canvas, TActorList& Actors, std::int32_t Index) override;
+
+  // Half the width of the primary display, rounded toward zero, read afresh on every call:
+  // the label, the wave and the score are placed relative to it.
+  static std::int32_t HalfScreen();
+
+  scene::TAnimate* Animate = nullptr;  // the engine; not owned
+};
+
+}  // namespace vorn::actors
