@@ -58,9 +58,10 @@ void TAnimate::DrawBanner(const TDlg_Vorn& form) {
   gfx::Canvas(BannerBuffer).CopyRect({0, 0, 300, 45}, form.Image1, {70, 970, 370, 1015});
   int x = 490;
   int y = 550;
-  if (form.ScreenWidth < 800) {
-    x = form.ScreenWidth - 250;
-    y = form.ScreenHeight + 10;
+  const std::int32_t screen_width = PrimaryScreenWidth();
+  if (screen_width < 800) {
+    x = screen_width - 250;
+    y = PrimaryScreenHeight() + 10;
   }
   BackCanvas.Draw(x, y, BannerBuffer);
 }

@@ -55,8 +55,15 @@ class TAnimate {
   // the copy onto the target, and FieldClear from the rocks met.
   void Draw(TargetCanvas& target);
 
-  // The game flow (birth of a ship, next wave, start of a new game), run by the frame driver
-  // before Draw. They come with the flow itself and are not defined yet.
+  // The game flow, run by the frame driver before Draw (defined in game_flow.cpp).
+  // CheckShip: a birth at (192, 192) when no card shows, no ship is in play or alive and
+  // lives are left; otherwise, with no lives left, the "The End..." card.
+  // NextWave: after a composition that met no rock, once the title has released the first
+  // wave and while lives are left and the last wave is not reached: Wave + 1 asteroids,
+  // the ship taken away (no life lost), the "Good Luck!" card, a reseed.
+  // Restart: every actor emptied out front first (the first one stepped once, then
+  // whatever is first freed), the game's state reset (Wave 1, LastWave 6, Lives 5), and
+  // the list made [title, panel].
   void CheckShip(const gfx::Bitmap* birth_strip, const gfx::Bitmap* main_sheet);
   void NextWave(const gfx::Bitmap* main_sheet);
   void Restart(const gfx::Bitmap* main_sheet, const gfx::Bitmap* title_picture,

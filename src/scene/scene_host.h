@@ -1,29 +1,137 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
+#include "audio/sound_list.h"
 #include "gfx/bitmap.h"
+#include "gfx/color.h"
+
+namespace vorn::audio {
+class SoundDevice;
+class SoundOutput;
+}  // namespace vorn::audio
 
 namespace vorn::scene {
 
-// The scene form: it owns the pictures for the whole run and knows the size of the area the
-// frames are drawn on. Reached through Game.Dlg_Vorn.
+class TAnimate;
+class TargetCanvas;
+
+// The primary display, as far as the scene needs it: its size in pixels. Each platform
+// implements it once (the Windows screen metrics, the X11 root window); FixedDesktop stands
+// in for tests and the recorder.
 //
-// Only what the engine's composition reads is here so far; the form's start-up, its sound
-// components, StartScene, DrawFrame and AutoPilot join it with the frame driver.
+// Called on the main thread only: by StartScene, once, to centre the playfield; by the
+// engine's Draw in every frame, to place the logo banner on a narrow screen; by the status
+// panel in every frame, for HalfScreen. The scene asks afresh each time and keeps no copy,
+// so an implementation may answer from a live query; it must be cheap and must not fail.
+class Desktop {
+ public:
+  virtual ~Desktop() = default;
+  virtual std::int32_t ScreenWidth() const = 0;
+  virtual std::int32_t ScreenHeight() const = 0;
+};
+
+// A desktop of a size fixed at construction.
+class FixedDesktop final : public Desktop {
+ public:
+  FixedDesktop(std::int32_t width, std::int32_t height) : width_(width), height_(height) {}
+  std::int32_t ScreenWidth() const override { return width_; }
+  std::int32_t ScreenHeight() const override { return height_; }
+
+ private:
+  std::int32_t width_;
+  std::int32_t height_;
+};
+
+// The saver's settings store, as far as the scene reads it. The saver layer adapts its
+// store (the registry on Windows, a file elsewhere, a map in tests) to it.
+//
+// Called on the main thread by FormCreate, once, when the scene form is created; the
+// store is opened for the read and closed again, so a reader need keep nothing open.
+class SettingsReader {
+ public:
+  virtual ~SettingsReader() = default;
+  // The truth value `name` of `section`; `def` when it is missing or not a number.
+  virtual bool ReadBool(const std::string& section, const std::string& name, bool def) = 0;
+};
+
+// The size of the primary display, as the desktop of the scene form Game.Dlg_Vorn tells
+// it, read afresh on every call. Without a form (a test of a lone actor) the screen is
+// taken to be the playfield's own size, 800 x 600. Main thread.
+std::int32_t PrimaryScreenWidth();
+std::int32_t PrimaryScreenHeight();
+
+// The scene form: it holds the four pictures and the sound list with its device for the
+// whole run, and offers the scene's two entry points, StartScene and DrawFrame. It is never
+// shown; the saver host creates the one instance and makes Game.Dlg_Vorn point to it.
+//
+// Ownership: the form owns its pictures, its sound list and device, and the engine that
+// StartScene makes. The desktop and the sound output are the platform's and must outlive
+// the form. Everything runs on the main thread.
 class TDlg_Vorn {
  public:
-  gfx::Bitmap Image4;  // the background, 800 x 600
-  gfx::Bitmap Image3;  // the birth strip, 230 x 2295
-  gfx::Bitmap Image1;  // the main sprite sheet, 384 x 1344
-  gfx::Bitmap Image5;  // the title picture, 480 x 240
+  // A form with empty pictures and unloaded sounds. `desktop` null: a fixed 800 x 600
+  // screen. `output` null: no sound device at all, so the scene stays silent whatever
+  // the setting says. LoadBuiltInAssets fills the pictures and sounds.
+  explicit TDlg_Vorn(const Desktop* desktop = nullptr, audio::SoundOutput* output = nullptr);
+  ~TDlg_Vorn();
+  TDlg_Vorn(const TDlg_Vorn&) = delete;
+  TDlg_Vorn& operator=(const TDlg_Vorn&) = delete;
 
-  std::int32_t ViewWidth = 0;  // size of the target area, set when the scene starts
+  // The creation event: reads "SB" of "Screen Saver" (default false); true starts the
+  // sound device (a device that fails to start is stopped again and the scene is
+  // silent), false stops it.
+  void FormCreate(SettingsReader& settings);
+
+  // Sets the scene up on the target area `area` (left, top, right, bottom): the view size,
+  // WaveList, the playfield's place from the primary display's size, the engine with its
+  // title and status panel, and the volumes of sound items 7 and 6. Called once, before
+  // the first DrawFrame; a second call is refused with std::logic_error.
+  void StartScene(const gfx::Rect& area);
+
+  // One frame: AutoPilot, CheckShip, NextWave, Restart when no lives are left or the last
+  // wave has come, then the composition onto `target`. Before StartScene it throws
+  // std::logic_error.
+  void DrawFrame(TargetCanvas& target);
+
+  // Steers the engine's ship toward the nearest rock and presses its keys; nothing before
+  // StartScene or while there is no ship.
+  void AutoPilot();
+
+  const Desktop& desktop() const { return *desktop_; }
+  // Replaces the desktop (null: the fixed 800 x 600 one). Not owned.
+  void SetDesktop(const Desktop* desktop);
+  // Whether sounds reach a running device.
+  bool SoundRunning() const;
+
+  // The form's components, in their declared order.
+  gfx::Bitmap Image4;                            // the background, 800 x 600
+  gfx::Bitmap Image3;                            // the birth strip, 230 x 2295
+  audio::SoundList DXWaveList1;                  // the nine sounds
+  std::unique_ptr<audio::SoundDevice> DXSound1;  // null when the platform gave no output
+  gfx::Bitmap Image1;                            // the main sprite sheet, 384 x 1344
+  gfx::Bitmap Image5;                            // the title picture, 480 x 240
+  std::unique_ptr<TAnimate> Engine;              // made by StartScene
+  std::int32_t ViewWidth = 0;                    // size of the target area, from StartScene
   std::int32_t ViewHeight = 0;
 
-  // Size of the primary display in pixels; the platform sets it when it creates the form.
-  std::int32_t ScreenWidth = 800;
-  std::int32_t ScreenHeight = 600;
+ private:
+  const Desktop* desktop_;
 };
+
+// Decodes the built-in pictures into the form's four 32-bit bitmaps and loads the nine
+// built-in sounds into its list. Throws std::runtime_error naming the asset when one cannot
+// be decoded (the program was built with a broken asset). Needs the program to link the
+// assets in (vorn_link_assets); kept apart from the form so that code that only draws with
+// a form does not.
+void LoadBuiltInAssets(TDlg_Vorn& form);
+
+// What the saver host does to make the scene form: constructs it on `desktop` and
+// `output`, loads the built-in assets, makes Game.Dlg_Vorn point to it and runs FormCreate
+// with `settings`. The caller keeps the form until the program ends.
+std::unique_ptr<TDlg_Vorn> CreateSceneForm(const Desktop& desktop, audio::SoundOutput* output,
+                                           SettingsReader& settings);
 
 }  // namespace vorn::scene

@@ -223,9 +223,10 @@ TEST_F(AnimateTest, BannerPlacementFollowsTheScreenWidth) {
   for (const Case c :
        {Case{800, 600, 490, 550}, Case{1024, 768, 490, 550}, Case{640, 480, 390, 490}}) {
     SCOPED_TRACE(c.screen_w);
-    form_.ScreenWidth = c.screen_w;
-    form_.ScreenHeight = c.screen_h;
+    const FixedDesktop desktop(c.screen_w, c.screen_h);
+    form_.SetDesktop(&desktop);
     engine_->Draw(target_);
+    form_.SetDesktop(nullptr);
     const gfx::Bitmap& back = engine_->BackBuffer;
     const gfx::Color banner = CellColor(testing::kBanner, 0);
     EXPECT_EQ(back.Pixel(c.x, c.y), banner);

@@ -1,0 +1,124 @@
+#include "scene/scene_host.h"
+
+#include <stdexcept>
+#include <utility>
+
+#include "actors/actor_list.h"
+#include "audio/sound_device.h"
+#include "audio/sound_output.h"
+#include "scene/animate.h"
+#include "scene/autopilot.h"
+#include "scene/game_flow.h"
+#include "scene/game_state.h"
+#include "scene/random.h"
+#include "scene/target.h"
+
+namespace vorn::scene {
+
+namespace {
+
+// The screen a form without a desktop of its own believes in: the playfield's size.
+const FixedDesktop& PlayfieldDesktop() {
+  static const FixedDesktop desktop(TAnimate::kFieldWidth, TAnimate::kFieldHeight);
+  return desktop;
+}
+
+// The volumes StartScene sets, in hundredths of a decibel: the two speed sounds would
+// drown everything else, being played on nearly every frame in which the ship is aimed.
+constexpr int kSawUpItem = 7;
+constexpr int kSawUpVolume = -2000;
+constexpr int kSawDownItem = 6;
+constexpr int kSawDownVolume = -1200;
+
+}  // namespace
+
+std::int32_t PrimaryScreenWidth() {
+  return Game.Dlg_Vorn != nullptr ? Game.Dlg_Vorn->desktop().ScreenWidth()
+                                  : PlayfieldDesktop().ScreenWidth();
+}
+
+std::int32_t PrimaryScreenHeight() {
+  return Game.Dlg_Vorn != nullptr ? Game.Dlg_Vorn->desktop().ScreenHeight()
+                                  : PlayfieldDesktop().ScreenHeight();
+}
+
+TDlg_Vorn::TDlg_Vorn(const Desktop* desktop, audio::SoundOutput* output)
+    : desktop_(desktop != nullptr ? desktop : &PlayfieldDesktop()) {
+  if (output != nullptr) DXSound1 = std::make_unique<audio::SoundDevice>(*output);
+}
+
+TDlg_Vorn::~TDlg_Vorn() {
+  // The actors go first, while the engine around them is whole: a ship's destructor still
+  // clears the engine's Ship, a card's still lowers MessageShowing.
+  if (Engine) Engine->Actors.Clear();
+  if (Game.WaveList == &DXWaveList1) Game.WaveList = nullptr;
+  if (Game.Dlg_Vorn == this) Game.Dlg_Vorn = nullptr;
+  // DXSound1 is declared after the list, so it stops and detaches before the list goes.
+}
+
+void TDlg_Vorn::SetDesktop(const Desktop* desktop) {
+  desktop_ = desktop != nullptr ? desktop : &PlayfieldDesktop();
+}
+
+bool TDlg_Vorn::SoundRunning() const {
+  return DXSound1 && DXSound1->running();
+}
+
+void TDlg_Vorn::FormCreate(SettingsReader& settings) {
+  const bool sound = settings.ReadBool("Screen Saver", "SB", false);
+  if (!DXSound1) return;  // no device to start or stop: silent either way
+  if (sound) {
+    // A device that fails to start is stopped again inside Start; the scene goes on silent.
+    DXSound1->Start(DXWaveList1);
+  } else {
+    DXSound1->Stop();
+  }
+}
+
+void TDlg_Vorn::StartScene(const gfx::Rect& area) {
+  if (Engine) throw std::logic_error("TDlg_Vorn::StartScene: the scene has already started");
+
+  ViewWidth = area.right - area.left;
+  ViewHeight = area.bottom - area.top;
+  Game.WaveList = &DXWaveList1;
+  Game.FieldLeft = desktop().ScreenWidth() / 2 - TAnimate::kFieldWidth / 2;
+  Game.FieldTop = desktop().ScreenHeight() / 2 - TAnimate::kFieldHeight / 2;
+
+  Engine = std::make_unique<TAnimate>(&Image4);
+  auto title = MakeTitle(*Engine, &Image1, &Image5, &Image3);
+  Randomize();
+  Engine->Add(std::move(title));
+  Engine->Add(MakePanel(*Engine));
+
+  DXWaveList1.SetVolume(kSawUpItem, kSawUpVolume);
+  DXWaveList1.SetVolume(kSawDownItem, kSawDownVolume);
+}
+
+void TDlg_Vorn::AutoPilot() {
+  if (Engine) scene::AutoPilot(*Engine);
+}
+
+void TDlg_Vorn::DrawFrame(TargetCanvas& target) {
+  if (!Engine) throw std::logic_error("TDlg_Vorn::DrawFrame: called before StartScene");
+
+  // The order is the game's: the autopilot acts before the ship is stepped; a game-over
+  // card and the asteroids of a last wave are emptied out by the restart before the
+  // composition could show them; NextWave sees FieldClear as the previous frame left it.
+  AutoPilot();
+  Engine->CheckShip(&Image3, &Image1);
+  Engine->NextWave(&Image1);
+  if (Engine->Lives == 0) Engine->Restart(&Image1, &Image5, &Image3);
+  if (Engine->Wave == Engine->LastWave) Engine->Restart(&Image1, &Image5, &Image3);
+  Engine->Draw(target);
+}
+
+std::unique_ptr<TDlg_Vorn> CreateSceneForm(const Desktop& desktop, audio::SoundOutput* output,
+                                           SettingsReader& settings) {
+  auto form = std::make_unique<TDlg_Vorn>(&desktop, output);
+  LoadBuiltInAssets(*form);
+  Game.Dlg_Vorn = form.get();
+  form->FormCreate(settings);
+  return form;
+}
+
+}  // namespace vorn::scene
