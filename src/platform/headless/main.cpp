@@ -1,13 +1,200 @@
-// vorn-render: the headless recorder. The scene comes with the game; for now it only
-// proves that the built-in assets are linked in.
+// vorn-render: the headless recorder. It runs the game scene as fast as it can, with the
+// clock's fixed sequence from --seed so that a run is reproducible bit for bit, and
+// records what it draws: PNG frames, a JSON Lines trace, hashes for golden runs.
+#include <cstdint>
 #include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
 
-#include "scene/assets.h"
+#include "audio/capture_output.h"
+#include "audio/mixer.h"
+#include "options.h"
+#include "scene/game_state.h"
+#include "scene/memory_target.h"
+#include "scene/random.h"
+#include "scene/scene_host.h"
+#include "trace.h"
+#include "wav_writer.h"
 
-int main() {
-  for (int i = 0; i < vorn::scene::kAssetCount; ++i) {
-    const auto data = vorn::scene::AssetData(static_cast<vorn::scene::AssetId>(i));
-    std::printf("asset %d: %zu bytes\n", i, data.size());
+#ifdef VORN_HAVE_PNG
+#include "gfx/png_writer.h"
+#endif
+
+namespace vorn::render {
+
+namespace {
+
+// The recorder's settings store: only the sound switch, from --sound.
+class RecorderSettings final : public scene::SettingsReader {
+ public:
+  explicit RecorderSettings(bool sound) : sound_(sound) {}
+  bool ReadBool(const std::string& section, const std::string& name, bool def) override {
+    if (section == "Screen Saver" && name == "SB") return sound_;
+    return def;
+  }
+
+ private:
+  bool sound_;
+};
+
+// A file written line by line, or standard output for "-".
+class OutputFile {
+ public:
+  bool Open(const std::string& path) {
+    path_ = path;
+    if (path == "-") {
+      file_ = stdout;
+      return true;
+    }
+    file_ = std::fopen(path.c_str(), "wb");
+    owned_ = file_ != nullptr;
+    return file_ != nullptr;
+  }
+  bool Write(const std::string& text) {
+    return std::fwrite(text.data(), 1, text.size(), file_) == text.size();
+  }
+  bool Close() {
+    if (file_ == nullptr) return true;
+    bool ok = std::fflush(file_) == 0 && std::ferror(file_) == 0;
+    if (owned_) ok = std::fclose(file_) == 0 && ok;
+    file_ = nullptr;
+    return ok;
+  }
+  ~OutputFile() { Close(); }
+  bool is_open() const { return file_ != nullptr; }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::FILE* file_ = nullptr;
+  bool owned_ = false;
+  std::string path_;
+};
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "vorn-render: %s\n", message.c_str());
+  return 1;
+}
+
+std::string FramePath(const std::string& dir, std::int64_t frame) {
+  char name[32];
+  std::snprintf(name, sizeof name, "frame-%06lld.png", static_cast<long long>(frame));
+  return (std::filesystem::path(dir) / name).string();
+}
+
+int Run(const Options& o) {
+  scene::SetClock(scene::SequenceClock(o.seed));
+  scene::SetSeed(o.seed);
+
+  if (!o.out_dir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(o.out_dir, ec);
+    if (ec || !std::filesystem::is_directory(o.out_dir)) {
+      return Fail("cannot make the folder '" + o.out_dir + "': " + ec.message());
+    }
+  }
+  OutputFile trace;
+  if (!o.trace_file.empty() && !trace.Open(o.trace_file)) {
+    return Fail("cannot write the trace '" + o.trace_file + "'");
+  }
+
+  const scene::FixedDesktop desktop(o.screen_width, o.screen_height);
+  RecorderSettings settings(o.sound);
+  audio::CaptureOutput capture;
+  std::unique_ptr<scene::TDlg_Vorn> form =
+      scene::CreateSceneForm(desktop, o.sound ? &capture : nullptr, settings);
+  if (o.sound && !form->SoundRunning()) return Fail("the sound device did not start");
+
+  std::vector<int> sounds;
+  form->DXWaveList1.on_play = [&sounds](int item) { sounds.push_back(item); };
+
+  scene::MemoryTarget target(o.screen_width, o.screen_height);
+  form->StartScene({0, 0, o.screen_width, o.screen_height});
+
+  const bool want_lines = trace.is_open() || o.digest;
+  Fnv1a64 trace_hash;
+  Fnv1a64 pixel_hash;
+  std::vector<std::int16_t> sound_samples;
+  const int sound_frames_per_frame =
+      static_cast<int>(std::int64_t{audio::Mixer::kDefaultOutputRate} * o.frame_ms / 1000);
+
+  for (std::int64_t frame = 1; frame <= o.frames; ++frame) {
+    form->DrawFrame(target);
+
+    if (want_lines) {
+      std::string line = TraceLine(frame, *form, sounds);
+      line += '\n';
+      if (o.digest) trace_hash.Bytes(line);
+      if (trace.is_open() && !trace.Write(line)) {
+        return Fail("cannot write the trace '" + trace.path() + "'");
+      }
+    }
+    sounds.clear();
+
+    if (o.digest) pixel_hash.Words(target.bitmap().Pixels());
+
+    if (!o.out_dir.empty() && frame % o.every == 0) {
+#ifdef VORN_HAVE_PNG
+      std::string error;
+      const std::string path = FramePath(o.out_dir, frame);
+      if (!gfx::WritePng(path, target.bitmap(), &error)) {
+        return Fail("cannot write '" + path + "': " + error);
+      }
+#endif
+    }
+
+    if (o.sound) {
+      const std::vector<std::int16_t> block = capture.Capture(sound_frames_per_frame);
+      if (!o.sound_out.empty())
+        sound_samples.insert(sound_samples.end(), block.begin(), block.end());
+    }
+  }
+
+  if (!trace.Close()) return Fail("cannot write the trace '" + o.trace_file + "'");
+  if (!o.sound_out.empty() && !WriteWav16(o.sound_out, audio::Mixer::kDefaultOutputRate,
+                                          audio::Mixer::kChannels, sound_samples)) {
+    return Fail("cannot write the sound '" + o.sound_out + "'");
+  }
+  if (o.digest) {
+    std::printf("vorn-render digest: frames %lld, seed %lu, screen %dx%d\n",
+                static_cast<long long>(o.frames), static_cast<unsigned long>(o.seed),
+                o.screen_width, o.screen_height);
+    std::printf("trace  fnv1a64 %s\n", trace_hash.Hex().c_str());
+    std::printf("pixels fnv1a64 %s\n", pixel_hash.Hex().c_str());
   }
   return 0;
+}
+
+}  // namespace
+
+}  // namespace vorn::render
+
+int main(int argc, char** argv) {
+  using namespace vorn::render;
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const ParseResult parsed = ParseOptions(args);
+  if (!parsed.options) {
+    std::fprintf(stderr, "vorn-render: %s\nTry 'vorn-render --help'.\n", parsed.error.c_str());
+    return 2;
+  }
+  const Options& options = *parsed.options;
+  if (options.help) {
+    std::fputs(Usage(), stdout);
+    return 0;
+  }
+#ifndef VORN_HAVE_PNG
+  if (!options.out_dir.empty()) {
+    std::fprintf(stderr, "vorn-render: --out: this build has no PNG writer (libpng missing)\n");
+    return 2;
+  }
+#endif
+  try {
+    return Run(options);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "vorn-render: %s\n", e.what());
+    return 1;
+  }
 }

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vorn::render {
+
+// What one run of the recorder does, from its command line.
+struct Options {
+  std::int64_t frames = 600;         // DrawFrame calls
+  std::uint32_t seed = 1;            // the clock's fixed sequence comes from it
+  std::int32_t screen_width = 800;   // the primary display the scene believes in, and the
+  std::int32_t screen_height = 600;  // size of the target the frames are drawn on
+  std::string out_dir;               // PNG frames go here when not empty
+  std::int64_t every = 1;            // every K-th frame is written as a PNG
+  std::string trace_file;            // JSON Lines trace when not empty; "-" is stdout
+  bool digest = false;               // print hashes of the trace and of every frame's pixels
+  bool sound = false;                // run the sound device (a capture, not a speaker)
+  std::string sound_out;             // 16-bit stereo WAV of the captured sound when not empty
+  std::int32_t frame_ms = 50;        // sound captured per frame, in milliseconds
+  bool help = false;
+};
+
+// The outcome of reading the command line: the options, or the reason it was refused.
+struct ParseResult {
+  std::optional<Options> options;
+  std::string error;
+};
+
+// Reads the arguments after the program name. Every option may also be written
+// --name=value. Unknown options, missing or malformed values, values out of range and
+// arguments that are not options are refused with a one-line reason.
+ParseResult ParseOptions(const std::vector<std::string>& args);
+
+// The text of --help.
+const char* Usage();
+
+}  // namespace vorn::render
