@@ -1,17 +1,52 @@
 #include "actors/birth.h"
 
+#include <memory>
+#include <stdexcept>
+#include <utility>
+
 #include "actors/actor_list.h"
+#include "actors/rocket.h"
 #include "scene/animate.h"
+#include "scene/game_state.h"
 
 namespace vorn::actors {
 
-// STUB: placeholders so the header can be built against; the real birth follows.
-
 void TBIRTH::Setup(std::int32_t frame, std::int32_t x, std::int32_t y, double dx, double dy,
                    const gfx::Bitmap* sheet, const gfx::Bitmap* aux_sheet) {
-  TTor::Setup(frame, x, y, dx, dy, sheet, aux_sheet);  // STUB
+  TTor::Setup(frame, x, y, dx, dy, sheet, aux_sheet);
+  SheetTop = 0;
+  SheetColumns = 1;
+  Width = 230;
+  Height = 255;
+  DX = 0;
+  DY = 0;
+  // Once per birth: a strike that restarts the animation does not play it again.
+  PlayWave(2);
 }
 
-void TBIRTH::Step(gfx::Canvas& Canvas, TActorList& Actors, std::int32_t Index) {}  // STUB
+void TBIRTH::Step(gfx::Canvas& Canvas, TActorList& Actors, std::int32_t Index) {
+  if (!Buffer) throw std::logic_error("birth stepped without its work bitmap");
+  // The work bitmap keeps the size PrepareBuffer gave it.
+  const gfx::Rect source{0, 255 * Frame, 230, 255 * Frame + 255};
+  DrawThroughBuffer(Canvas, source, Buffer->width(), Buffer->height(), X, Y);
+
+  if (Frame < kLastFrame) {
+    ++Frame;
+    return;
+  }
+
+  // The hand-over, in the step that drew the ninth frame.
+  if (Animate == nullptr) throw std::logic_error("birth without an engine to receive the ship");
+  auto ship = std::make_unique<TRocket>();
+  ship->Setup(0, X + Width / 2 - 32, Y + Height / 2 - 32, 0, 0, AuxSheet, nullptr);
+  ship->PrepareBuffer();
+  ship->SetEngine(Animate);
+  ship->ShieldTime = 100;
+  Animate->AddShip(std::move(ship));
+  scene::Game.ShipInPlay = true;
+  // The ship went to the end of the list, behind this birth: removing this position does
+  // not disturb it.
+  RemoveSelf(Actors, Index).reset();
+}
 
 }  // namespace vorn::actors

@@ -1,18 +1,98 @@
 #include "actors/system_panel.h"
 
+#include <stdexcept>
+#include <string>
+
 #include "actors/actor_list.h"
+#include "actors/rocket.h"
 #include "scene/animate.h"
 #include "scene/game_state.h"
 #include "scene/scene_host.h"
 
 namespace vorn::actors {
 
-// STUB: placeholders so the header can be built against; the real panel follows.
+using scene::Game;
 
-void TSystemPanel::Step(gfx::Canvas& Canvas, TActorList& Actors, std::int32_t Index) {}  // STUB
+namespace {
+
+// A cell of the 16-pixel glyph grid, 12 cells to a row from y = top, rows `pitch` apart,
+// `height` high. The digits 0 to 9 are its first ten cells.
+gfx::Rect GlyphCell(std::int32_t v, std::int32_t top, std::int32_t pitch, std::int32_t height) {
+  const std::int32_t left = 16 * (v % 12);
+  const std::int32_t cell_top = top + pitch * (v / 12);
+  return {left, cell_top, left + 16, cell_top + height};
+}
+
+// The wave's glyph, cut from y 938, and the score's and gear's, cut 4 pixels lower.
+gfx::Rect WaveGlyph(std::int32_t v) {
+  return GlyphCell(v, 938, 20, 20);
+}
+gfx::Rect ScoreGlyph(std::int32_t v) {
+  return GlyphCell(v, 942, 20, 20);
+}
+gfx::Rect GearGlyph(std::int32_t v) {
+  return GlyphCell(v, 942, 19, 19);
+}
+
+void Bar(gfx::Canvas& Canvas, gfx::Color color, std::int32_t y, std::int32_t value,
+         std::int32_t full) {
+  Canvas.pen.color = color;
+  Canvas.pen.width = 4;
+  Canvas.MoveTo(0, y);
+  Canvas.LineTo(Trunc(160.0 * value / full), y);
+}
+
+}  // namespace
 
 std::int32_t TSystemPanel::HalfScreen() {
-  return 400;
-}  // STUB
+  // The one place that asks for the display's width.
+  return scene::PrimaryScreenWidth() / 2;
+}
+
+void TSystemPanel::Step(gfx::Canvas& Canvas, TActorList& Actors, std::int32_t Index) {
+  if (Animate == nullptr || Animate->Ship == nullptr) return;
+  const TRocket& ship = *Animate->Ship;
+  if (ship.Sheet == nullptr) throw std::logic_error("status panel: the ship has no sheet");
+  const gfx::Bitmap& sheet = *ship.Sheet;
+
+  // Lives, as ships pointing up at half size. Icons past the right edge would be clipped
+  // anyway, so the count stops there.
+  const std::int32_t field_width = Canvas.bitmap().width();
+  for (std::int32_t i = 0; i < Animate->Lives && 32 * i < field_width; ++i) {
+    Canvas.CopyRect({32 * i, 0, 32 * i + 32, 32}, sheet, {0, 0, 64, 64});
+  }
+
+  Bar(Canvas, ship.Energy >= 300 ? gfx::kYellow : gfx::kRed, 30, ship.Energy, ship.EnergyMax);
+  Bar(Canvas, ship.Health >= 30 ? gfx::kLime : gfx::kRed, 36, ship.Health, ship.HealthMax);
+
+  const std::int32_t half = HalfScreen();
+  Canvas.CopyRect({half + 50, 15, half + 150, 35}, sheet, {164, 942, 240, 958});  // "LEVEL#"
+
+  // The wave number as one cell up to 9. Past the digits the cell arithmetic would run into
+  // the label and other pictures, so from 10 on the tens and the units each get a digit
+  // cell, the units one cell further right; a wave of 100 or more shows its last two digits.
+  const std::int32_t wave = Animate->Wave;
+  const gfx::Rect wave_cell{half + 155, 10, half + 171, 30};
+  if (wave < 10) {
+    Canvas.CopyRect(wave_cell, sheet, WaveGlyph(wave));
+  } else {
+    Canvas.CopyRect(wave_cell, sheet, WaveGlyph(wave / 10 % 10));
+    Canvas.CopyRect({half + 171, 10, half + 187, 30}, sheet, WaveGlyph(wave % 10));
+  }
+
+  // The score, centred on HalfScreen, one digit cell each; nothing for 0.
+  if (Game.Score >= 1) {
+    const std::string digits = std::to_string(Game.Score);
+    const std::int32_t length = static_cast<std::int32_t>(digits.size());
+    const std::int32_t first = half - 8 * length;
+    for (std::int32_t i = 0; i < length; ++i) {
+      const std::int32_t left = first + 16 * i;
+      Canvas.CopyRect({left, 15, left + 16, 35}, sheet, ScoreGlyph(digits[i] - '0'));
+    }
+  }
+
+  Canvas.CopyRect({180, 10, 363, 35}, sheet, {127, 1311, 320, 1341});  // "speed" and its box
+  Canvas.CopyRect({335, 15, 351, 32}, sheet, GearGlyph(Game.Gear));
+}
 
 }  // namespace vorn::actors

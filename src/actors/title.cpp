@@ -1,29 +1,86 @@
 #include "actors/title.h"
 
+#include <memory>
+#include <stdexcept>
+#include <utility>
+
 #include "actors/actor_list.h"
+#include "actors/birth.h"
 #include "scene/animate.h"
 #include "scene/game_state.h"
+#include "scene/random.h"
 
 namespace vorn::actors {
 
-// STUB: placeholders so the header can be built against; the real title follows.
+using scene::Game;
 
 TTitle::~TTitle() {
-  scene::Game.MessageShowing = false;
+  // However the title ends (its release or a restart), a birth may follow.
+  Game.MessageShowing = false;
 }
 
 void TTitle::Setup(std::int32_t frame, std::int32_t x, std::int32_t y, double dx, double dy,
                    const gfx::Bitmap* sheet, const gfx::Bitmap* aux_sheet) {
-  TTor::Setup(frame, x, y, dx, dy, sheet, aux_sheet);  // STUB
+  TTor::Setup(frame, x, y, dx, dy, sheet, aux_sheet);
+  SheetTop = 0;
+  SheetColumns = 1;
+  Width = 472;
+  Height = 227;
+  DX = 0;
+  DY = 0;
+  Game.MessageShowing = true;
 }
 
-void TTitle::Attach(scene::TAnimate* engine, const gfx::Bitmap* main_sheet) {  // STUB
+void TTitle::Attach(scene::TAnimate* engine, const gfx::Bitmap* main_sheet) {
   Animate = engine;
   MainSheet = main_sheet;
+  ZoomStep = +1;
+  Game.MessageShowing = true;
+  // The title brings its own birth; the game flow must not start one meanwhile.
+  Game.ShipInPlay = true;
 }
 
-void TTitle::Step(gfx::Canvas& Canvas, TActorList& Actors, std::int32_t Index) {}  // STUB
+void TTitle::Step(gfx::Canvas& Canvas, TActorList& Actors, std::int32_t Index) {
+  std::int32_t n = Frame;
+  // The whole picture at 8n x 4n, centred on the playfield's centre (400, 300).
+  DrawThroughBuffer(Canvas, {0, 0, 480, 240}, 8 * n, 4 * n, 400 - 4 * n, 300 - 2 * n);
 
-void TTitle::Release(TActorList& Actors, std::int32_t Index) {}  // STUB
+  if (n >= 55) {
+    ZoomStep = -8;
+    n = n - 8;
+  } else {
+    n = n + ZoomStep;
+    // Only on the way up: the shrinking counts 47, 39, ... 7 never meet 3.
+    if (n == 3) PlayWave(1);
+  }
+  Frame = n;
+
+  if (n >= 0) return;
+  Release(Actors, Index);
+}
+
+void TTitle::Release(TActorList& Actors, std::int32_t Index) {
+  if (Animate == nullptr) throw std::logic_error("title without an engine to start the game in");
+  scene::Randomize();
+  for (std::int32_t i = 0; i < Animate->Wave; ++i) {
+    const std::int32_t y = scene::Rnd(260);
+    const std::int32_t dx = scene::Rnd(800);
+    const std::int32_t dy = scene::Rnd(700);
+    const std::int32_t x = scene::Rnd(400);
+    auto rock = std::make_unique<TTor>();
+    rock->Setup(10, x, y, -dx / 100.0, dy / 100.0, MainSheet, nullptr);
+    rock->PrepareBuffer();
+    Animate->Add(std::move(rock));
+  }
+
+  auto birth = std::make_unique<TBIRTH>();
+  birth->Setup(0, 192, 192, 0, 0, AuxSheet, MainSheet);
+  birth->SetEngine(Animate);
+  birth->PrepareBuffer();
+  Animate->Add(std::move(birth));
+
+  Game.WaveStarted = true;
+  RemoveSelf(Actors, Index).reset();  // the destructor lowers MessageShowing
+}
 
 }  // namespace vorn::actors

@@ -1,0 +1,219 @@
+#include "actors/system_panel.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "actors/actor_list.h"
+#include "actors/rocket.h"
+#include "actors/ship_test_support.h"
+#include "scene/scene_host.h"
+
+namespace vorn::actors {
+namespace {
+
+using scene::Game;
+using testing::CellColor;
+using testing::ShipSheet;
+
+gfx::Color Digit(int d) {
+  return CellColor(testing::kDigits, d);
+}
+
+class PanelTest : public testing::EngineTest {
+ protected:
+  void SetUp() override {
+    auto panel = std::make_unique<TSystemPanel>();
+    panel->Setup(10, 200, 400, -3.5, 2.5, nullptr, nullptr);
+    panel->SetEngine(&engine_);
+    engine_.Add(std::move(panel));
+    UseScreen(800);
+  }
+  void TearDown() override { Game.Dlg_Vorn = nullptr; }
+
+  // The scene form on a primary display `width` pixels wide.
+  void UseScreen(int width) {
+    desktop_ = std::make_unique<scene::FixedDesktop>(width, 768);
+    form_ = std::make_unique<scene::TDlg_Vorn>(desktop_.get());
+    Game.Dlg_Vorn = form_.get();
+  }
+
+  TRocket& AddShip() {
+    auto ship = std::make_unique<TRocket>();
+    ship->Setup(0, 300, 300, 0, 0, &ShipSheet(), nullptr);
+    ship->SetEngine(&engine_);
+    TRocket& ref = *ship;
+    engine_.AddShip(std::move(ship));
+    return ref;
+  }
+
+  void StepPanel() {
+    ClearBack();
+    engine_.Actors[0].Step(canvas_, engine_.Actors, 0);
+  }
+
+  std::unique_ptr<scene::FixedDesktop> desktop_;
+  std::unique_ptr<scene::TDlg_Vorn> form_;
+};
+
+TEST_F(PanelTest, DrawsNothingWithoutAShip) {
+  Game.Score = 1234;
+  StepPanel();
+  EXPECT_EQ(back_, gfx::Bitmap(800, 600, kBack));
+  static_cast<TSystemPanel&>(engine_.Actors[0]).SetEngine(nullptr);
+  AddShip();
+  StepPanel();
+  EXPECT_EQ(back_, gfx::Bitmap(800, 600, kBack));
+}
+
+TEST_F(PanelTest, OneIconPerLife) {
+  AddShip();
+  for (int lives : {0, 1, 5}) {
+    SCOPED_TRACE(lives);
+    engine_.Lives = lives;
+    StepPanel();
+    for (int i = 0; i < 6; ++i) {
+      // Ship cell 0 shrunk to 32 x 32 at (32 i, 0).
+      const gfx::Color want = i < lives ? CellColor(testing::kShipCells, 0) : kBack;
+      EXPECT_EQ(back_.Pixel(32 * i + 16, 8), want) << i;
+      EXPECT_EQ(back_.Pixel(32 * i + 31, 8), want) << i;
+    }
+  }
+}
+
+struct Bars {
+  int energy, health;
+  gfx::Color energy_color;
+  int energy_end;
+  gfx::Color health_color;
+  int health_end;
+};
+
+class PanelBars : public PanelTest, public ::testing::WithParamInterface<Bars> {};
+
+TEST_P(PanelBars, AreFourPixelLinesInTheirColours) {
+  const Bars b = GetParam();
+  TRocket& ship = AddShip();
+  engine_.Lives = 0;  // keep the icons off the bars
+  ship.Energy = b.energy;
+  ship.Health = b.health;
+  StepPanel();
+
+  // The same two lines drawn with the canvas's own pen.
+  gfx::Bitmap want(800, 600, kBack);
+  gfx::Canvas c(want);
+  c.pen.width = 4;
+  c.pen.color = b.energy_color;
+  c.MoveTo(0, 30);
+  c.LineTo(b.energy_end, 30);
+  c.pen.color = b.health_color;
+  c.MoveTo(0, 36);
+  c.LineTo(b.health_end, 36);
+  for (int y = 24; y < 42; ++y) {
+    for (int x = 0; x < 176; ++x) ASSERT_EQ(back_.Pixel(x, y), want.Pixel(x, y)) << x << "," << y;
+  }
+  if (b.energy_end > 0) {
+    EXPECT_EQ(back_.Pixel(b.energy_end - 1, 29), b.energy_color);
+  }
+  EXPECT_EQ(back_.Pixel(b.energy_end + 3, 29), kBack);
+  EXPECT_EQ(canvas_.pen.width, 4);
+  EXPECT_EQ(canvas_.pen.color, b.health_color) << "the pen keeps the last colour";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PanelBars,
+    ::testing::Values(Bars{295, 29, gfx::kRed, 47, gfx::kRed, 46},
+                      Bars{300, 30, gfx::kYellow, 48, gfx::kLime, 48},
+                      Bars{1000, 100, gfx::kYellow, 160, gfx::kLime, 160},
+                      Bars{905, 85, gfx::kYellow, 144, gfx::kLime, 136},
+                      // An exploding ship: the health line runs off to the left.
+                      Bars{0, TRocket::kExploding, gfx::kRed, 0, gfx::kRed, -1243}));
+
+struct Centre {
+  int screen_width;
+  int score_left;  // the first of the four score cells
+  int label_left;
+  int wave_left;
+};
+
+class PanelCentre : public PanelTest, public ::testing::WithParamInterface<Centre> {};
+
+TEST_P(PanelCentre, LabelWaveAndScoreFollowTheDisplaysMiddle) {
+  const Centre c = GetParam();
+  UseScreen(c.screen_width);
+  AddShip();
+  engine_.Wave = 7;
+  Game.Score = 1234;
+  StepPanel();
+  EXPECT_EQ(TSystemPanel::HalfScreen(), c.screen_width / 2);
+  for (int i = 0; i < 4; ++i) {
+    const int left = c.score_left + 16 * i;
+    EXPECT_EQ(back_.Pixel(left, 23), Digit(i + 1)) << i;
+    EXPECT_EQ(back_.Pixel(left + 15, 23), Digit(i + 1)) << i;
+  }
+  EXPECT_EQ(back_.Pixel(c.score_left - 1, 23), kBack);
+  EXPECT_EQ(back_.Pixel(c.score_left + 64, 23), kBack);
+  // "LEVEL#", 76 x 16 stretched to 100 x 20 from y 15.
+  EXPECT_EQ(back_.Pixel(c.label_left, 20), CellColor(testing::kLevelLabel, 0));
+  EXPECT_EQ(back_.Pixel(c.label_left + 99, 34), CellColor(testing::kLevelLabel, 0));
+  EXPECT_EQ(back_.Pixel(c.label_left - 1, 20), kBack);
+  EXPECT_EQ(back_.Pixel(c.label_left + 50, 35), kBack);
+  // The wave's glyph rows 944 ... 955 land on 16 ... 27 of the cell from y 10.
+  EXPECT_EQ(back_.Pixel(c.wave_left, 16), Digit(7));
+  EXPECT_EQ(back_.Pixel(c.wave_left + 15, 27), Digit(7));
+  EXPECT_EQ(back_.Pixel(c.wave_left + 16, 20), kBack) << "one cell only below wave 10";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PanelCentre,
+                         ::testing::Values(Centre{800, 368, 450, 555},
+                                           Centre{1024, 480, 562, 667}));
+
+TEST_F(PanelTest, WavesFromTenShowTwoDigits) {
+  AddShip();
+  struct Case {
+    int wave, tens, units;
+  };
+  for (const Case c : {Case{10, 1, 0}, Case{12, 1, 2}, Case{19, 1, 9}}) {
+    SCOPED_TRACE(c.wave);
+    engine_.Wave = c.wave;
+    StepPanel();
+    EXPECT_EQ(back_.Pixel(555, 16), Digit(c.tens));
+    EXPECT_EQ(back_.Pixel(570, 27), Digit(c.tens));
+    EXPECT_EQ(back_.Pixel(571, 16), Digit(c.units));
+    EXPECT_EQ(back_.Pixel(586, 27), Digit(c.units));
+    EXPECT_EQ(back_.Pixel(587, 20), kBack);
+  }
+}
+
+TEST_F(PanelTest, ScoreZeroDrawsNoDigits) {
+  AddShip();
+  Game.Score = 0;
+  StepPanel();
+  for (int x = 380; x < 420; ++x) EXPECT_EQ(back_.Pixel(x, 23), kBack) << x;
+}
+
+TEST_F(PanelTest, SpeedLabelAndGearDigit) {
+  AddShip();
+  StepPanel();
+  EXPECT_EQ(back_.Pixel(180, 10), CellColor(testing::kSpeedLabel, 0));
+  EXPECT_EQ(back_.Pixel(362, 34), CellColor(testing::kSpeedLabel, 0));
+  EXPECT_EQ(back_.Pixel(363, 20), kBack);
+  EXPECT_EQ(back_.Pixel(179, 20), kBack);
+  // Gear 1: the glyph squeezed into (335, 15)-(351, 32), inside the label's box.
+  EXPECT_EQ(back_.Pixel(343, 22), Digit(1));
+  EXPECT_EQ(back_.Pixel(350, 22), Digit(1));
+}
+
+TEST_F(PanelTest, OnAVeryWideDisplayTheMiddlePartsAreClippedAway) {
+  UseScreen(1700);
+  AddShip();
+  engine_.Wave = 12;
+  Game.Score = 987654;
+  StepPanel();
+  EXPECT_EQ(back_.Pixel(16, 8), CellColor(testing::kShipCells, 0));
+  EXPECT_EQ(back_.Pixel(343, 22), Digit(1));
+  for (int x = 400; x < 800; ++x) EXPECT_EQ(back_.Pixel(x, 23), kBack) << x;
+}
+
+}  // namespace
+}  // namespace vorn::actors
