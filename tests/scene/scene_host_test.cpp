@@ -1,0 +1,295 @@
+#include "scene/scene_host.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "actors/rocket.h"
+#include "audio/capture_output.h"
+#include "audio/sound_device.h"
+#include "scene/animate.h"
+#include "scene/game_state.h"
+#include "scene/memory_target.h"
+#include "scene/random.h"
+#include "scene_test_support.h"
+
+namespace vorn::scene {
+namespace {
+
+using testing::Kinds;
+using testing::MemorySettings;
+using Strings = std::vector<std::string>;
+
+class SceneHostTest : public testing::ActorTest {
+ protected:
+  SceneHostTest() { Start(desktop_); }
+  ~SceneHostTest() override { form_.reset(); }
+
+  // A fresh form with the synthetic pictures on `desktop`, set up on an 800 x 600 area.
+  void Start(const Desktop& desktop, gfx::Rect area = {0, 0, 800, 600}) {
+    form_ = std::make_unique<TDlg_Vorn>(&desktop);
+    testing::FillSyntheticPictures(*form_);
+    form_->DXWaveList1.on_play = [this](int item) { played.push_back(item); };
+    Game.Dlg_Vorn = form_.get();
+    form_->StartScene(area);
+  }
+
+  TAnimate& engine() { return *form_->Engine; }
+
+  // Takes the title out, as if it had released the game, and leaves [panel].
+  void WithoutTitle() {
+    engine().Actors.Extract(0).reset();
+    Game.MessageShowing = false;
+  }
+
+  // True when every pixel of the target is the background or the logo banner: nothing
+  // else has been drawn.
+  bool OnlyBackgroundAndBanner() const {
+    const gfx::Color banner = testing::CellColor(testing::kBanner, 0);
+    for (const gfx::Color c : target_.bitmap().Pixels()) {
+      if (c != testing::kFormBackground && c != banner) return false;
+    }
+    return true;
+  }
+
+  FixedDesktop desktop_{800, 600};
+  std::unique_ptr<TDlg_Vorn> form_;
+  MemoryTarget target_{800, 600};
+};
+
+TEST_F(SceneHostTest, StartSceneCentresThePlayfieldOnThePrimaryDisplay) {
+  struct Case {
+    std::int32_t screen_w, screen_h;
+    gfx::Rect area;
+    std::int32_t field_left, field_top;
+  };
+  for (const Case c :
+       {Case{1024, 768, {0, 0, 1024, 768}, 112, 84}, Case{640, 480, {0, 0, 640, 480}, -80, -60},
+        Case{800, 600, {10, 20, 810, 620}, 0, 0}, Case{1025, 769, {0, 0, 300, 200}, 112, 84}}) {
+    SCOPED_TRACE(c.screen_w);
+    const FixedDesktop desktop(c.screen_w, c.screen_h);
+    Start(desktop, c.area);
+    EXPECT_EQ(form_->ViewWidth, c.area.Width());
+    EXPECT_EQ(form_->ViewHeight, c.area.Height());
+    EXPECT_EQ(Game.FieldLeft, c.field_left);
+    EXPECT_EQ(Game.FieldTop, c.field_top);
+    form_.reset();
+  }
+}
+
+TEST_F(SceneHostTest, StartSceneMakesTheEngineWithTitleAndPanel) {
+  EXPECT_EQ(Game.WaveList, &form_->DXWaveList1);
+  EXPECT_EQ(engine().Background, &form_->Image4);
+  EXPECT_EQ(engine().Wave, 1);
+  EXPECT_EQ(engine().LastWave, 20);
+  EXPECT_EQ(engine().Lives, 5);
+  EXPECT_EQ(engine().Ship, nullptr);
+  EXPECT_EQ(Kinds(engine()), (Strings{"TTitle", "TSystemPanel"}));
+  EXPECT_TRUE(Game.MessageShowing);
+  EXPECT_TRUE(Game.ShipInPlay);
+  EXPECT_FALSE(Game.WaveStarted);
+
+  EXPECT_EQ(form_->DXWaveList1.Volume(7), -2000);
+  EXPECT_EQ(form_->DXWaveList1.Volume(6), -1200);
+  for (int item : {0, 1, 2, 3, 4, 5, 8}) EXPECT_EQ(form_->DXWaveList1.Volume(item), 0) << item;
+}
+
+TEST_F(SceneHostTest, StartSceneReseedsBeforeThePanelsDraws) {
+  form_.reset();
+  testing::ScriptedRandom script({100, 200});
+  ScopedRandom scripted(SequenceClock(5), &script);
+  Start(desktop_);
+  EXPECT_EQ(script.calls, (Strings{"reseed", "rnd(800)", "rnd(600)"}));
+  EXPECT_DOUBLE_EQ(engine().Actors[1].DX, -1.0);
+  EXPECT_DOUBLE_EQ(engine().Actors[1].DY, 2.0);
+}
+
+TEST_F(SceneHostTest, CallsOutOfOrderAreRefused) {
+  EXPECT_THROW(form_->StartScene({0, 0, 800, 600}), std::logic_error);
+  TDlg_Vorn idle;
+  EXPECT_THROW(idle.DrawFrame(target_), std::logic_error);
+  Game.Dlg_Vorn = form_.get();
+}
+
+TEST_F(SceneHostTest, FirstFrameShowsOnlyTheStartingTitle) {
+  form_->DrawFrame(target_);
+  EXPECT_EQ(Kinds(engine()), (Strings{"TTitle", "TSystemPanel"}));
+  EXPECT_EQ(engine().Actors[0].Frame, 1) << "the title took its first step";
+  EXPECT_TRUE(OnlyBackgroundAndBanner()) << "the title starts at size 0, the panel needs a ship";
+  EXPECT_TRUE(played.empty());
+}
+
+TEST_F(SceneHostTest, NoLivesLeftRestartsInTheSameFrameAndTheEndIsNeverShown) {
+  WithoutTitle();
+  Game.ShipInPlay = false;
+  engine().Lives = 0;
+  form_->DrawFrame(target_);
+  EXPECT_EQ(Kinds(engine()), (Strings{"TTitle", "TSystemPanel"}));
+  EXPECT_EQ(engine().Lives, 5);
+  EXPECT_EQ(engine().LastWave, 6);
+  EXPECT_TRUE(OnlyBackgroundAndBanner());
+}
+
+TEST_F(SceneHostTest, ReachingTheLastWaveRestartsBeforeAnyOfItsAsteroidsIsDrawn) {
+  WithoutTitle();
+  Game.ShipInPlay = true;  // a ship on its way: no birth
+  Game.WaveStarted = true;
+  Game.FieldClear = true;
+  engine().Wave = 19;
+  engine().LastWave = 20;
+  form_->DrawFrame(target_);
+  EXPECT_EQ(Kinds(engine()), (Strings{"TTitle", "TSystemPanel"}));
+  EXPECT_EQ(engine().Wave, 1);
+  EXPECT_EQ(engine().LastWave, 6);
+  EXPECT_TRUE(OnlyBackgroundAndBanner()) << "one of the 20 asteroids reached the target";
+}
+
+TEST_F(SceneHostTest, CheckShipRunsBeforeNextWave) {
+  WithoutTitle();
+  Game.ShipInPlay = false;
+  Game.WaveStarted = true;
+  Game.FieldClear = true;
+  engine().Wave = 2;
+  engine().Lives = 3;
+  form_->DrawFrame(target_);
+  EXPECT_EQ(Kinds(engine()),
+            (Strings{"TSystemPanel", "TBIRTH", "TTor", "TTor", "TTor", "TGameMessage"}));
+  EXPECT_EQ(engine().Wave, 3);
+}
+
+TEST_F(SceneHostTest, TheAutopilotActsBeforeNextWaveTakesTheShip) {
+  WithoutTitle();
+  // Aimed at a rock 101 pixels away: the autopilot thrusts (sound 6). The flags say the
+  // field was clear, so NextWave takes the ship away in the same frame.
+  testing::AddShip(engine(), 275, 287, 26);
+  engine().Add(testing::MakeRock(307 + 101, 319));
+  Game.ShipInPlay = true;
+  Game.WaveStarted = true;
+  Game.FieldClear = true;
+  form_->DrawFrame(target_);
+  EXPECT_EQ(played, std::vector<int>{6});
+  EXPECT_EQ(engine().Ship, nullptr);
+  EXPECT_EQ(engine().Wave, 2);
+}
+
+TEST_F(SceneHostTest, TheAutopilotActsBeforeTheShipIsStepped) {
+  WithoutTitle();
+  // Heading 27 points right, at a rock 200 pixels to the right: the thrust comes before the
+  // ship's step, which then moves it one pixel.
+  actors::TRocket& ship = testing::AddShip(engine(), 275, 287, 27);
+  engine().Add(testing::MakeRock(307 + 200, 319));
+  Game.ShipInPlay = true;
+  form_->DrawFrame(target_);
+  EXPECT_EQ(ship.Speed, 1.0);
+  EXPECT_EQ(ship.X, 276);
+}
+
+TEST(PrimaryScreenTest, FromTheFormsDesktopOrThePlayfieldWithoutAForm) {
+  Game = GameState{};
+  EXPECT_EQ(PrimaryScreenWidth(), 800);
+  EXPECT_EQ(PrimaryScreenHeight(), 600);
+  const FixedDesktop wide(1920, 1080);
+  {
+    TDlg_Vorn form(&wide);
+    Game.Dlg_Vorn = &form;
+    EXPECT_EQ(PrimaryScreenWidth(), 1920);
+    EXPECT_EQ(PrimaryScreenHeight(), 1080);
+    const FixedDesktop narrow(640, 480);
+    form.SetDesktop(&narrow);
+    EXPECT_EQ(PrimaryScreenWidth(), 640) << "read afresh on every call";
+    form.SetDesktop(&wide);
+  }
+  EXPECT_EQ(Game.Dlg_Vorn, nullptr) << "the form's destructor lets go of it";
+  EXPECT_EQ(PrimaryScreenWidth(), 800);
+}
+
+// The sound device by the setting "SB", with the built-in sounds.
+TEST(FormCreateTest, SoundSettingStartsOrKeepsOffTheDevice) {
+  struct Case {
+    const char* what;
+    std::optional<bool> sb;  // missing when empty
+    bool give_output;
+    bool output_fails;
+    bool running;
+    int start_calls;
+  };
+  for (const Case c :
+       {Case{"missing", std::nullopt, true, false, false, 0},
+        Case{"off", false, true, false, false, 0}, Case{"on", true, true, false, true, 1},
+        Case{"on, device fails to start", true, true, true, false, 1},
+        Case{"on, no device at all", true, false, false, false, 0}}) {
+    SCOPED_TRACE(c.what);
+    Game = GameState{};
+    audio::CaptureOutput output(c.output_fails);
+    MemorySettings settings;
+    if (c.sb) settings.values["Screen Saver/SB"] = *c.sb;
+    const FixedDesktop desktop(800, 600);
+    auto form = CreateSceneForm(desktop, c.give_output ? &output : nullptr, settings);
+    EXPECT_EQ(settings.reads, Strings{"Screen Saver/SB=0"});
+    EXPECT_EQ(form->SoundRunning(), c.running);
+    EXPECT_EQ(output.start_calls(), c.start_calls);
+
+    // Every play is reported; only a running device makes it heard.
+    std::vector<int> reported;
+    form->DXWaveList1.on_play = [&](int item) { reported.push_back(item); };
+    form->DXWaveList1.Play(8);
+    EXPECT_EQ(reported, std::vector<int>{8});
+    const std::vector<std::int16_t> heard = output.Capture(4096);
+    bool loud = false;
+    for (const std::int16_t s : heard) loud = loud || s != 0;
+    EXPECT_EQ(loud, c.running);
+  }
+  Game = GameState{};
+}
+
+TEST(FormCreateTest, CreateSceneFormLoadsTheBuiltInPicturesAndPointsDlgVornAtTheForm) {
+  Game = GameState{};
+  MemorySettings settings;
+  const FixedDesktop desktop(1024, 768);
+  auto form = CreateSceneForm(desktop, nullptr, settings);
+  EXPECT_EQ(Game.Dlg_Vorn, form.get());
+  EXPECT_EQ(form->Image1.width(), 384);
+  EXPECT_EQ(form->Image1.height(), 1344);
+  EXPECT_EQ(form->Image3.width(), 230);
+  EXPECT_EQ(form->Image3.height(), 2295);
+  EXPECT_EQ(form->Image4.width(), 800);
+  EXPECT_EQ(form->Image4.height(), 600);
+  EXPECT_EQ(form->Image5.width(), 480);
+  EXPECT_EQ(form->Image5.height(), 240);
+  EXPECT_EQ(form->Engine, nullptr) << "no engine before StartScene";
+  form->StartScene({0, 0, 1024, 768});
+  EXPECT_EQ(Game.WaveList, &form->DXWaveList1);
+  form.reset();
+  EXPECT_EQ(Game.Dlg_Vorn, nullptr);
+  EXPECT_EQ(Game.WaveList, nullptr);
+}
+
+TEST(FormCreateTest, AGameBeginsWithTheBuiltInPictures) {
+  // The title zooms for 62 steps and releases one asteroid and a birth in the 62nd; the
+  // birth, appended, takes its first step in that same frame and hands over the ship in
+  // its ninth, eight frames later.
+  Game = GameState{};
+  ScopedRandom random(SequenceClock(1));
+  MemorySettings settings;
+  const FixedDesktop desktop(800, 600);
+  auto form = CreateSceneForm(desktop, nullptr, settings);
+  form->StartScene({0, 0, 800, 600});
+  MemoryTarget target(800, 600);
+  int first_ship_frame = 0;
+  for (int frame = 1; frame <= 200 && first_ship_frame == 0; ++frame) {
+    form->DrawFrame(target);
+    if (form->Engine->Ship != nullptr) first_ship_frame = frame;
+  }
+  EXPECT_EQ(first_ship_frame, 62 + 8);
+  EXPECT_TRUE(Game.WaveStarted);
+  EXPECT_TRUE(Game.ShipInPlay);
+  EXPECT_FALSE(Game.MessageShowing);
+  form.reset();
+  Game = GameState{};
+}
+
+}  // namespace
+}  // namespace vorn::scene
