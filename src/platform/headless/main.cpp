@@ -116,7 +116,7 @@ int Run(const Options& o) {
 
   const bool want_lines = trace.is_open() || o.digest;
   Fnv1a64 trace_hash;
-  Fnv1a64 pixel_hash;
+  PixelHash pixel_hash;
   std::vector<std::int16_t> sound_samples;
   const int sound_frames_per_frame =
       static_cast<int>(std::int64_t{audio::Mixer::kDefaultOutputRate} * o.frame_ms / 1000);
@@ -134,7 +134,7 @@ int Run(const Options& o) {
     }
     sounds.clear();
 
-    if (o.digest) pixel_hash.Words(target.bitmap().Pixels());
+    if (o.digest) pixel_hash.Add(target.bitmap().Pixels());
 
     if (!o.out_dir.empty() && frame % o.every == 0) {
 #ifdef VORN_HAVE_PNG

@@ -81,6 +81,41 @@ class Line {
 
 }  // namespace
 
+void PixelHash::Add(std::span<const std::uint32_t> pixels) {
+  constexpr std::uint64_t kPrime = 0x100000001b3ull;
+  std::size_t i = 0;
+  // Bring the lanes in step with the pixel count first, then four at a time.
+  for (; i < pixels.size() && count_ % 4 != 0; ++i, ++count_) {
+    std::uint64_t& lane = lanes_[count_ % 4];
+    lane = (lane ^ pixels[i]) * kPrime;
+  }
+  std::uint64_t a = lanes_[0], b = lanes_[1], c = lanes_[2], d = lanes_[3];
+  for (; i + 4 <= pixels.size(); i += 4, count_ += 4) {
+    a = (a ^ pixels[i]) * kPrime;
+    b = (b ^ pixels[i + 1]) * kPrime;
+    c = (c ^ pixels[i + 2]) * kPrime;
+    d = (d ^ pixels[i + 3]) * kPrime;
+  }
+  lanes_[0] = a;
+  lanes_[1] = b;
+  lanes_[2] = c;
+  lanes_[3] = d;
+  for (; i < pixels.size(); ++i, ++count_) {
+    std::uint64_t& lane = lanes_[count_ % 4];
+    lane = (lane ^ pixels[i]) * kPrime;
+  }
+}
+
+std::string PixelHash::Hex() const {
+  Fnv1a64 fold;
+  for (const std::uint64_t lane : lanes_) {
+    char bytes[8];
+    for (int k = 0; k < 8; ++k) bytes[k] = static_cast<char>(lane >> (8 * k));
+    fold.Bytes(std::string_view(bytes, 8));
+  }
+  return fold.Hex();
+}
+
 std::string Fnv1a64::Hex() const {
   char buffer[17];
   std::snprintf(buffer, sizeof buffer, "%016llx", static_cast<unsigned long long>(hash_));
