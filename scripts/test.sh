@@ -27,8 +27,8 @@ WINEPREFIX=$(mktemp -d /tmp/vorn-wine.XXXXXX)
 export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   set -e
+  wineserver -p 60              # keep the server up between tests (before wineboot starts one)
   wineboot -i >/dev/null 2>&1 || true
-  wineserver -p 60
   ctest --preset windows -j1
   wineserver -k || true
 '
