@@ -333,6 +333,18 @@ TEST_F(RocketTest, SeveralRocksCostInOneStepAndTheLastHealthShowsTheFirstCell) {
   EXPECT_EQ(ship.X, 300) << "no flight while exploding";
 }
 
+TEST_F(RocketTest, AnExplodingShipTouchesNothing) {
+  TRocket& ship = AddShip(300, 300);
+  TTor& rock = AddRock<TTor>(300, 300);
+  ship.Health = TRocket::kExploding;
+  ship.Frame = 2;
+  StepShip();
+  EXPECT_FALSE(rock.Exploding);
+  EXPECT_EQ(ship.Health, TRocket::kExploding);
+  EXPECT_EQ(ship.Frame, 3) << "the explosion goes on";
+  EXPECT_TRUE(played.empty());
+}
+
 // ---- Explosion ----
 
 // The autopilot's turn between the ship's steps: one step toward t, then the clamp.
