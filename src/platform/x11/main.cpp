@@ -1,3 +1,105 @@
-// vorn: the saver on Linux/X11. The X11 host comes with its own work; for now the
-// program starts and ends cleanly with exit code 0, as every saver mode must.
-int main() { return 0; }
+// vorn: the saver on Linux/X11, as a program of its own (/s, /p ID, /c) and as an
+// xscreensaver hack (--root, --window-id ID). Every way out ends with exit code 0: a saver's
+// host has nothing to do with a failure code, and a bad command line only means nothing to
+// show.
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "platform/x11/alsa_output.h"
+#include "platform/x11/options.h"
+#include "platform/x11/run_settings.h"
+#include "platform/x11/x11_display.h"
+#include "platform/x11/x11_saver.h"
+#include "saver/command_line.h"
+#include "saver/settings.h"
+
+namespace {
+
+using namespace vorn;
+
+void PrintConfiguration(saver::SettingsBackend& file, const std::string& path) {
+  saver::TRegIniFile store(file);
+  const saver::SaverSettings s = saver::ReadDialogSettings(store);
+  const std::string text =
+      x11::DescribeSettings(path, s.Speed, s.SB, s.Type_Scrren, s.NameFile_Background);
+  std::fputs(text.c_str(), stdout);
+}
+
+std::unique_ptr<x11::XConnection> OpenDisplay(const x11::LaunchOptions& options) {
+  const char* name = options.display ? options.display->c_str() : nullptr;
+  auto x = x11::XConnection::Open(name);
+  if (!x) {
+    std::fprintf(stderr, "vorn: cannot open the X display %s\n",
+                 name != nullptr
+                     ? name
+                     : (std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "(DISPLAY is not set)"));
+  }
+  return x;
+}
+
+int Run(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  const x11::LaunchOptions options = x11::ParseLaunchOptions(args);
+  for (const std::string& warning : options.warnings) {
+    std::fprintf(stderr, "vorn: %s\n", warning.c_str());
+  }
+
+  std::string path;
+  const std::unique_ptr<saver::SettingsBackend> file = x11::OpenUserSettings(path);
+  x11::OverriddenSettings settings(*file, options.overrides);
+  x11::InstallStopSignals();
+
+  if (options.hack()) {
+    auto x = OpenDisplay(options);
+    if (!x) return 0;
+    const char* env_window = options.root ? std::getenv("XSCREENSAVER_WINDOW") : nullptr;
+    const Window window =
+        x11::HackWindow(options, env_window, static_cast<std::uint32_t>(x->root()));
+    x11::AlsaOutput sound;
+    x11::RunHack(*x, settings, sound, window);
+    return 0;
+  }
+
+  // The foreground window as an owner has no use here: closing the override-redirect window
+  // gives the focus back by itself, and the configuration mode has no dialog to own.
+  const saver::LaunchValues launch = saver::ParseCommandLine(options.saver_args, {});
+  switch (saver::RunFor(launch)) {
+    case saver::ModeRun::Configuration:
+      PrintConfiguration(*file, path);
+      return 0;
+    case saver::ModeRun::FullScreen: {
+      auto x = OpenDisplay(options);
+      if (!x) return 0;
+      x11::AlsaOutput sound;
+      x11::RunFullScreen(*x, settings, sound);
+      return 0;
+    }
+    case saver::ModeRun::Preview: {
+      auto x = OpenDisplay(options);
+      if (!x) return 0;
+      x11::RunPreview(*x, settings,
+                      static_cast<Window>(static_cast<std::uint32_t>(launch.ParentWindow)));
+      return 0;
+    }
+    case saver::ModeRun::PasswordChange:  // the session's locker owns passwords here
+    case saver::ModeRun::Nothing:
+      return 0;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "vorn: %s\n", e.what());
+  } catch (...) {
+    std::fprintf(stderr, "vorn: unexpected failure\n");
+  }
+  return 0;
+}

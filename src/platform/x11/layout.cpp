@@ -1,0 +1,40 @@
+#include "platform/x11/layout.h"
+
+#include <algorithm>
+
+namespace vorn::x11 {
+namespace {
+constexpr std::int32_t kFieldWidth = 800;
+constexpr std::int32_t kFieldHeight = 600;
+}  // namespace
+
+FrameLayout LayoutFor(std::int32_t window_width, std::int32_t window_height, bool fit_playfield) {
+  const std::int32_t w = std::max<std::int32_t>(window_width, 1);
+  const std::int32_t h = std::max<std::int32_t>(window_height, 1);
+  FrameLayout layout;
+  if (!fit_playfield || (w >= kFieldWidth && h >= kFieldHeight)) {
+    layout.logical_width = w;
+    layout.logical_height = h;
+    layout.dest = {0, 0, w, h};
+    return layout;
+  }
+  layout.logical_width = kFieldWidth;
+  layout.logical_height = kFieldHeight;
+  layout.scaled = true;
+  // The largest 4:3 rectangle that fits, in whole pixels, never empty.
+  std::int64_t dw = w;
+  std::int64_t dh = std::int64_t{w} * kFieldHeight / kFieldWidth;
+  if (dh > h) {
+    dh = h;
+    dw = std::int64_t{h} * kFieldWidth / kFieldHeight;
+  }
+  dw = std::max<std::int64_t>(dw, 1);
+  dh = std::max<std::int64_t>(dh, 1);
+  const auto left = static_cast<std::int32_t>((w - dw) / 2);
+  const auto top = static_cast<std::int32_t>((h - dh) / 2);
+  layout.dest = {left, top, left + static_cast<std::int32_t>(dw),
+                 top + static_cast<std::int32_t>(dh)};
+  return layout;
+}
+
+}  // namespace vorn::x11

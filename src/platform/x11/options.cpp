@@ -1,0 +1,180 @@
+#include "platform/x11/options.h"
+
+#include <array>
+#include <sstream>
+#include <string_view>
+
+#include "saver/integer_syntax.h"
+
+namespace vorn::x11 {
+namespace {
+
+// xscreensaver's common hack options that this program has no use for. The ones in the
+// second list take a value, which is dropped with them.
+constexpr std::array<std::string_view, 9> kIgnoredFlags = {
+    "fps", "no-fps", "install", "noinstall", "pair", "mono", "window", "sync", "nice"};
+constexpr std::array<std::string_view, 2> kIgnoredWithValue = {"visual", "delay"};
+
+template <std::size_t N>
+bool OneOf(std::string_view name, const std::array<std::string_view, N>& names) {
+  for (std::string_view n : names) {
+    if (n == name) return true;
+  }
+  return false;
+}
+
+// "-name", "--name" and "--name=value" split into the name and the value after "=".
+// Arguments that do not start with a dash, or are a bare "-" or "--", are not options.
+struct OptionWord {
+  std::string_view name;
+  std::optional<std::string> inline_value;
+};
+std::optional<OptionWord> AsOption(const std::string& arg) {
+  std::string_view text = arg;
+  if (text.size() < 2 || text[0] != '-') return std::nullopt;
+  text.remove_prefix(text[1] == '-' ? 2 : 1);
+  if (text.empty()) return std::nullopt;
+  OptionWord word;
+  const std::size_t eq = text.find('=');
+  if (eq != std::string_view::npos) {
+    word.inline_value = std::string(text.substr(eq + 1));
+    text = text.substr(0, eq);
+  }
+  word.name = text;
+  return word;
+}
+
+void SetBackground(RunOverrides& overrides, const std::string& value) {
+  if (value == "black") {
+    overrides.Type_Scrren = 0;
+    overrides.NameFile_Background.reset();
+  } else if (value == "desktop") {
+    overrides.Type_Scrren = 1;
+    overrides.NameFile_Background.reset();
+  } else if (value == "default") {
+    overrides.Type_Scrren = 3;
+    overrides.NameFile_Background.reset();
+  } else {
+    overrides.Type_Scrren = 2;
+    overrides.NameFile_Background = value;
+  }
+}
+
+const char* KindName(std::int32_t kind) {
+  switch (kind) {
+    case 0:
+      return "black";
+    case 1:
+      return "desktop";
+    case 2:
+      return "picture file";
+    default:
+      return "default (built-in picture)";
+  }
+}
+
+}  // namespace
+
+std::optional<std::uint32_t> ParseWindowId(const std::string& text) {
+  const std::optional<std::int32_t> value = saver::ParseInteger(text);
+  if (!value || *value <= 0) return std::nullopt;
+  return static_cast<std::uint32_t>(*value);
+}
+
+LaunchOptions ParseLaunchOptions(const std::vector<std::string>& args) {
+  LaunchOptions options;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::optional<OptionWord> word = AsOption(args[i]);
+    // Saver letters such as "/s", "-s" or "-p" are one-letter words: never one of ours.
+    if (!word || word->name.size() < 2) {
+      options.saver_args.push_back(args[i]);
+      continue;
+    }
+    const std::string_view name = word->name;
+    // The value of an option that takes one: after "=", or the next argument.
+    const auto take_value = [&]() -> std::optional<std::string> {
+      if (word->inline_value) return word->inline_value;
+      if (i + 1 < args.size()) return args[++i];
+      options.warnings.push_back("option " + args[i] + " needs a value; ignored");
+      return std::nullopt;
+    };
+
+    if (name == "root") {
+      options.root = true;
+    } else if (name == "window-id") {
+      if (const auto value = take_value()) {
+        if (const auto id = ParseWindowId(*value)) {
+          options.window_id = id;
+        } else {
+          options.warnings.push_back("bad window id '" + *value + "'; ignored");
+        }
+      }
+    } else if (name == "display") {
+      if (const auto value = take_value()) options.display = *value;
+    } else if (name == "speed") {
+      if (const auto value = take_value()) {
+        const auto speed = saver::ParseInteger(*value);
+        if (speed && *speed >= 0 && *speed <= 10) {
+          options.overrides.Speed = *speed;
+        } else {
+          options.warnings.push_back("speed '" + *value + "' is not 0 ... 10; ignored");
+        }
+      }
+    } else if (name == "sound") {
+      options.overrides.SB = true;
+    } else if (name == "no-sound") {
+      options.overrides.SB = false;
+    } else if (name == "background") {
+      if (const auto value = take_value()) {
+        if (value->empty()) {
+          options.warnings.push_back("empty --background; ignored");
+        } else {
+          SetBackground(options.overrides, *value);
+        }
+      }
+    } else if (OneOf(name, kIgnoredFlags)) {
+      // accepted and dropped
+    } else if (OneOf(name, kIgnoredWithValue)) {
+      if (!word->inline_value && i + 1 < args.size()) ++i;
+    } else {
+      // Not ours: part of the saver's own command line ("/preview 1234" style words too).
+      options.saver_args.push_back(args[i]);
+    }
+  }
+  return options;
+}
+
+std::uint32_t HackWindow(const LaunchOptions& options, const char* env_window,
+                         std::uint32_t root_window) {
+  if (options.window_id) return *options.window_id;
+  if (env_window != nullptr) {
+    if (const auto id = ParseWindowId(env_window)) return *id;
+  }
+  return root_window;
+}
+
+std::string DescribeSettings(const std::string& settings_path, std::int32_t speed, bool sound,
+                             std::int32_t background_kind, const std::string& background_file) {
+  std::ostringstream out;
+  out << "Vorn settings\n"
+      << "  file:       " << (settings_path.empty() ? "(no place: HOME is not set)" : settings_path)
+      << "\n"
+      << "  speed:      " << speed << " (0 slowest ... 10 fastest)\n"
+      << "  sound:      " << (sound ? "on" : "off") << "\n"
+      << "  background: " << background_kind << ", " << KindName(background_kind);
+  if (background_kind == 2) out << " '" << background_file << "'";
+  out << "\n\n"
+      << "Options for one run (the file is not changed):\n"
+      << "  --speed N                              0 ... 10\n"
+      << "  --sound, --no-sound\n"
+      << "  --background black|desktop|default|FILE\n\n"
+      << "Modes:\n"
+      << "  vorn /s                  full screen; a key, a click or moving the mouse ends it\n"
+      << "  vorn /p WINDOW-ID        preview inside that X window\n"
+      << "  vorn --root              draw into $XSCREENSAVER_WINDOW or the root window\n"
+      << "  vorn --window-id ID      draw into that window (xscreensaver's preview)\n"
+      << "  vorn /c, vorn            print this\n";
+  return out.str();
+}
+
+}  // namespace vorn::x11

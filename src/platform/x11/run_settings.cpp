@@ -1,0 +1,52 @@
+#include "platform/x11/run_settings.h"
+
+#include <cstdlib>
+
+#include "saver/ini_file.h"
+#include "saver/memory_settings.h"
+
+namespace vorn::x11 {
+namespace {
+
+bool SameAscii(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> OverriddenSettings::ReadString(std::string_view section,
+                                                          std::string_view name) {
+  if (SameAscii(section, saver::kSettingsSection)) {
+    if (SameAscii(name, saver::kSpeedName) && overrides_.Speed) {
+      return std::to_string(*overrides_.Speed);
+    }
+    if (SameAscii(name, saver::kSoundName) && overrides_.SB) return *overrides_.SB ? "1" : "0";
+    if (SameAscii(name, saver::kBackgroundKindName) && overrides_.Type_Scrren) {
+      return std::to_string(*overrides_.Type_Scrren);
+    }
+    // A kind given without a file ("--background black") must not pick up the stored file.
+    if (SameAscii(name, saver::kBackgroundFileName) && overrides_.Type_Scrren) {
+      return overrides_.NameFile_Background.value_or("");
+    }
+  }
+  return base_->ReadString(section, name);
+}
+
+std::unique_ptr<saver::SettingsBackend> OpenUserSettings(std::string& path) {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  const char* home = std::getenv("HOME");
+  const auto file = saver::SettingsFilePath(xdg != nullptr ? xdg : "", home != nullptr ? home : "");
+  if (!file) {
+    path.clear();
+    return std::make_unique<saver::MemorySettings>();
+  }
+  path = file->string();
+  return std::make_unique<saver::IniFileSettings>(*file);
+}
+
+}  // namespace vorn::x11

@@ -1,0 +1,271 @@
+#include "platform/x11/window_target.h"
+
+#include <X11/Xutil.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "platform/x11/x11_display.h"
+
+namespace vorn::x11 {
+namespace {
+
+// Where a channel mask sits: the shift of its lowest bit and how many of the colour's 8 bits
+// must be dropped to fit its width.
+void Placement(unsigned long mask, int& shift, int& drop) {
+  if (mask == 0) {
+    shift = 0;
+    drop = 8;
+    return;
+  }
+  shift = std::countr_zero(mask);
+  const int bits = std::popcount(mask);
+  drop = bits >= 8 ? 0 : 8 - bits;
+}
+
+gfx::Rect Intersect(const gfx::Rect& a, const gfx::Rect& b) {
+  return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+          std::min(a.bottom, b.bottom)};
+}
+
+bool IsEmpty(const gfx::Rect& r) {
+  return r.right <= r.left || r.bottom <= r.top;
+}
+
+gfx::Rect Union(const gfx::Rect& a, const gfx::Rect& b) {
+  if (IsEmpty(a)) return b;
+  if (IsEmpty(b)) return a;
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+          std::max(a.bottom, b.bottom)};
+}
+
+}  // namespace
+
+WindowPresenter::WindowPresenter(Display* display, Window window, Visual* visual, int depth)
+    : display_(display), window_(window), visual_(visual), depth_(depth) {
+  gc_ = XCreateGC(display_, window_, 0, nullptr);
+  true_color_ = visual_->c_class == TrueColor || visual_->c_class == DirectColor;
+  if (true_color_) {
+    Placement(visual_->red_mask, red_shift_, red_drop_);
+    Placement(visual_->green_mask, green_shift_, green_drop_);
+    Placement(visual_->blue_mask, blue_shift_, blue_drop_);
+    // A 32-bit visual keeps alpha in the bits outside the colour masks: opaque.
+    const unsigned long all = depth_ >= 32 ? 0xFFFFFFFFul : ((1ul << depth_) - 1);
+    fixed_bits_ = all & ~(visual_->red_mask | visual_->green_mask | visual_->blue_mask);
+  }
+}
+
+WindowPresenter::~WindowPresenter() {
+  DropImage();
+  XFreeGC(display_, gc_);
+}
+
+void WindowPresenter::DropImage() {
+  if (image_ == nullptr) return;
+  if (shm_attached_) {
+    XShmDetach(display_, &shm_);
+    XSync(display_, False);
+    shmdt(shm_.shmaddr);
+    image_->data = nullptr;  // not Xlib's memory
+    shm_attached_ = false;
+  }
+  XDestroyImage(image_);
+  image_ = nullptr;
+}
+
+bool WindowPresenter::CreateShmImage(int width, int height) {
+  if (shm_refused_ || !XShmQueryExtension(display_)) return false;
+  XImage* image =
+      XShmCreateImage(display_, visual_, depth_, ZPixmap, nullptr, &shm_, width, height);
+  if (image == nullptr) {
+    shm_refused_ = true;
+    return false;
+  }
+  const std::size_t bytes = static_cast<std::size_t>(image->bytes_per_line) * image->height;
+  shm_.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+  if (shm_.shmid < 0) {
+    XDestroyImage(image);
+    shm_refused_ = true;
+    return false;
+  }
+  shm_.shmaddr = static_cast<char*>(shmat(shm_.shmid, nullptr, 0));
+  if (shm_.shmaddr == reinterpret_cast<char*>(-1)) {
+    shmctl(shm_.shmid, IPC_RMID, nullptr);
+    XDestroyImage(image);
+    shm_refused_ = true;
+    return false;
+  }
+  image->data = shm_.shmaddr;
+  shm_.readOnly = False;
+  int error = Success;
+  {
+    // A server on another machine, or one that may not see our segment, refuses the attach.
+    ErrorTrap trap(display_);
+    if (!XShmAttach(display_, &shm_)) error = BadAccess;
+    const int seen = trap.Check();
+    if (error == Success) error = seen;
+  }
+  // Once attached (or refused) the segment needs no name any more; it goes with the last
+  // detach, also when this process dies.
+  shmctl(shm_.shmid, IPC_RMID, nullptr);
+  if (error != Success) {
+    shmdt(shm_.shmaddr);
+    image->data = nullptr;
+    XDestroyImage(image);
+    shm_refused_ = true;
+    return false;
+  }
+  image_ = image;
+  shm_attached_ = true;
+  return true;
+}
+
+bool WindowPresenter::EnsureImage(int width, int height) {
+  if (image_ != nullptr && image_->width == width && image_->height == height) return true;
+  DropImage();
+  if (width <= 0 || height <= 0) return false;
+  if (CreateShmImage(width, height)) return true;
+  image_ = XCreateImage(display_, visual_, depth_, ZPixmap, 0, nullptr, width, height, 32, 0);
+  if (image_ == nullptr) return false;
+  const std::size_t bytes = static_cast<std::size_t>(image_->bytes_per_line) * image_->height;
+  // XDestroyImage frees data with free().
+  image_->data = static_cast<char*>(std::calloc(bytes, 1));
+  if (image_->data == nullptr) {
+    XDestroyImage(image_);
+    image_ = nullptr;
+    return false;
+  }
+  return true;
+}
+
+void WindowPresenter::Convert(const gfx::Bitmap& pixels, const gfx::Rect& r) {
+  const bool native_order =
+      (image_->byte_order == LSBFirst) == (std::endian::native == std::endian::little);
+  const bool direct32 = true_color_ && image_->bits_per_pixel == 32 && native_order &&
+                        red_drop_ == 0 && green_drop_ == 0 && blue_drop_ == 0;
+  for (int y = r.top; y < r.bottom; ++y) {
+    const gfx::Color* src = pixels.Row(y) + r.left;
+    const int count = r.right - r.left;
+    if (direct32) {
+      auto* dst =
+          reinterpret_cast<std::uint32_t*>(image_->data + y * image_->bytes_per_line) + r.left;
+      if (red_shift_ == 16 && green_shift_ == 8 && blue_shift_ == 0 && fixed_bits_ == 0) {
+        std::memcpy(dst, src, static_cast<std::size_t>(count) * 4);
+        continue;
+      }
+      for (int i = 0; i < count; ++i) {
+        const gfx::Color c = src[i];
+        dst[i] = static_cast<std::uint32_t>(
+            (static_cast<unsigned long>(gfx::Red(c)) << red_shift_) |
+            (static_cast<unsigned long>(gfx::Green(c)) << green_shift_) |
+            (static_cast<unsigned long>(gfx::Blue(c)) << blue_shift_) | fixed_bits_);
+      }
+      continue;
+    }
+    for (int i = 0; i < count; ++i) {
+      const gfx::Color c = src[i];
+      unsigned long value;
+      if (true_color_) {
+        value = (static_cast<unsigned long>(gfx::Red(c) >> red_drop_) << red_shift_) |
+                (static_cast<unsigned long>(gfx::Green(c) >> green_drop_) << green_shift_) |
+                (static_cast<unsigned long>(gfx::Blue(c) >> blue_drop_) << blue_shift_) |
+                fixed_bits_;
+      } else {
+        // A palette visual: black and white by brightness is all we promise there.
+        const int luma = (gfx::Red(c) * 3 + gfx::Green(c) * 6 + gfx::Blue(c)) / 10;
+        const int screen = DefaultScreen(display_);
+        value = luma >= 128 ? WhitePixel(display_, screen) : BlackPixel(display_, screen);
+      }
+      XPutPixel(image_, r.left + i, y, value);
+    }
+  }
+}
+
+void WindowPresenter::Put(const gfx::Bitmap& pixels, const gfx::Rect& r) {
+  const gfx::Rect area = Intersect(r, {0, 0, pixels.width(), pixels.height()});
+  if (IsEmpty(area)) return;
+  if (!EnsureImage(pixels.width(), pixels.height())) return;
+  Convert(pixels, area);
+  const unsigned w = static_cast<unsigned>(area.right - area.left);
+  const unsigned h = static_cast<unsigned>(area.bottom - area.top);
+  if (shm_attached_) {
+    XShmPutImage(display_, window_, gc_, image_, area.left, area.top, area.left, area.top, w, h,
+                 False);
+    // The server reads the segment when it gets to the request; wait for that before the
+    // next frame writes into it.
+    XSync(display_, False);
+  } else {
+    XPutImage(display_, window_, gc_, image_, area.left, area.top, area.left, area.top, w, h);
+    XFlush(display_);
+  }
+}
+
+WindowTarget::WindowTarget(WindowPresenter& presenter, std::int32_t window_width,
+                           std::int32_t window_height, bool fit_playfield)
+    : presenter_(&presenter), fit_playfield_(fit_playfield), canvas_(logical_) {
+  window_width_ = -1;  // so that Resize sets everything up
+  window_height_ = -1;
+  Resize(window_width, window_height);
+}
+
+void WindowTarget::MarkDirty(const gfx::Rect& r) {
+  dirty_ = Union(dirty_, Intersect(r, {0, 0, logical_.width(), logical_.height()}));
+}
+
+void WindowTarget::FillRect(const gfx::Rect& r, gfx::Color c) {
+  canvas_.FillRect(r, c);
+  // FillRect takes swapped corners as GDI does.
+  MarkDirty({std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
+             std::max(r.top, r.bottom)});
+}
+
+void WindowTarget::Draw(int x, int y, const gfx::Bitmap& src) {
+  canvas_.Draw(x, y, src);
+  MarkDirty({x, y, x + src.width(), y + src.height()});
+}
+
+void WindowTarget::Present() {
+  if (IsEmpty(dirty_)) return;
+  if (!layout_.scaled) {
+    presenter_->Put(logical_, dirty_);
+  } else {
+    // The whole picture is shrunk each time: the frame covers nearly all of it anyway.
+    gfx::Canvas(scaled_).CopyRect(layout_.dest, logical_,
+                                  {0, 0, logical_.width(), logical_.height()});
+    presenter_->Put(scaled_, layout_.dest);
+  }
+  dirty_ = {};
+}
+
+void WindowTarget::PresentAll() {
+  if (!layout_.scaled) {
+    presenter_->Put(logical_, {0, 0, logical_.width(), logical_.height()});
+  } else {
+    gfx::Canvas(scaled_).CopyRect(layout_.dest, logical_,
+                                  {0, 0, logical_.width(), logical_.height()});
+    presenter_->Put(scaled_, {0, 0, scaled_.width(), scaled_.height()});
+  }
+  dirty_ = {};
+}
+
+bool WindowTarget::Resize(std::int32_t window_width, std::int32_t window_height) {
+  if (window_width == window_width_ && window_height == window_height_) return false;
+  window_width_ = window_width;
+  window_height_ = window_height;
+  const FrameLayout old = layout_;
+  layout_ = LayoutFor(window_width, window_height, fit_playfield_);
+  // A picture the size of the window: the part the game never draws on stays black.
+  logical_ = gfx::Bitmap(layout_.logical_width, layout_.logical_height, gfx::kBlack);
+  scaled_ = layout_.scaled
+                ? gfx::Bitmap(std::max(window_width, 1), std::max(window_height, 1), gfx::kBlack)
+                : gfx::Bitmap();
+  dirty_ = {};
+  return old.logical_width != layout_.logical_width ||
+         old.logical_height != layout_.logical_height || old.scaled != layout_.scaled ||
+         !(old.dest == layout_.dest);
+}
+
+}  // namespace vorn::x11

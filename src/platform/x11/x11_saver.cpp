@@ -1,0 +1,473 @@
+#include "platform/x11/x11_saver.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "platform/x11/alsa_output.h"
+#include "platform/x11/frame_hand_off.h"
+#include "platform/x11/run_settings.h"
+#include "platform/x11/screen_capture.h"
+#include "platform/x11/window_target.h"
+#include "saver/background.h"
+#include "saver/exit_rules.h"
+#include "saver/saver_thread.h"
+#include "saver/scene_form_driver.h"
+#include "saver/scene_settings.h"
+#include "scene/game_state.h"
+#include "scene/scene_host.h"
+
+namespace vorn::x11 {
+namespace {
+
+// The self-pipe of the stop signals: the handler only writes a byte, the loop reads it.
+int g_signal_pipe[2] = {-1, -1};
+
+void OnStopSignal(int) {
+  const int saved = errno;
+  const char byte = 's';
+  if (g_signal_pipe[1] >= 0) {
+    [[maybe_unused]] const ssize_t written = write(g_signal_pipe[1], &byte, 1);
+  }
+  errno = saved;
+}
+
+// The drawing thread of one run: the pacing object on a std::thread, the hand-off it
+// synchronises through and its interruptible pause.
+//
+// Stopping is two steps. RequestStop sets the thread's stop flag, stops serving the hand-off
+// (so the thread can no longer be blocked in it) and cuts its sleep short; it returns at
+// once. Join, at the very end of the run, then waits for a thread that by then has nothing
+// left to wait for, so the process never ends while it still touches the scene.
+class DrawingThread {
+ public:
+  DrawingThread() = default;
+  ~DrawingThread() {
+    RequestStop();
+    Join();
+  }
+  DrawingThread(const DrawingThread&) = delete;
+  DrawingThread& operator=(const DrawingThread&) = delete;
+
+  void Start(std::shared_ptr<saver::TSaverThread> saver) {
+    saver_ = saver;
+    thread_ = std::thread([saver = std::move(saver), this]() mutable {
+      saver->Execute(hand_off_, sleeper_);
+      saver.reset();
+    });
+  }
+  bool Running() const { return saver_ != nullptr; }
+  void RequestStop() {
+    if (saver_) saver_->Terminate();
+    saver_.reset();  // forgotten; the thread keeps its own reference until it ends
+    hand_off_.StopServing();
+    sleeper_.Interrupt();
+  }
+  void Join() {
+    if (thread_.joinable()) thread_.join();
+  }
+  PipeHandOff& hand_off() { return hand_off_; }
+
+ private:
+  PipeHandOff hand_off_;
+  InterruptibleSleeper sleeper_;
+  std::shared_ptr<saver::TSaverThread> saver_;
+  std::thread thread_;
+};
+
+// What the main loop does besides serving frames.
+struct LoopHandlers {
+  std::function<void(XEvent&)> on_event;
+  std::function<void()> after_frame;
+  std::function<void()> on_stop_signal;
+  std::function<void()> on_tick;
+  int tick_ms = 0;  // 0: no timer
+  std::function<bool()> done;
+};
+
+// The main thread's loop: X events, frames handed over by the drawing thread, stop signals
+// and a fixed timer, all waited for in one poll.
+void RunLoop(XConnection& x, PipeHandOff& hand_off, const LoopHandlers& h) {
+  using Clock = std::chrono::steady_clock;
+  Display* display = x.display();
+  auto next_tick = Clock::now() + std::chrono::milliseconds(h.tick_ms);
+  while (!h.done()) {
+    while (!h.done() && XPending(display) > 0) {
+      XEvent event;
+      XNextEvent(display, &event);
+      h.on_event(event);
+    }
+    if (h.done() || x.WatchedWindowGone()) break;
+    XFlush(display);
+
+    int timeout = -1;
+    if (h.tick_ms > 0) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(next_tick - Clock::now()).count();
+      timeout = static_cast<int>(std::max<long long>(0, left));
+    }
+    pollfd fds[3] = {{ConnectionNumber(display), POLLIN, 0},
+                     {hand_off.wake_fd(), POLLIN, 0},
+                     {g_signal_pipe[0], POLLIN, 0}};
+    const int ready = poll(fds, 3, timeout);
+    if (ready < 0 && errno != EINTR) break;
+    if (ready > 0 && (fds[2].revents & POLLIN) != 0) {
+      char buffer[16];
+      while (read(g_signal_pipe[0], buffer, sizeof buffer) > 0) {
+      }
+      h.on_stop_signal();
+      continue;
+    }
+    if (ready > 0 && (fds[1].revents & POLLIN) != 0) {
+      if (hand_off.Serve() && !x.WatchedWindowGone()) h.after_frame();
+    }
+    if (h.tick_ms > 0 && Clock::now() >= next_tick) {
+      h.on_tick();
+      // Fixed ticks, as a system timer gives them; a late loop does not bunch them up.
+      next_tick += std::chrono::milliseconds(h.tick_ms);
+      if (next_tick < Clock::now()) next_tick = Clock::now() + std::chrono::milliseconds(h.tick_ms);
+    }
+  }
+}
+
+// The services the drawing thread's constructor and frames reach.
+struct ThreadServices {
+  explicit ThreadServices(Display* display, saver::SettingsBackend& settings,
+                          scene::TDlg_Vorn& form)
+      : scene(form), capture(display), settings(&settings), form(&form) {}
+  saver::SaverThreadServices View() {
+    return {*settings, scene, form->Image4, form->Image1, capture, pictures, frame_sleeper};
+  }
+  saver::FormSceneDriver scene;
+  RootWindowCapture capture;
+  saver::DiskPictureFiles pictures;
+  PlainSleeper frame_sleeper;
+  saver::SettingsBackend* settings;
+  scene::TDlg_Vorn* form;
+};
+
+std::unique_ptr<scene::TDlg_Vorn> MakeForm(const scene::Desktop& desktop, audio::SoundOutput* sound,
+                                           saver::SettingsBackend& settings) {
+  saver::SceneSettings reader(settings);
+  return scene::CreateSceneForm(desktop, sound, reader);
+}
+
+Cursor InvisibleCursor(Display* display, Window window) {
+  const char bits[1] = {0};
+  Pixmap blank = XCreateBitmapFromData(display, window, bits, 1, 1);
+  XColor black{};
+  Cursor cursor = XCreatePixmapCursor(display, blank, blank, &black, &black, 0, 0);
+  XFreePixmap(display, blank);
+  return cursor;
+}
+
+// The full-screen window and what its exit rules do to the world.
+class FullScreenWindow final : public saver::FullScreenHost {
+ public:
+  FullScreenWindow(XConnection& x, saver::SettingsBackend& settings, audio::SoundOutput& sound)
+      : x_(x),
+        width_(x.ScreenWidth()),
+        height_(x.ScreenHeight()),
+        desktop_(width_, height_),
+        settings_(settings) {
+    Display* d = x.display();
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;  // no window manager decorates or moves it
+    attributes.background_pixel = BlackPixel(d, x.screen());
+    attributes.event_mask = KeyPressMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                            ExposureMask | StructureNotifyMask;
+    window_ =
+        XCreateWindow(d, x.root(), 0, 0, static_cast<unsigned>(width_),
+                      static_cast<unsigned>(height_), 0, CopyFromParent, InputOutput,
+                      CopyFromParent, CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
+    XStoreName(d, window_, "Vorn");
+    XClassHint hint{const_cast<char*>("vorn"), const_cast<char*>("Vorn")};
+    XSetClassHint(d, window_, &hint);
+    // For window managers that look anyway: this is a full-screen window.
+    Atom state = XInternAtom(d, "_NET_WM_STATE", False);
+    Atom fullscreen = XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", False);
+    XChangeProperty(d, window_, state, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&fullscreen), 1);
+    invisible_ = InvisibleCursor(d, window_);
+
+    form_ = MakeForm(desktop_, &sound, settings_);
+    presenter_ = std::make_unique<WindowPresenter>(d, window_, DefaultVisual(d, x.screen()),
+                                                   DefaultDepth(d, x.screen()));
+    target_ = std::make_unique<WindowTarget>(*presenter_, width_, height_, false);
+    services_ = std::make_unique<ThreadServices>(d, settings_, *form_);
+  }
+
+  ~FullScreenWindow() override {
+    drawing_.RequestStop();
+    drawing_.Join();
+    Display* d = x_.display();
+    XUngrabPointer(d, CurrentTime);
+    XUngrabKeyboard(d, CurrentTime);
+    XDestroyWindow(d, window_);
+    XFreeCursor(d, invisible_);
+    XSync(d, False);
+  }
+
+  void Run() {
+    saver::NoPasswordServices passwords;
+    saver::FullScreenRules rules(*this, passwords);
+    rules.FormCreate();
+    // The drawing thread is made before the window maps, so a desktop background is the
+    // desktop without this window.
+    rules.FormShow();
+    XMapRaised(x_.display(), window_);
+    Grab();
+
+    LoopHandlers h;
+    h.on_event = [&](XEvent& event) {
+      switch (event.type) {
+        case KeyPress:
+          rules.KeyDown();
+          break;
+        case ButtonPress:
+          rules.FormMouseDown();
+          break;
+        case ButtonRelease:
+          rules.FormMouseUp();
+          break;
+        case MotionNotify:
+          rules.FormMouseMove();
+          break;
+        case Expose:
+          if (event.xexpose.count == 0) target_->PresentAll();
+          break;
+        case DestroyNotify:
+          if (event.xdestroywindow.window == window_) {
+            rules.FormClose();
+            closed_ = true;
+          }
+          break;
+        default:
+          break;
+      }
+    };
+    h.after_frame = [&] { target_->Present(); };
+    h.on_stop_signal = [&] {
+      rules.FormClose();
+      closed_ = true;
+    };
+    h.on_tick = [&] { rules.Timer1Timer(); };
+    h.tick_ms = saver::FullScreenRules::kTimerInterval;
+    h.done = [&] { return closed_; };
+    RunLoop(x_, drawing_.hand_off(), h);
+    if (!closed_) rules.FormClose();
+  }
+
+  // FullScreenHost.
+  void StartThread() override {
+    auto saver =
+        std::make_shared<saver::TSaverThread>(saver::SaverMode::FullScreen, target_.get(),
+                                              gfx::Rect{0, 0, width_, height_}, services_->View());
+    drawing_.Start(std::move(saver));
+  }
+  void StopThread() override { drawing_.RequestStop(); }
+  // X has no system-wide flag a client sets while it saves the screen; the server's own
+  // blanking is the session's business.
+  void SetScreenSaverRunning(bool) override {}
+  void ShowCursor(bool show) override {
+    cursor_count_ += show ? 1 : -1;
+    if (cursor_count_ < 0) {
+      XDefineCursor(x_.display(), window_, invisible_);
+    } else {
+      XUndefineCursor(x_.display(), window_);
+    }
+  }
+  void CloseWindow() override { closed_ = true; }
+
+ private:
+  // Keyboard and pointer go to this window whatever has the focus. The window must be
+  // viewable first, and another client may hold a grab for a moment: retry for a while,
+  // then run without (the window still gets the input that reaches it).
+  void Grab() {
+    Display* d = x_.display();
+    bool keyboard = false;
+    bool pointer = false;
+    for (int attempt = 0; attempt < 40 && !(keyboard && pointer); ++attempt) {
+      if (!keyboard) {
+        keyboard = XGrabKeyboard(d, window_, True, GrabModeAsync, GrabModeAsync, CurrentTime) ==
+                   GrabSuccess;
+      }
+      if (!pointer) {
+        pointer = XGrabPointer(
+                      d, window_, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                      GrabModeAsync, GrabModeAsync, None, invisible_, CurrentTime) == GrabSuccess;
+      }
+      if (!(keyboard && pointer)) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    XSetInputFocus(d, window_, RevertToParent, CurrentTime);
+  }
+
+  XConnection& x_;
+  std::int32_t width_;
+  std::int32_t height_;
+  scene::FixedDesktop desktop_;
+  saver::SettingsBackend& settings_;
+  Window window_ = None;
+  Cursor invisible_ = None;
+  int cursor_count_ = 0;  // the cursor shows while this is 0 or more, as ShowCursor counts
+  bool closed_ = false;
+  std::unique_ptr<scene::TDlg_Vorn> form_;
+  std::unique_ptr<WindowPresenter> presenter_;
+  std::unique_ptr<WindowTarget> target_;
+  std::unique_ptr<ThreadServices> services_;
+  DrawingThread drawing_;  // last: stopped and joined before everything it draws with goes
+};
+
+}  // namespace
+
+void InstallStopSignals() {
+  if (g_signal_pipe[0] < 0 && pipe2(g_signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    g_signal_pipe[0] = g_signal_pipe[1] = -1;
+    return;
+  }
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGHUP, &action, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+}
+
+void RunFullScreen(XConnection& x, saver::SettingsBackend& settings, audio::SoundOutput& sound) {
+  FullScreenWindow window(x, settings, sound);
+  window.Run();
+}
+
+void RunPreview(XConnection& x, saver::SettingsBackend& settings, Window parent) {
+  Display* d = x.display();
+  XWindowAttributes host{};
+  Window child = None;
+  {
+    ErrorTrap trap(d);
+    if (!XGetWindowAttributes(d, parent, &host) || trap.Check() != Success) return;
+    XSetWindowAttributes attributes{};
+    attributes.background_pixel = BlackPixel(d, x.screen());
+    // Only structure and exposure: keys and clicks are not selected, so they go on to the
+    // host's window, as they do past a disabled child window.
+    attributes.event_mask = StructureNotifyMask | ExposureMask;
+    child = XCreateWindow(d, parent, 0, 0, static_cast<unsigned>(std::max(host.width, 1)),
+                          static_cast<unsigned>(std::max(host.height, 1)), 0, CopyFromParent,
+                          InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &attributes);
+    if (trap.Check() != Success) return;
+    XStoreName(d, child, "Lumivane");
+    XClassHint hint{const_cast<char*>("vorn"), const_cast<char*>("SaverPreviewWindow")};
+    XSetClassHint(d, child, &hint);
+    XMapWindow(d, child);
+    if (trap.Check() != Success) return;  // the host went away meanwhile
+  }
+  x.Watch(child);
+
+  const std::int32_t width = std::max(host.width, 1);
+  const std::int32_t height = std::max(host.height, 1);
+  scene::FixedDesktop desktop(x.ScreenWidth(), x.ScreenHeight());
+  // The preview plays nothing, so it opens no sound device.
+  auto form = MakeForm(desktop, nullptr, settings);
+  WindowPresenter presenter(d, child, host.visual, host.depth);
+  WindowTarget target(presenter, width, height, false);
+  ThreadServices services(d, settings, *form);
+  bool ended = false;
+  {
+    DrawingThread drawing;
+    drawing.Start(std::make_shared<saver::TSaverThread>(
+        saver::SaverMode::Preview, &target, gfx::Rect{0, 0, width, height}, services.View()));
+    LoopHandlers h;
+    h.on_event = [&](XEvent& event) {
+      if (event.type == DestroyNotify && event.xdestroywindow.window == child) ended = true;
+      if (event.type == Expose && event.xexpose.count == 0) target.PresentAll();
+    };
+    h.after_frame = [&] { target.Present(); };
+    h.on_stop_signal = [&] { ended = true; };
+    h.on_tick = [] {};
+    h.done = [&] { return ended; };
+    RunLoop(x, drawing.hand_off(), h);
+    drawing.RequestStop();
+  }
+  if (!ended && !x.WatchedWindowGone()) {
+    ErrorTrap trap(d);
+    XDestroyWindow(d, child);
+  }
+}
+
+void RunHack(XConnection& x, saver::SettingsBackend& settings, audio::SoundOutput& sound,
+             Window window) {
+  Display* d = x.display();
+  XWindowAttributes attributes{};
+  {
+    ErrorTrap trap(d);
+    if (!XGetWindowAttributes(d, window, &attributes) || trap.Check() != Success) return;
+    // Our own selection on someone else's window: its size changes, its end, its exposures.
+    XSelectInput(d, window, StructureNotifyMask | ExposureMask);
+    if (trap.Check() != Success) return;
+  }
+  x.Watch(window);
+
+  WindowPresenter presenter(d, window, attributes.visual, attributes.depth);
+  WindowTarget target(presenter, attributes.width, attributes.height, true);
+  ResizableDesktop desktop(target.layout().logical_width, target.layout().logical_height);
+  auto form = MakeForm(desktop, &sound, settings);
+  ThreadServices services(d, settings, *form);
+  bool ended = false;
+  {
+    DrawingThread drawing;
+    drawing.Start(std::make_shared<saver::TSaverThread>(
+        saver::SaverMode::FullScreen, &target,
+        gfx::Rect{0, 0, target.layout().logical_width, target.layout().logical_height},
+        services.View()));
+    LoopHandlers h;
+    h.on_event = [&](XEvent& event) {
+      switch (event.type) {
+        case DestroyNotify:
+          if (event.xdestroywindow.window == window) ended = true;
+          break;
+        case ConfigureNotify:
+          if (event.xconfigure.window == window &&
+              target.Resize(event.xconfigure.width, event.xconfigure.height)) {
+            // The game now draws for a screen of the new size: the playfield moves to its
+            // centre, the panel and the banner follow the desktop's size.
+            const FrameLayout& layout = target.layout();
+            desktop.Set(layout.logical_width, layout.logical_height);
+            scene::Game.FieldLeft = layout.logical_width / 2 - 400;
+            scene::Game.FieldTop = layout.logical_height / 2 - 300;
+            form->ViewWidth = layout.logical_width;
+            form->ViewHeight = layout.logical_height;
+            target.PresentAll();
+          }
+          break;
+        case Expose:
+          if (event.xexpose.window == window && event.xexpose.count == 0) target.PresentAll();
+          break;
+        default:
+          break;
+      }
+    };
+    h.after_frame = [&] { target.Present(); };
+    h.on_stop_signal = [&] { ended = true; };
+    h.on_tick = [] {};
+    h.done = [&] { return ended; };
+    RunLoop(x, drawing.hand_off(), h);
+    drawing.RequestStop();
+  }
+  if (!ended && !x.WatchedWindowGone()) {
+    ErrorTrap trap(d);
+    XSelectInput(d, window, NoEventMask);
+  }
+}
+
+}  // namespace vorn::x11

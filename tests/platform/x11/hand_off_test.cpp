@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+#include <poll.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "platform/x11/frame_hand_off.h"
+
+namespace vorn::x11 {
+namespace {
+
+// Waits until the wake descriptor is readable, as the main loop's poll does.
+void WaitForWake(const PipeHandOff& hand_off) {
+  pollfd fd{hand_off.wake_fd(), POLLIN, 0};
+  ASSERT_EQ(poll(&fd, 1, -1), 1);
+}
+
+TEST(PipeHandOff, FramesRunOnTheServingThreadAndTheDrawerWaitsForEach) {
+  PipeHandOff hand_off;
+  const std::thread::id main_id = std::this_thread::get_id();
+  std::atomic<int> ran_on_main{0};
+  std::atomic<int> returned{0};
+  std::thread drawer([&] {
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_TRUE(hand_off.Synchronize([&] {
+        if (std::this_thread::get_id() == main_id) ++ran_on_main;
+        // The drawer is still waiting while its frame runs.
+        EXPECT_EQ(returned.load(), ran_on_main.load() - 1);
+      }));
+      ++returned;
+    }
+  });
+  int served = 0;
+  while (served < 3) {
+    WaitForWake(hand_off);
+    if (hand_off.Serve()) ++served;
+  }
+  drawer.join();
+  EXPECT_EQ(ran_on_main.load(), 3);
+  EXPECT_EQ(returned.load(), 3);
+}
+
+TEST(PipeHandOff, AWaitingFrameIsReleasedUnrunWhenServingStops) {
+  PipeHandOff hand_off;
+  std::atomic<bool> ran{false};
+  bool result = true;
+  std::thread drawer([&] { result = hand_off.Synchronize([&] { ran = true; }); });
+  WaitForWake(hand_off);  // the frame is parked
+  hand_off.StopServing();
+  drawer.join();
+  EXPECT_FALSE(result);
+  EXPECT_FALSE(ran.load());
+  EXPECT_FALSE(hand_off.Serve());
+  // And every later hand-off returns at once.
+  EXPECT_FALSE(hand_off.Synchronize([&] { ran = true; }));
+  EXPECT_FALSE(ran.load());
+}
+
+TEST(PipeHandOff, ServeWithoutAWaitingFrameDoesNothing) {
+  PipeHandOff hand_off;
+  EXPECT_FALSE(hand_off.Serve());
+}
+
+TEST(InterruptibleSleeper, InterruptEndsTheSleepAndEveryLaterOne) {
+  auto sleeper = std::make_shared<InterruptibleSleeper>();
+  auto woke = std::make_shared<std::atomic<int>>(0);
+  constexpr int kDay = 24 * 60 * 60 * 1000;
+  // Detached, so that a sleeper that ignores the interrupt fails the test instead of hanging it.
+  std::thread([sleeper, woke] {
+    sleeper->Sleep(kDay);
+    ++*woke;
+    sleeper->Sleep(kDay);  // after the interrupt: at once
+    ++*woke;
+  }).detach();
+  sleeper->Interrupt();
+  for (int i = 0; i < 6000 && woke->load() < 2; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(woke->load(), 2);
+}
+
+}  // namespace
+}  // namespace vorn::x11

@@ -1,0 +1,42 @@
+#include "platform/x11/layout.h"
+
+#include <gtest/gtest.h>
+
+namespace vorn::x11 {
+namespace {
+
+TEST(FrameLayout, Cases) {
+  struct Case {
+    int w, h;
+    bool fit;
+    int logical_w, logical_h;
+    bool scaled;
+    gfx::Rect dest;
+  };
+  const Case cases[] = {
+      // Full screen and preview draw as they are, whatever the size.
+      {1024, 768, false, 1024, 768, false, {0, 0, 1024, 768}},
+      {152, 112, false, 152, 112, false, {0, 0, 152, 112}},
+      // A hack window at least as large as the playfield is the screen the game draws for.
+      {800, 600, true, 800, 600, false, {0, 0, 800, 600}},
+      {1920, 1080, true, 1920, 1080, false, {0, 0, 1920, 1080}},
+      // Smaller in either direction: the playfield shrunk to fit, centred.
+      {400, 300, true, 800, 600, true, {0, 0, 400, 300}},
+      {320, 300, true, 800, 600, true, {0, 30, 320, 270}},
+      {1000, 500, true, 800, 600, true, {167, 0, 833, 500}},
+      {799, 600, true, 800, 600, true, {0, 0, 799, 599}},
+      {1, 1, true, 800, 600, true, {0, 0, 1, 1}},
+      {0, -4, true, 800, 600, true, {0, 0, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << (c.fit ? " fit" : ""));
+    const FrameLayout l = LayoutFor(c.w, c.h, c.fit);
+    EXPECT_EQ(l.logical_width, c.logical_w);
+    EXPECT_EQ(l.logical_height, c.logical_h);
+    EXPECT_EQ(l.scaled, c.scaled);
+    EXPECT_EQ(l.dest, c.dest);
+  }
+}
+
+}  // namespace
+}  // namespace vorn::x11
