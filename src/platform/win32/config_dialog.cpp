@@ -1,0 +1,413 @@
+#include "config_dialog.h"
+
+#include <commctrl.h>
+#include <commdlg.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "browser.h"
+#include "gdi.h"
+#include "gfx/canvas.h"
+#include "registry_settings.h"
+#include "saver/config_dialog_state.h"
+#include "scene_form.h"
+
+namespace vorn::win32 {
+namespace {
+
+// Control identifiers. OK and Cancel use the system's, so Enter and Esc reach them.
+enum : int {
+  kPageControl = 100,
+  kBanner,
+  kSound,
+  kSpeedBar,
+  kSlowLabel,
+  kFastLabel,
+  kChoosePicture,
+  kPreviewPanel,
+  kBlack,  // the four background choices follow in their order
+};
+constexpr int kChoiceCount = 4;
+constexpr std::array<const char*, kChoiceCount> kChoiceNames = {"Black", "Windows", "Pictures",
+                                                                "Default"};
+
+constexpr int kClientWidth = 306;
+constexpr int kClientHeight = 355;
+constexpr int kBannerWidth = 250;
+constexpr int kBannerHeight = 38;
+constexpr char kPanelClass[] = "VornPreviewPanel";
+// The picture chooser's filter: "Bitmaps (*.bmp)|*.bmp|Device Independent Bitmap (*.dib)|*.dib".
+constexpr char kPictureFilter[] =
+    "Bitmaps (*.bmp)\0*.bmp\0Device Independent Bitmap (*.dib)\0*.dib\0";
+
+// The logo banner of the main sheet, the picture of the banner button.
+constexpr gfx::Rect kLogoRegion{70, 970, 370, 1015};
+
+class ConfigDialog {
+ public:
+  explicit ConfigDialog(HWND owner) : owner_(owner), state_(pictures_) {}
+  ~ConfigDialog() {
+    if (font_ != nullptr) DeleteObject(font_);
+    if (small_font_ != nullptr) DeleteObject(small_font_);
+  }
+
+  void Run();
+
+ private:
+  static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+  static LRESULT CALLBACK PanelProc(HWND panel, UINT message, WPARAM wparam, LPARAM lparam);
+
+  void FormCreate();
+  HWND AddControl(const char* window_class, const char* text, DWORD style, int x, int y,
+                  int width, int height, int id, std::vector<HWND>* page);
+  void ShowPage(int page);
+  void ShowState();
+  void RadioGroup1Click(int index);
+  void Button3Click();
+  void butOKClick();
+  void FormClose();
+  void PaintBoxPaint(HDC dc, int width, int height);
+  void DrawBanner(const DRAWITEMSTRUCT& item);
+
+  HWND owner_;
+  HWND dialog_ = nullptr;
+  HWND page_control_ = nullptr;
+  HWND speed_bar_ = nullptr;
+  HWND sound_ = nullptr;
+  HWND choose_ = nullptr;
+  HWND panel_ = nullptr;
+  std::array<HWND, kChoiceCount> choices_{};
+  std::array<std::vector<HWND>, 2> pages_;
+  HFONT font_ = nullptr;
+  HFONT small_font_ = nullptr;
+
+  saver::DiskPictureFiles pictures_;
+  saver::ConfigDialogState state_;
+  GdiScreenCapture screen_;
+  std::unique_ptr<PlatformScene> scene_;  // only for its built-in background picture
+  gfx::Bitmap banner_;
+  bool closing_ = false;
+};
+
+// A dialog template with no controls: the frame, the caption and the font; the controls are
+// made in pixels when the dialog is created.
+std::vector<WORD> DialogTemplate() {
+  std::vector<WORD> words(sizeof(DLGTEMPLATE) / sizeof(WORD), 0);
+  auto* header = reinterpret_cast<DLGTEMPLATE*>(words.data());
+  header->style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | WS_VISIBLE;
+  header->cdit = 0;
+  header->cx = 200;
+  header->cy = 200;
+  words.push_back(0);  // no menu
+  words.push_back(0);  // the standard dialog class
+  for (const char* c = kConfigCaption; *c != '\0'; ++c) words.push_back(static_cast<WORD>(*c));
+  words.push_back(0);
+  words.push_back(8);  // point size of the template's font (the controls get Arial below)
+  for (const char* c = "MS Shell Dlg"; *c != '\0'; ++c) words.push_back(static_cast<WORD>(*c));
+  words.push_back(0);
+  return words;
+}
+
+void ConfigDialog::Run() {
+  INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_TAB_CLASSES | ICC_BAR_CLASSES};
+  InitCommonControlsEx(&controls);
+
+  WNDCLASSA panel_class{};
+  panel_class.lpfnWndProc = &ConfigDialog::PanelProc;
+  panel_class.hInstance = GetModuleHandleA(nullptr);
+  panel_class.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  panel_class.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));
+  panel_class.lpszClassName = kPanelClass;
+  RegisterClassA(&panel_class);
+
+  std::vector<WORD> words = DialogTemplate();
+  DialogBoxIndirectParamA(GetModuleHandleA(nullptr), reinterpret_cast<DLGTEMPLATE*>(words.data()),
+                          owner_, &ConfigDialog::DialogProc, reinterpret_cast<LPARAM>(this));
+  if (owner_ != nullptr) {
+    EnableWindow(owner_, TRUE);
+    SetForegroundWindow(owner_);
+  }
+}
+
+HWND ConfigDialog::AddControl(const char* window_class, const char* text, DWORD style, int x,
+                              int y, int width, int height, int id, std::vector<HWND>* page) {
+  HWND control = CreateWindowExA(0, window_class, text, WS_CHILD | WS_VISIBLE | style, x, y, width,
+                                 height, dialog_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                 GetModuleHandleA(nullptr), nullptr);
+  SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  if (page != nullptr) page->push_back(control);
+  return control;
+}
+
+void ConfigDialog::FormCreate() {
+  // The owner (the display settings) stays disabled while the dialog is open.
+  if (owner_ != nullptr) EnableWindow(owner_, FALSE);
+
+  // Client area 306 x 355, centred on the screen.
+  RECT frame{0, 0, kClientWidth, kClientHeight};
+  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrA(dialog_, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongPtrA(dialog_, GWL_EXSTYLE)));
+  const int width = frame.right - frame.left;
+  const int height = frame.bottom - frame.top;
+  SetWindowPos(dialog_, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+               (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+
+  font_ = CreateFontA(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                      OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                      DEFAULT_PITCH | FF_SWISS, "Arial");
+  small_font_ = CreateFontA(-10, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                            DEFAULT_PITCH | FF_SWISS, "Arial");
+
+  // The scene form, for the built-in background of the "Default" preview.
+  scene_ = PlatformScene::Create();
+  if (scene_) {
+    const gfx::Bitmap& sheet = scene_->form().Image1;
+    banner_ = gfx::Bitmap(kBannerWidth, kBannerHeight);
+    gfx::Canvas(banner_).CopyRect({0, 0, kBannerWidth, kBannerHeight}, sheet, kLogoRegion);
+  }
+
+  AddControl("BUTTON", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 325, 75, 25, IDOK, nullptr);
+  AddControl("BUTTON", "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 91, 325, 75, 25, IDCANCEL, nullptr);
+
+  // The page control, below every control of its pages.
+  page_control_ = AddControl(WC_TABCONTROLA, "", WS_CLIPSIBLINGS | WS_TABSTOP, 0, 0, 306, 317,
+                             kPageControl, nullptr);
+  std::array<char, 16> captions[2] = {{"Preferences"}, {"Background"}};
+  for (int i = 0; i < 2; ++i) {
+    TCITEMA item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = captions[i].data();
+    SendMessageA(page_control_, TCM_INSERTITEMA, i, reinterpret_cast<LPARAM>(&item));
+  }
+  RECT page{0, 0, 306, 317};
+  SendMessageA(page_control_, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&page));
+  const int px = page.left;
+  const int py = page.top;
+  const int pw = page.right - page.left;
+  const int ph = page.bottom - page.top;
+
+  // "Preferences": the About box on top, the sound box and the speed box at the bottom.
+  std::vector<HWND>* first = &pages_[0];
+  const int speed_top = py + ph - 68;
+  const int sound_top = speed_top - 37;
+  AddControl("BUTTON", "About", BS_GROUPBOX, px, py, pw, sound_top - py, 0, first);
+  AddControl("BUTTON", "", BS_OWNERDRAW | WS_TABSTOP, px + 22, py + 70, 254, 42, kBanner, first);
+  AddControl("BUTTON", "", BS_GROUPBOX, px, sound_top, pw, 37, 0, first);
+  sound_ = AddControl("BUTTON", "Sound", BS_AUTOCHECKBOX | WS_TABSTOP, px + 114, sound_top + 15,
+                      70, 17, kSound, first);
+  AddControl("BUTTON", "Speed", BS_GROUPBOX, px, speed_top, pw, 68, 0, first);
+  AddControl("STATIC", "Slowly", SS_LEFT, px + 22, speed_top + 21, 60, 14, kSlowLabel, first);
+  AddControl("STATIC", "Faster", SS_LEFT, px + 234, speed_top + 22, 50, 14, kFastLabel, first);
+  speed_bar_ = AddControl(TRACKBAR_CLASSA, "",
+                          TBS_HORZ | TBS_AUTOTICKS | TBS_BOTTOM | TBS_FIXEDLENGTH | WS_TABSTOP,
+                          px + 22, speed_top + 37, 254, 23, kSpeedBar, first);
+  SendMessageA(speed_bar_, TBM_SETRANGE, TRUE, MAKELPARAM(saver::kSpeedMin, saver::kSpeedMax));
+  SendMessageA(speed_bar_, TBM_SETTICFREQ, 1, 0);
+  SendMessageA(speed_bar_, TBM_SETTHUMBLENGTH, 20, 0);
+
+  // "Background": the four choices in four columns, the black preview panel, and the
+  // picture chooser's button at the bottom.
+  std::vector<HWND>* second = &pages_[1];
+  AddControl("BUTTON", "", BS_GROUPBOX, px, py, pw, 36, 0, second);
+  const int column = (pw - 8) / kChoiceCount;
+  for (int i = 0; i < kChoiceCount; ++i) {
+    choices_[i] = AddControl("BUTTON", kChoiceNames[i],
+                             BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP | WS_TABSTOP : 0),
+                             px + 6 + i * column, py + 13, column, 17, kBlack + i, second);
+  }
+  panel_ = AddControl(kPanelClass, "", 0, px, py + 36, pw, ph - 36 - 27, kPreviewPanel, second);
+  SetWindowLongPtrA(panel_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  choose_ = AddControl("BUTTON", "Choose picture", BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, px,
+                       py + ph - 27, pw, 25, kChoosePicture, second);
+  SetWindowPos(page_control_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+
+  // The stored settings, clamped as the controls take them.
+  {
+    RegistrySettings backend;
+    saver::TRegIniFile store(backend);
+    state_.Load(store);
+  }
+  ShowState();
+  ShowPage(0);
+}
+
+void ConfigDialog::ShowState() {
+  SendMessageA(speed_bar_, TBM_SETPOS, TRUE, state_.SpeedBarPosition());
+  SendMessageA(sound_, BM_SETCHECK, state_.SoundChecked() ? BST_CHECKED : BST_UNCHECKED, 0);
+  for (int i = 0; i < kChoiceCount; ++i) {
+    SendMessageA(choices_[i], BM_SETCHECK,
+                 state_.BackgroundChoice() == i ? BST_CHECKED : BST_UNCHECKED, 0);
+  }
+  EnableWindow(choose_, state_.ChoosePictureEnabled() ? TRUE : FALSE);
+  InvalidateRect(panel_, nullptr, TRUE);
+}
+
+void ConfigDialog::ShowPage(int page) {
+  for (int i = 0; i < 2; ++i) {
+    for (HWND control : pages_[i]) ShowWindow(control, i == page ? SW_SHOW : SW_HIDE);
+  }
+  SendMessageA(page_control_, TCM_SETCURSEL, page, 0);
+}
+
+void ConfigDialog::RadioGroup1Click(int index) {
+  state_.SelectBackground(index);
+  EnableWindow(choose_, state_.ChoosePictureEnabled() ? TRUE : FALSE);
+  InvalidateRect(panel_, nullptr, TRUE);
+}
+
+void ConfigDialog::Button3Click() {
+  const std::string initial_folder = state_.ChooserOpening();
+  std::array<char, MAX_PATH> file{};
+  state_.ChooserFileName().copy(file.data(), file.size() - 1);
+  OPENFILENAMEA chooser{};
+  chooser.lStructSize = sizeof(chooser);
+  chooser.hwndOwner = dialog_;
+  chooser.lpstrFilter = kPictureFilter;
+  chooser.nFilterIndex = 1;
+  chooser.lpstrFile = file.data();
+  chooser.nMaxFile = static_cast<DWORD>(file.size());
+  chooser.lpstrInitialDir = initial_folder.empty() ? nullptr : initial_folder.c_str();
+  chooser.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER;
+  const bool confirmed = GetOpenFileNameA(&chooser) != FALSE;
+  // A picture that cannot be read leaves the preview black; the dialog goes on.
+  state_.ChooserClosed(confirmed ? std::string(file.data()) : std::string());
+  InvalidateRect(panel_, nullptr, TRUE);
+}
+
+void ConfigDialog::butOKClick() {
+  RegistrySettings backend;
+  saver::TRegIniFile store(backend);
+  state_.WriteOnOk(store);  // the dialog closes even when a write fails
+  FormClose();
+}
+
+void ConfigDialog::FormClose() {
+  if (closing_) return;
+  closing_ = true;
+  SetWindowLongPtrA(panel_, GWLP_USERDATA, 0);  // no paint reaches what goes next
+  EndDialog(dialog_, 0);
+  scene_.reset();
+}
+
+void ConfigDialog::PaintBoxPaint(HDC dc, int width, int height) {
+  gfx::Bitmap panel(width, height);
+  static const gfx::Bitmap kNoPicture;
+  saver::PaintPreviewPanel(panel, state_, screen_, scene_ ? scene_->form().Image4 : kNoPicture);
+  DrawBitmap(dc, 0, 0, panel);
+}
+
+void ConfigDialog::DrawBanner(const DRAWITEMSTRUCT& item) {
+  HDC dc = item.hDC;
+  const RECT& r = item.rcItem;
+  FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+  const bool pressed = (item.itemState & ODS_SELECTED) != 0;
+  const int x = r.left + (r.right - r.left - kBannerWidth) / 2 + (pressed ? 1 : 0);
+  const int y = r.top + (r.bottom - r.top - kBannerHeight) / 2 + (pressed ? 1 : 0);
+  DrawBitmap(dc, x, y, banner_);
+  // The maker's address, small, along the banner's lower edge.
+  RECT text{x, y + kBannerHeight - 12, x + kBannerWidth - 4, y + kBannerHeight};
+  HGDIOBJ old_font = SelectObject(dc, small_font_);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, RGB(200, 210, 230));
+  DrawTextA(dc, kMakerAddress, -1, &text, DT_RIGHT | DT_SINGLELINE | DT_NOPREFIX);
+  SelectObject(dc, old_font);
+  if (pressed) DrawEdge(dc, const_cast<RECT*>(&r), BDR_SUNKENOUTER, BF_RECT);
+  if (item.itemState & ODS_FOCUS) {
+    RECT focus = r;
+    InflateRect(&focus, -1, -1);
+    DrawFocusRect(dc, &focus);
+  }
+}
+
+INT_PTR CALLBACK ConfigDialog::DialogProc(HWND dialog, UINT message, WPARAM wparam,
+                                          LPARAM lparam) {
+  if (message == WM_INITDIALOG) {
+    auto* self = reinterpret_cast<ConfigDialog*>(lparam);
+    SetWindowLongPtrA(dialog, DWLP_USER, lparam);
+    self->dialog_ = dialog;
+    self->FormCreate();
+    SetFocus(GetDlgItem(dialog, IDOK));
+    return FALSE;  // the focus is set
+  }
+  auto* self = reinterpret_cast<ConfigDialog*>(GetWindowLongPtrA(dialog, DWLP_USER));
+  if (self == nullptr) return FALSE;
+  switch (message) {
+    case WM_COMMAND: {
+      const int id = LOWORD(wparam);
+      const int code = HIWORD(wparam);
+      if (id == IDOK) {
+        self->butOKClick();
+      } else if (id == IDCANCEL) {
+        self->FormClose();  // Cancel, Esc and the close box store nothing
+      } else if (id == kBanner && code == BN_CLICKED) {
+        OpenInBrowser(dialog, kMakerAddress);
+      } else if (id == kSound && code == BN_CLICKED) {
+        self->state_.SetSound(SendMessageA(self->sound_, BM_GETCHECK, 0, 0) == BST_CHECKED);
+      } else if (id >= kBlack && id < kBlack + kChoiceCount && code == BN_CLICKED) {
+        self->RadioGroup1Click(id - kBlack);
+      } else if (id == kChoosePicture && code == BN_CLICKED) {
+        self->Button3Click();
+      } else {
+        return FALSE;
+      }
+      return TRUE;
+    }
+    case WM_HSCROLL:
+      if (reinterpret_cast<HWND>(lparam) == self->speed_bar_) {
+        self->state_.SetSpeed(
+            static_cast<std::int32_t>(SendMessageA(self->speed_bar_, TBM_GETPOS, 0, 0)));
+        return TRUE;
+      }
+      return FALSE;
+    case WM_NOTIFY: {
+      const auto* header = reinterpret_cast<const NMHDR*>(lparam);
+      if (header->hwndFrom == self->page_control_ && header->code == TCN_SELCHANGE) {
+        self->ShowPage(static_cast<int>(SendMessageA(self->page_control_, TCM_GETCURSEL, 0, 0)));
+        return TRUE;
+      }
+      return FALSE;
+    }
+    case WM_DRAWITEM: {
+      const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
+      if (item->CtlID == kBanner) {
+        self->DrawBanner(*item);
+        return TRUE;
+      }
+      return FALSE;
+    }
+    case WM_CLOSE:
+      self->FormClose();
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+LRESULT CALLBACK ConfigDialog::PanelProc(HWND panel, UINT message, WPARAM wparam,
+                                         LPARAM lparam) {
+  if (message == WM_PAINT) {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(panel, &paint);
+    auto* self = reinterpret_cast<ConfigDialog*>(GetWindowLongPtrA(panel, GWLP_USERDATA));
+    RECT client{};
+    GetClientRect(panel, &client);
+    if (self != nullptr) self->PaintBoxPaint(dc, client.right, client.bottom);
+    EndPaint(panel, &paint);
+    return 0;
+  }
+  return DefWindowProcA(panel, message, wparam, lparam);
+}
+
+}  // namespace
+
+void RunConfiguration(HWND owner) {
+  ConfigDialog dialog(owner);
+  dialog.Run();
+}
+
+}  // namespace vorn::win32

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <windows.h>
+
+namespace vorn::win32 {
+
+inline constexpr char kConfigCaption[] = "Screen Saver (Vorn)";
+
+// The configuration mode: the settings dialog, modal, owned by `owner` when that is not null
+// (the display settings' window, which stays disabled while the dialog is open and is
+// enabled and brought to the front after it). OK stores all seven settings, Cancel and the
+// close box store nothing. Returns when the dialog has closed.
+void RunConfiguration(HWND owner);
+
+}  // namespace vorn::win32

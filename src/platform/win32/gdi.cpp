@@ -1,0 +1,70 @@
+#include "gdi.h"
+
+namespace vorn::win32 {
+namespace {
+
+BITMAPINFO TopDownInfo(int width, int height) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // rows from the top
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  return info;
+}
+
+}  // namespace
+
+void DrawBitmap(HDC dc, int x, int y, const gfx::Bitmap& bitmap) {
+  if (bitmap.empty()) return;
+  const BITMAPINFO info = TopDownInfo(bitmap.width(), bitmap.height());
+  SetDIBitsToDevice(dc, x, y, bitmap.width(), bitmap.height(), 0, 0, 0, bitmap.height(),
+                    bitmap.Pixels().data(), &info, DIB_RGB_COLORS);
+}
+
+void DcTarget::FillRect(const gfx::Rect& r, gfx::Color c) {
+  HBRUSH brush = CreateSolidBrush(RGB(gfx::Red(c), gfx::Green(c), gfx::Blue(c)));
+  const RECT rect{r.left, r.top, r.right, r.bottom};
+  ::FillRect(dc_, &rect, brush);
+  DeleteObject(brush);
+}
+
+void DcTarget::Draw(int x, int y, const gfx::Bitmap& src) { DrawBitmap(dc_, x, y, src); }
+
+std::int32_t ScreenDesktop::ScreenWidth() const { return GetSystemMetrics(SM_CXSCREEN); }
+std::int32_t ScreenDesktop::ScreenHeight() const { return GetSystemMetrics(SM_CYSCREEN); }
+
+gfx::Bitmap ReadDc(HDC dc, int x, int y, int width, int height) {
+  if (dc == nullptr || width <= 0 || height <= 0) return {};
+  const BITMAPINFO info = TopDownInfo(width, height);
+  void* bits = nullptr;
+  HDC memory = CreateCompatibleDC(dc);
+  HBITMAP section = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  gfx::Bitmap result;
+  if (memory != nullptr && section != nullptr && bits != nullptr) {
+    HGDIOBJ old = SelectObject(memory, section);
+    if (BitBlt(memory, 0, 0, width, height, dc, x, y, SRCCOPY | CAPTUREBLT)) {
+      GdiFlush();
+      result = gfx::Bitmap(width, height);
+      const auto* source = static_cast<const std::uint32_t*>(bits);
+      auto pixels = result.Pixels();
+      for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = source[i] & 0xFFFFFFu;
+    }
+    SelectObject(memory, old);
+  }
+  if (section != nullptr) DeleteObject(section);
+  if (memory != nullptr) DeleteDC(memory);
+  return result;
+}
+
+gfx::Bitmap GdiScreenCapture::CaptureScreen() {
+  HDC screen = GetDC(nullptr);
+  if (screen == nullptr) return {};
+  gfx::Bitmap shot =
+      ReadDc(screen, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+  ReleaseDC(nullptr, screen);
+  return shot;
+}
+
+}  // namespace vorn::win32

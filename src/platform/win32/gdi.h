@@ -1,0 +1,48 @@
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "gfx/bitmap.h"
+#include "saver/background.h"
+#include "scene/scene_host.h"
+#include "scene/target.h"
+
+namespace vorn::win32 {
+
+// Draws `bitmap` unscaled with its top-left corner at (x, y) of `dc`. Our bitmaps are
+// 0x00RRGGBB rows from the top, which is exactly a top-down 32-bit DIB, so the pixels go
+// to the device without a copy.
+void DrawBitmap(HDC dc, int x, int y, const gfx::Bitmap& bitmap);
+
+// A target on a device context that someone else owns and keeps valid while frames are
+// drawn: the full-screen window's or the preview window's. Main thread only.
+class DcTarget final : public scene::TargetCanvas {
+ public:
+  explicit DcTarget(HDC dc) : dc_(dc) {}
+  void FillRect(const gfx::Rect& r, gfx::Color c) override;
+  void Draw(int x, int y, const gfx::Bitmap& src) override;
+  HDC dc() const { return dc_; }
+
+ private:
+  HDC dc_;
+};
+
+// The primary display's size, asked afresh each time (GetSystemMetrics).
+class ScreenDesktop final : public scene::Desktop {
+ public:
+  std::int32_t ScreenWidth() const override;
+  std::int32_t ScreenHeight() const override;
+};
+
+// The whole primary screen as it looks now, read from the screen's device context.
+class GdiScreenCapture final : public saver::ScreenCapture {
+ public:
+  gfx::Bitmap CaptureScreen() override;
+};
+
+// Reads (x, y, width, height) of `dc` into a bitmap; empty when it cannot be read.
+gfx::Bitmap ReadDc(HDC dc, int x, int y, int width, int height);
+
+}  // namespace vorn::win32

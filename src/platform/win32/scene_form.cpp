@@ -1,0 +1,23 @@
+#include "scene_form.h"
+
+#include <exception>
+
+namespace vorn::win32 {
+
+std::unique_ptr<PlatformScene> PlatformScene::Create() {
+  std::unique_ptr<PlatformScene> scene(new PlatformScene());
+  try {
+    RegistrySceneSettings settings;
+    scene->form_ = scene::CreateSceneForm(scene->desktop_, &scene->output_, settings);
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+  return scene;
+}
+
+PlatformScene::~PlatformScene() {
+  // The form stops its sound device before the output behind it goes.
+  form_.reset();
+}
+
+}  // namespace vorn::win32
