@@ -213,6 +213,13 @@ bool WriteFileAtomically(const fs::path& path, std::string_view text) {
       return false;
     }
   }
+  // The new file keeps the old one's access rights (a settings file made private stays
+  // private), unless the old one was read-only: that file is not ours to keep from writes.
+  const fs::file_status old_status = fs::status(path, ec);
+  if (!ec && fs::is_regular_file(old_status) &&
+      (old_status.permissions() & fs::perms::owner_write) != fs::perms::none) {
+    fs::permissions(temporary, old_status.permissions(), ec);
+  }
   fs::rename(temporary, path, ec);
   if (ec) {
     std::error_code ignored;

@@ -72,7 +72,8 @@ inline constexpr std::uintmax_t kMaxIniFileBytes = 1024 * 1024;
 std::optional<std::string> ReadIniFileText(const std::filesystem::path& path);
 
 // Writes `text` to `path` by way of a temporary file in the same folder and a rename, creating
-// the folder first. False when any step fails; no temporary file is left behind then.
+// the folder first; a file that is replaced passes its access rights on. False when any step
+// fails; no temporary file is left behind then.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view text);
 
 // The settings file's path from the environment's values, empty text meaning unset:

@@ -224,11 +224,14 @@ TEST_F(IniFileTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
   EXPECT_EQ(FolderEntries(dir_), std::vector<std::string>{"settings.ini"});
 }
 
-TEST_F(IniFileTest, WriteFileAtomicallyReplacesWholeFiles) {
+TEST_F(IniFileTest, WriteFileAtomicallyReplacesWholeFilesAndKeepsTheirAccessRights) {
   const fs::path path = dir_ / "f.txt";
   ASSERT_TRUE(WriteFileAtomically(path, "first, longer text"));
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+  const fs::perms before = fs::status(path).permissions();
   ASSERT_TRUE(WriteFileAtomically(path, "second"));
   EXPECT_EQ(ReadText(path), "second");
+  EXPECT_EQ(fs::status(path).permissions(), before);
   EXPECT_EQ(FolderEntries(dir_), std::vector<std::string>{"f.txt"});
 }
 
