@@ -14,6 +14,10 @@ cmake --preset dev >/dev/null
 cmake --build --preset dev -j"$jobs"
 ctest --preset dev -j"$jobs"
 
+step "vorn on X11 end to end: Xvfb, xdotool, ALSA capture, a real xscreensaver"
+bash tests/platform/x11/run_e2e.sh build/dev/src/platform/x11/vorn \
+  build/dev/tests/platform/x11/x11_probe assets
+
 step "Unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize -j"$jobs"
