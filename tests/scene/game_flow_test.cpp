@@ -37,7 +37,10 @@ class Probe final : public TTor {
 
   void Step(gfx::Canvas&, TActorList& Actors, std::int32_t Index) override {
     log_.push_back(name_);
-    if (does_ == Does::kRemoveSelf) RemoveSelf(Actors, Index).reset();
+    if (does_ == Does::kRemoveSelf) {
+      RemoveSelf(Actors, Index).reset();
+      return;  // gone: no member may be touched any more
+    }
     if (does_ == Does::kAppend) Actors.Add(std::make_unique<Probe>(name_ + "+", log_));
   }
 
@@ -68,6 +71,7 @@ class GameFlowTest : public testing::ActorTest {
     engine_->Lives = 5;
   }
 
+  std::vector<std::string> log;  // of the probes; outlives the engine
   TDlg_Vorn form_;
   std::unique_ptr<TAnimate> engine_;
 };
@@ -75,7 +79,6 @@ class GameFlowTest : public testing::ActorTest {
 TEST_F(GameFlowTest, RestartEmptiesFrontFirstSteppingEachFirstActorOnce) {
   // A removes itself in its step, so B takes its place and is freed without a step; C's
   // step appends C+, which is emptied out in its turn.
-  std::vector<std::string> log;
   engine_->Add(std::make_unique<Probe>("A", log, Probe::Does::kRemoveSelf));
   engine_->Add(std::make_unique<Probe>("B", log));
   engine_->Add(std::make_unique<Probe>("C", log, Probe::Does::kAppend));
@@ -151,7 +154,6 @@ TEST_F(GameFlowTest, RestartStepsADyingShipAndEmptiesOutWhatItLeaves) {
 }
 
 TEST_F(GameFlowTest, NextWaveReleasesAsteroidsTakesTheShipAndShowsGoodLuck) {
-  std::vector<std::string> log;
   engine_->Add(std::make_unique<Probe>("panel", log));
   testing::AddShip(*engine_, 300, 300);
   ReadyForNextWave();
