@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the unit tests natively, under the sanitizers and, built
-# for Windows, under Wine; the GDI comparison; the BMP reader's fuzzer for a bounded time.
+# for Windows, under Wine; the GDI comparison; the fuzzers of outside input for a bounded time.
 source "$(dirname "$0")/lib.sh"
 cd "$VORN_ROOT"
 vorn_install "${VORN_BUILD_PACKAGES[@]}" "${VORN_TEST_PACKAGES[@]}"
@@ -38,8 +38,9 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
 '
 rm -rf "$WINEPREFIX"
 
-step "Fuzzing the BMP reader for ${FUZZ_SECONDS} s"
-bash tests/fuzz/run_bmp_fuzz.sh "$FUZZ_SECONDS"
+step "Fuzzing the readers of outside input, ${FUZZ_SECONDS} s each"
+bash tests/fuzz/run_fuzz.sh bmp_fuzz "$FUZZ_SECONDS"
+bash tests/fuzz/run_fuzz.sh saver_input_fuzz "$FUZZ_SECONDS"
 
 echo
 echo "All tests passed."

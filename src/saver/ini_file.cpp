@@ -103,7 +103,9 @@ IniDocument IniDocument::Parse(std::string_view text) {
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    // Carriage returns at a line's end are line-ending noise ("\r\n", or "\r\r\n" from a
+    // file converted twice); keeping one would let a rewrite change the value it ends.
+    while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     doc.lines_.emplace_back(line);
     if (end == std::string_view::npos) break;
     text.remove_prefix(end + 1);

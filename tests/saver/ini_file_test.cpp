@@ -94,6 +94,15 @@ TEST(IniDocumentTest, EveryValueWithoutLineBreaksRoundTrips) {
   }
 }
 
+// A file whose line ends were converted twice ("\r\r\n") keeps its values through a
+// rewrite: the stray carriage return belongs to the line end, not to the value.
+TEST(IniDocumentTest, CarriageReturnsAtLineEndsAreNotPartOfTheValue) {
+  IniDocument doc = IniDocument::Parse("[Screen Saver]\r\r\nSpeed=7 x \r\r\n");
+  EXPECT_EQ(doc.Get(kSection, "Speed"), "7 x");
+  ASSERT_TRUE(doc.Set(kSection, "SB", "1"));
+  EXPECT_EQ(IniDocument::Parse(doc.Text()).Get(kSection, "Speed"), "7 x");
+}
+
 TEST(IniDocumentTest, SetReplacesInPlaceAppendsToTheSectionOrAddsOne) {
   IniDocument doc = IniDocument::Parse(
       "; mine\n"
