@@ -82,10 +82,10 @@ fresh_home() {
   unset XDG_CONFIG_HOME
 }
 
-# Starts a test host window W x H; sets HOST_ID and HOST_PID.
+# Starts a test host window W x H [RRGGBB]; sets HOST_ID and HOST_PID.
 start_host() {
   local out=$WORK/host.$RANDOM
-  "$PROBE" window "$1" "$2" >"$out" &
+  "$PROBE" window "$@" >"$out" &
   HOST_PID=$!
   PIDS+=($HOST_PID)
   local i
@@ -245,6 +245,48 @@ start_vorn /s --background default
 wait_match "$root" 112 84 0.8 >/dev/null
 xdotool click 1
 ends_with_zero "a mouse button ends it with 0" "$VORN_PID"
+
+# ---------------------------------------------------------------------------------------
+section "Background kinds"
+# The desktop: a window of one colour covers the screen when the saver starts; the saver
+# captures it before its own window maps and shows it, scaled, behind the game.
+start_host 1024 768 336699
+start_vorn /s --background desktop
+# The saver's window is up once the host's colour has gone from around the playfield.
+for ((i = 0; i < 100; i++)); do
+  out=$(probe_value outside outside "$root" 112 84 800 600)
+  n=$(probe_value count count "$root" 336699 112 84 800 600)
+  [ "${out:-1}" = 0 ] && [ "${n:-0}" -gt 400000 ] && break
+  sleep 0.2
+done
+shot "$root" background_desktop
+check "desktop: the saver's window is up (non-black pixels around the playfield: $out)" \
+  test "${out:-1}" = 0
+check "  ... and the captured desktop's colour fills the playfield ($n of 480000 pixels)" \
+  test "${n:-0}" -gt 400000
+xdotool key a
+ends_with_zero "  ... and a key ends it with 0" "$VORN_PID"
+stop_host
+
+# A picture file of another size is stretched over the playfield.
+convert -size 640x480 xc:'#993366' "BMP3:$WORK/picture.bmp"
+start_vorn /s --background "$WORK/picture.bmp"
+for ((i = 0; i < 100; i++)); do
+  n=$(probe_value count count "$root" 993366 112 84 800 600)
+  [ "${n:-0}" -gt 400000 ] && break
+  sleep 0.2
+done
+check "picture file: the BMP fills the playfield ($n of 480000 pixels)" test "${n:-0}" -gt 400000
+xdotool key a
+ends_with_zero "  ... and a key ends it with 0" "$VORN_PID"
+
+# A file that is no picture falls back to the built-in background.
+head -c 3000 /dev/urandom >"$WORK/garbage.bmp"
+start_vorn /s --background "$WORK/garbage.bmp"
+v=$(wait_match "$root" 112 84 0.8)
+check "a file that is no BMP: the built-in background ($v)" at_least "$v" 0.8
+xdotool key a
+ends_with_zero "  ... and a key ends it with 0" "$VORN_PID"
 
 # ---------------------------------------------------------------------------------------
 section "Mouse movement: six pass, the seventh ends it"

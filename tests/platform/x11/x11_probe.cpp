@@ -1,8 +1,11 @@
 // x11_probe: the end-to-end tests' small X11 tool. It makes host windows for the saver and
 // reads back what the saver drew, so that the shell scripts can assert on pixels.
 //
-//   x11_probe window W H              map a W x H top-level window, print its id, keep it
-//                                     until SIGTERM or SIGINT, then destroy it and exit 0
+//   x11_probe window W H [RRGGBB]     map a W x H top-level window (black, or that colour),
+//                                     print its id, keep it until SIGTERM or SIGINT, then
+//                                     destroy it and exit 0
+//   x11_probe count ID RRGGBB X Y W H pixels of exactly that colour in the rectangle:
+//                                     "count=N total=T"
 //   x11_probe stats ID [X Y W H]      non-black pixels of the window (or of a part of it):
 //                                     "nonblack=N total=T bbox=L,T,R,B"
 //   x11_probe outside ID X Y W H      non-black pixels outside that rectangle: "outside=N"
@@ -42,7 +45,12 @@ Window ParseId(const char* text) {
   return static_cast<Window>(std::strtoul(text, nullptr, 0));
 }
 
-int MakeWindow(int width, int height) {
+// The pixel value of 0xRRGGBB on a 24-bit true-colour screen, which is what the tests run on.
+unsigned long PixelOf(const char* hex) {
+  return std::strtoul(hex, nullptr, 16) & 0xFFFFFF;
+}
+
+int MakeWindow(int width, int height, const char* colour) {
   Display* d = XOpenDisplay(nullptr);
   if (d == nullptr) return 2;
   struct sigaction action {};
@@ -52,7 +60,7 @@ int MakeWindow(int width, int height) {
   const int screen = DefaultScreen(d);
   Window w = XCreateSimpleWindow(d, RootWindow(d, screen), 0, 0, static_cast<unsigned>(width),
                                  static_cast<unsigned>(height), 0, BlackPixel(d, screen),
-                                 BlackPixel(d, screen));
+                                 colour != nullptr ? PixelOf(colour) : BlackPixel(d, screen));
   XStoreName(d, w, "vorn test host");
   XSelectInput(d, w, StructureNotifyMask);
   XMapWindow(d, w);
@@ -145,6 +153,18 @@ int Match(const Bitmap& b, int left, int top, const char* bmp_path) {
   return 0;
 }
 
+int Count(const Bitmap& b, vorn::gfx::Color colour, const Area& a) {
+  long count = 0;
+  for (int y = a.top; y < a.bottom; ++y) {
+    for (int x = a.left; x < a.right; ++x) {
+      if (b.Pixel(x, y) == colour) ++count;
+    }
+  }
+  std::printf("count=%ld total=%ld\n", count,
+              static_cast<long>(a.right - a.left) * (a.bottom - a.top));
+  return 0;
+}
+
 int Digest(const Bitmap& b) {
   std::uint64_t h = 1469598103934665603ull;
   for (vorn::gfx::Color c : b.Pixels()) h = (h ^ c) * 1099511628211ull;
@@ -173,11 +193,13 @@ int Peak(const char* path) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: x11_probe window|stats|outside|match|digest|peak ...\n");
+    std::fprintf(stderr, "usage: x11_probe window|stats|outside|count|match|digest|peak ...\n");
     return 2;
   }
   const std::string command = argv[1];
-  if (command == "window" && argc >= 4) return MakeWindow(std::atoi(argv[2]), std::atoi(argv[3]));
+  if (command == "window" && argc >= 4) {
+    return MakeWindow(std::atoi(argv[2]), std::atoi(argv[3]), argc >= 5 ? argv[4] : nullptr);
+  }
   if (command == "peak") return Peak(argv[2]);
   Bitmap b;
   if (!Capture(argv[2], b)) {
@@ -188,6 +210,9 @@ int main(int argc, char** argv) {
   if (command == "outside" && argc >= 7) return Outside(b, AreaOf(b, argc, argv, 3));
   if (command == "match" && argc >= 6) {
     return Match(b, std::atoi(argv[3]), std::atoi(argv[4]), argv[5]);
+  }
+  if (command == "count" && argc >= 8) {
+    return Count(b, static_cast<vorn::gfx::Color>(PixelOf(argv[3])), AreaOf(b, argc, argv, 4));
   }
   if (command == "digest") return Digest(b);
   std::fprintf(stderr, "x11_probe: bad command\n");
