@@ -16,6 +16,8 @@ set(bad_lines
   "--screen 0x600"
   "--screen 800x"
   "--every 5"
+  "--from 3"
+  "--out /tmp/unused --from 0"
   "--out /tmp/unused --every 0"
   "--digest=yes"
   "--trace="

@@ -136,7 +136,7 @@ int Run(const Options& o) {
 
     if (o.digest) pixel_hash.Add(target.bitmap().Pixels());
 
-    if (!o.out_dir.empty() && frame % o.every == 0) {
+    if (!o.out_dir.empty() && frame >= o.from && frame % o.every == 0) {
 #ifdef VORN_HAVE_PNG
       std::string error;
       const std::string path = FramePath(o.out_dir, frame);

@@ -49,6 +49,7 @@ const char* Usage() {
          "                  target drawn on (default 800x600)\n"
          "  --out DIR       write frames as PNG files DIR/frame-000001.png, ...\n"
          "  --every K       with --out: only every K-th frame (default 1)\n"
+         "  --from F        with --out: only frames F and later (default 1)\n"
          "  --trace FILE    write one JSON line per frame (docs/trace-format.md); - is stdout\n"
          "  --digest        print hashes of the whole trace and of every frame's pixels\n"
          "  --sound         run the sound device (captured in memory, never played)\n"
@@ -64,6 +65,7 @@ const char* Usage() {
 ParseResult ParseOptions(const std::vector<std::string>& args) {
   Options o;
   bool every_given = false;
+  bool from_given = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i];
     std::optional<std::string> inline_value;
@@ -87,8 +89,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     }
 
     const bool known = name == "--frames" || name == "--seed" || name == "--screen" ||
-                       name == "--out" || name == "--every" || name == "--trace" ||
-                       name == "--sound-out" || name == "--frame-ms";
+                       name == "--out" || name == "--every" || name == "--from" ||
+                       name == "--trace" || name == "--sound-out" || name == "--frame-ms";
     if (!known) return {std::nullopt, "unknown option '" + name + "'"};
 
     std::string value;
@@ -117,6 +119,11 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       if (!v) return {std::nullopt, "--every wants a whole number from 1 to 100000000"};
       o.every = *v;
       every_given = true;
+    } else if (name == "--from") {
+      const auto v = ParseInt(value, 1, kMaxFrames);
+      if (!v) return {std::nullopt, "--from wants a whole number from 1 to 100000000"};
+      o.from = *v;
+      from_given = true;
     } else if (name == "--frame-ms") {
       const auto v = ParseInt(value, 1, 1000);
       if (!v) return {std::nullopt, "--frame-ms wants a whole number from 1 to 1000"};
@@ -132,6 +139,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     }
   }
   if (every_given && o.out_dir.empty()) return {std::nullopt, "--every needs --out"};
+  if (from_given && o.out_dir.empty()) return {std::nullopt, "--from needs --out"};
   if (o.trace_file == "-" && o.digest) {
     return {std::nullopt, "--trace - and --digest would mix on standard output"};
   }

@@ -14,7 +14,8 @@ struct Options {
   std::int32_t screen_width = 800;   // the primary display the scene believes in, and the
   std::int32_t screen_height = 600;  // size of the target the frames are drawn on
   std::string out_dir;               // PNG frames go here when not empty
-  std::int64_t every = 1;            // every K-th frame is written as a PNG
+  std::int64_t every = 1;            // every K-th frame is written as a PNG,
+  std::int64_t from = 1;             // from this frame on
   std::string trace_file;            // JSON Lines trace when not empty; "-" is stdout
   bool digest = false;               // print hashes of the trace and of every frame's pixels
   bool sound = false;                // run the sound device (a capture, not a speaker)
