@@ -18,19 +18,6 @@
 namespace vorn::win32 {
 namespace {
 
-// Control identifiers. OK and Cancel use the system's, so Enter and Esc reach them.
-enum : int {
-  kPageControl = 100,
-  kBanner,
-  kSound,
-  kSpeedBar,
-  kSlowLabel,
-  kFastLabel,
-  kChoosePicture,
-  kPreviewPanel,
-  kBlack,  // the four background choices follow in their order
-};
-constexpr int kChoiceCount = 4;
 constexpr std::array<const char*, kChoiceCount> kChoiceNames = {"Black", "Windows", "Pictures",
                                                                 "Default"};
 
@@ -256,6 +243,8 @@ void ConfigDialog::ShowPage(int page) {
 
 void ConfigDialog::RadioGroup1Click(int index) {
   state_.SelectBackground(index);
+  // One item of the group is checked, whichever way the click came.
+  CheckRadioButton(dialog_, kBlack, kBlack + kChoiceCount - 1, kBlack + state_.BackgroundChoice());
   EnableWindow(choose_, state_.ChoosePictureEnabled() ? TRUE : FALSE);
   InvalidateRect(panel_, nullptr, TRUE);
 }

@@ -6,6 +6,21 @@ namespace vorn::win32 {
 
 inline constexpr char kConfigCaption[] = "Screen Saver (Vorn)";
 
+// The dialog's control identifiers. OK and Cancel are the system's IDOK and IDCANCEL, so
+// Enter and Esc reach them; the four background choices follow kBlack in their order.
+enum ConfigControl : int {
+  kPageControl = 100,
+  kBanner,
+  kSound,
+  kSpeedBar,
+  kSlowLabel,
+  kFastLabel,
+  kChoosePicture,
+  kPreviewPanel,
+  kBlack,
+};
+inline constexpr int kChoiceCount = 4;
+
 // The configuration mode: the settings dialog, modal, owned by `owner` when that is not null
 // (the display settings' window, which stays disabled while the dialog is open and is
 // enabled and brought to the front after it). OK stores all seven settings, Cancel and the
