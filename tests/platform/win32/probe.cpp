@@ -1,0 +1,76 @@
+// A small Windows tool for the end-to-end scripts: reads the configuration dialog's controls,
+// works them the way a click would, and tells where windows are on the screen.
+//
+//   vorn_probe dialog-state            speed=N sound=0|1 choice=N choose=0|1
+//   vorn_probe dialog-click ID         a click on the control ID (check box, radio button)
+//   vorn_probe dialog-speed N          the speed bar moved to N
+//   vorn_probe where-dialog            x y width height of the dialog on the screen
+//
+// Exit code 0 on success, 1 when the dialog is not there, 2 for a wrong command line.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "config_dialog.h"
+
+namespace {
+
+using vorn::win32::kBlack;
+using vorn::win32::kChoiceCount;
+
+HWND Dialog() { return FindWindowA("#32770", vorn::win32::kConfigCaption); }
+
+int State(HWND dialog) {
+  const auto speed = SendMessageA(GetDlgItem(dialog, vorn::win32::kSpeedBar), TBM_GETPOS, 0, 0);
+  const bool sound =
+      SendMessageA(GetDlgItem(dialog, vorn::win32::kSound), BM_GETCHECK, 0, 0) == BST_CHECKED;
+  int choice = -1;
+  for (int i = 0; i < kChoiceCount; ++i) {
+    if (SendMessageA(GetDlgItem(dialog, kBlack + i), BM_GETCHECK, 0, 0) == BST_CHECKED) choice = i;
+  }
+  const bool choose = IsWindowEnabled(GetDlgItem(dialog, vorn::win32::kChoosePicture)) != FALSE;
+  std::printf("speed=%d sound=%d choice=%d choose=%d\n", static_cast<int>(speed), sound ? 1 : 0,
+              choice, choose ? 1 : 0);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return 2;
+  HWND dialog = Dialog();
+  if (dialog == nullptr) {
+    std::fprintf(stderr, "no configuration dialog\n");
+    return 1;
+  }
+  const char* command = argv[1];
+  if (std::strcmp(command, "dialog-state") == 0) return State(dialog);
+  if (std::strcmp(command, "dialog-click") == 0 && argc == 3) {
+    HWND control = GetDlgItem(dialog, std::atoi(argv[2]));
+    if (control == nullptr) return 1;
+    SendMessageA(control, BM_CLICK, 0, 0);
+    return 0;
+  }
+  if (std::strcmp(command, "dialog-speed") == 0 && argc == 3) {
+    HWND bar = GetDlgItem(dialog, vorn::win32::kSpeedBar);
+    const int position = std::atoi(argv[2]);
+    SendMessageA(bar, TBM_SETPOS, TRUE, position);
+    // What the bar tells its dialog when the user lets the thumb go there.
+    SendMessageA(dialog, WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, position),
+                 reinterpret_cast<LPARAM>(bar));
+    SendMessageA(dialog, WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0), reinterpret_cast<LPARAM>(bar));
+    return 0;
+  }
+  if (std::strcmp(command, "where-dialog") == 0) {
+    RECT rect{};
+    GetWindowRect(dialog, &rect);
+    std::printf("%ld %ld %ld %ld\n", rect.left, rect.top, rect.right - rect.left,
+                rect.bottom - rect.top);
+    return 0;
+  }
+  return 2;
+}

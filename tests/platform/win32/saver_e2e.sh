@@ -1,0 +1,366 @@
+#!/usr/bin/env bash
+# End-to-end runs of the real vorn.scr under Wine, in the X server and Wine prefix that
+# scripts/test.sh starts once for the whole test run (DISPLAY and WINEPREFIX set).
+#
+#   saver_e2e.sh CASE VORN_SCR PROBE PASSWORD_CPL OUT_DIR BACKGROUND_BMP
+#
+# Input goes through the X server (xdotool), pictures come from it (xwd), settings are
+# checked with `wine reg`, sound with an ALSA file device. Every wait polls with a generous
+# limit, so a loaded machine makes a case slower, not red.
+set -euo pipefail
+
+case_name=$1 scr=$2 probe=$3 password_cpl=$4 out=$5 background_bmp=$6
+: "${WINEPREFIX:?needs the test run's Wine prefix}" "${DISPLAY:?needs the test run's X server}"
+mkdir -p "$out"
+work=$(mktemp -d "$out/$case_name.XXXXXX")
+
+KEY='HKCU\Screen Vorn'
+SECTION='HKCU\Screen Vorn\Screen Saver'
+FULL_SCREEN_TITLE='Full Screen - Screen Saver Window '
+DIALOG_TITLE='Screen Saver (Vorn)'
+# Control identifiers of the dialog (config_dialog.h).
+ID_SOUND=102
+ID_PICTURES=110
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+note() { echo "-- $*"; }
+
+# The prefix has no window manager: Wine is told to manage its windows itself, or it waits
+# two seconds for a manager that never answers whenever a window goes away. Once per prefix.
+if [ ! -e "$WINEPREFIX/.vorn-e2e-ready" ]; then
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+  touch "$WINEPREFIX/.vorn-e2e-ready"
+fi
+
+reg_reset() { wine reg delete "$KEY" /f >/dev/null 2>&1 || true; }
+reg_set() { wine reg add "$SECTION" /v "$1" /t REG_SZ /d "$2" /f >/dev/null 2>&1; }
+# "TYPE|DATA" of a value of the section, empty when it is missing.
+reg_get() {
+  wine reg query "$SECTION" /v "$1" 2>/dev/null | tr -d '\r' |
+    awk -v n="$1" '$1 == n { t = $2; $1 = ""; $2 = ""; sub(/^ +/, ""); print t "|" $0 }'
+}
+expect_value() {
+  local got
+  got=$(reg_get "$1")
+  [ "$got" = "REG_SZ|$2" ] || fail "\"$1\" is '$got', expected REG_SZ '$2'"
+}
+
+saver_rc="$work/saver.rc"
+saver_pid="$work/saver.pid"
+# Starts vorn.scr with ${saver_args[@]}, behind an optional command prefix (env ...). Its exit
+# code lands in $saver_rc; its process id (Wine's loader becomes the Windows process) in
+# $saver_pid, so that a failing case can end exactly the process it started.
+start_saver() {
+  rm -f "$saver_rc" "$saver_pid"
+  (
+    set +e
+    "$@" wine "$scr" "${saver_args[@]}" &
+    echo $! >"$saver_pid"
+    wait $!
+    echo $? >"$saver_rc"
+  ) </dev/null >"$work/saver.log" 2>&1 &
+  while [ ! -s "$saver_pid" ]; do sleep 0.05; done
+}
+saver_running() { [ ! -s "$saver_rc" ]; }
+# Waits up to $1 seconds for the saver to end; prints its exit code.
+wait_exit() {
+  local deadline=$((SECONDS + $1))
+  while saver_running; do
+    [ $SECONDS -lt $deadline ] || return 1
+    sleep 0.05
+  done
+  cat "$saver_rc"
+}
+# Waits until the window titled $1 is there and has the keyboard focus, so that keys typed
+# next reach it.
+wait_window() {  # title, seconds
+  local deadline=$((SECONDS + $2)) pattern window
+  pattern="^$(printf '%s' "$1" | sed 's/[()]/\\&/g')\$"
+  until window=$(xdotool search --name "$pattern" 2>/dev/null | head -n 1) && [ -n "$window" ] &&
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$window" ]; do
+    saver_running || fail "vorn.scr ended before its window \"$1\" appeared"
+    [ $SECONDS -lt $deadline ] || fail "no focused window \"$1\" within $2 s"
+    sleep 0.2
+  done
+}
+end_saver_with_key() {
+  xdotool key space
+  local code
+  code=$(wait_exit 30) || fail "vorn.scr did not end after a key"
+  [ "$code" = 0 ] || fail "exit code $code"
+}
+cleanup() {
+  if [ -s "$saver_pid" ] && saver_running; then
+    kill -9 "$(cat "$saver_pid")" 2>/dev/null || true
+  fi
+}
+trap cleanup EXIT
+
+# The share, in percent, of the background picture's lit (non-black) pixels that the picture
+# $1 shows unchanged at the same places. A black screen gives 0; the playfield, where the
+# actors cover a small part of the background, gives nearly 100.
+background_shown() {
+  local differ="$work/differ.png" lit="$work/lit.png"
+  convert "$1" "$2" -compose difference -composite -separate -evaluate-sequence max \
+    -threshold 0 "$differ"
+  convert "$2" -separate -evaluate-sequence max -threshold 0 "$lit"
+  convert "$differ" "$lit" -compose multiply -composite "$lit" -format '%[fx:mean]\n' info: |
+    { read -r d; read -r l; awk -v d="$d" -v l="$l" 'BEGIN { print (l > 0) ? int(100 * (1 - d / l)) : 0 }'; }
+}
+
+screen_size() { xwininfo -root | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w, h }'; }
+screenshot() { xwd -root -silent | convert xwd:- "$1"; }
+
+# --- The full screen: the playfield on the screen, and a key that ends it. -----------------
+case_fullscreen_key() {
+  reg_reset
+  reg_set Type_Scrren 3  # the built-in background, which the picture can be checked against
+  saver_args=(/s)
+  start_saver
+  wait_window "$FULL_SCREEN_TITLE" 90
+  read -r sw sh < <(screen_size)
+  local left=$((sw / 2 - 400)) top=$((sh / 2 - 300))
+  # The playfield shows the built-in background at its place; the rest of the screen is the
+  # window's black. Frames keep coming, so look until the first ones are there.
+  local deadline=$((SECONDS + 60)) matching=0 outside=1
+  while [ $SECONDS -lt $deadline ]; do
+    screenshot "$work/screen.png"
+    convert "$work/screen.png" -crop "800x600+$left+$top" +repage "$work/field.png"
+    matching=$(background_shown "$work/field.png" "$background_bmp")
+    outside=$(convert "$work/screen.png" -crop "${left}x${sh}+0+0" +repage -format '%[max]' info:)
+    [ "$matching" -ge 60 ] && [ "$outside" = 0 ] && break
+    sleep 1
+  done
+  note "playfield: ${matching}% of the background's lit pixels shown; left margin max $outside"
+  [ "$matching" -ge 60 ] || fail "the playfield does not show the game's background"
+  [ "$outside" = 0 ] || fail "the screen outside the playfield is not black"
+  cp "$work/screen.png" "$out/fullscreen.png"
+  local colours
+  colours=$(convert "$work/screen.png" -crop "800x600+$left+$top" -unique-colors -format '%w' info:)
+  [ "$colours" -gt 200 ] || fail "only $colours colours on the playfield"
+
+  local start=$(date +%s%N)
+  end_saver_with_key
+  note "ended with 0, $(( ($(date +%s%N) - start) / 1000000 )) ms after the key"
+}
+
+# --- Mouse movement: six pass, the seventh within a timer period ends the saver. ------------
+moves() {  # count, starting x: paced moves, each one a new position
+  local args=() i
+  for ((i = 0; i < $1; i++)); do args+=(mousemove $(($2 + 17 * i)) $((200 + 11 * i)) sleep 0.06); done
+  xdotool "${args[@]}"
+}
+case_fullscreen_mouse() {
+  reg_reset
+  saver_args=(/s)
+  start_saver
+  wait_window "$FULL_SCREEN_TITLE" 90
+  sleep 2.5  # past the first refill, whatever moves came with the window's appearance
+  moves 6 100
+  # Six movements never end it: the refill only ever adds grace.
+  sleep 3
+  saver_running || fail "six mouse movements ended the saver"
+  note "six movements: still running"
+  # Seven in a row end it, unless a refill tick fell among them; then the next seven do.
+  local burst
+  for burst in 1 2 3; do
+    moves 7 $((300 + 40 * burst))
+    if code=$(wait_exit 5); then
+      [ "$code" = 0 ] || fail "exit code $code"
+      note "seven movements ended it with 0 (burst $burst)"
+      return 0
+    fi
+  done
+  fail "seven mouse movements in a row did not end the saver"
+}
+
+# --- The password double: refused keeps the saver, accepted ends it. ------------------------
+installed_cpl="$WINEPREFIX/drive_c/windows/system32/PASSWORD.CPL"
+# The other cases run without a password library; this one puts it back as it found it.
+uninstall_password_double() {
+  cleanup
+  rm -f "$installed_cpl"
+  wine reg delete 'HKCU\Control Panel\desktop' /v ScreenSaveUsePassword /f >/dev/null 2>&1 || true
+}
+case_password() {
+  local answer="$work/answer" log="$work/password.log"
+  trap uninstall_password_double EXIT
+  cp "$password_cpl" "$installed_cpl"
+  wine reg add 'HKCU\Control Panel\desktop' /v ScreenSaveUsePassword /t REG_DWORD /d 1 /f \
+    >/dev/null 2>&1
+  reg_reset
+  echo 0 >"$answer"
+  : >"$log"
+  saver_args=(/s)
+  start_saver env VORN_PASSWORD_ANSWER="$(winepath -w "$answer" 2>/dev/null)" \
+    VORN_PASSWORD_LOG="$(winepath -w "$log" 2>/dev/null)"
+  wait_window "$FULL_SCREEN_TITLE" 90
+  xdotool key space
+  local deadline=$((SECONDS + 30))
+  until [ "$(wc -l <"$log")" -ge 1 ]; do
+    [ $SECONDS -lt $deadline ] || fail "the password library was not asked"
+    sleep 0.1
+  done
+  grep -q "class=VornFullScreen caption=$FULL_SCREEN_TITLE answer=0" "$log" ||
+    fail "asked with another window: $(cat "$log")"
+  sleep 2
+  saver_running || fail "a refused password ended the saver"
+  xdotool search --name "^Full Screen - Screen Saver Window \$" >/dev/null || fail "window gone"
+  note "refused: still running"
+  echo 1 >"$answer"
+  xdotool key space
+  code=$(wait_exit 30) || fail "an accepted password did not end the saver"
+  [ "$code" = 0 ] || fail "exit code $code"
+  [ "$(wc -l <"$log")" -eq 2 ] || fail "asked $(wc -l <"$log") times"
+  note "accepted: ended with 0"
+}
+
+# --- A fresh user: defaults, and the empty key left behind. ---------------------------------
+# The key exists, with no value and no subkey in it. (`wine reg query` lists an empty key as
+# nothing at all, and fails for a missing one.)
+empty_key_only() {
+  local listing
+  listing=$(wine reg query "$KEY" /s 2>/dev/null) || fail "there is no key \"Screen Vorn\""
+  listing=$(printf '%s\n' "$listing" | tr -d '\r' | sed -e '/^\s*$/d' -e '/^HKEY_CURRENT_USER\\Screen Vorn$/d')
+  [ -z "$listing" ] || fail "the key is not empty: $listing"
+}
+case_fresh_settings() {
+  reg_reset
+  saver_args=(/s)
+  start_saver
+  wait_window "$FULL_SCREEN_TITLE" 90
+  end_saver_with_key
+  empty_key_only
+  note "full screen left the empty key"
+  reg_reset
+  saver_args=(/c)
+  start_saver
+  wait_window "$DIALOG_TITLE" 90
+  local state
+  state=$(wine "$probe" dialog-state | tr -d '\r')
+  [ "$state" = "speed=5 sound=0 choice=0 choose=0" ] || fail "defaults shown as: $state"
+  xdotool key Escape
+  code=$(wait_exit 30) || fail "Esc did not close the dialog"
+  [ "$code" = 0 ] || fail "exit code $code"
+  empty_key_only
+  note "dialog showed the defaults and left the empty key"
+}
+
+dialog_screenshot() {
+  local x y w h
+  read -r x y w h < <(wine "$probe" where-dialog | tr -d '\r')
+  xwd -root -silent | convert xwd:- -crop "${w}x${h}+${x}+${y}" +repage "$1"
+}
+
+# --- The dialog's OK: clamped values shown, all seven written. ------------------------------
+case_dialog_ok() {
+  reg_reset
+  reg_set Speed 12
+  reg_set SB 1
+  reg_set Type_Scrren 7
+  reg_set NameFileBmp 'keep.bmp'
+  reg_set DirNameFileBmp 'C:\keep\'
+  reg_set DirNameFile_Background 'C:\pics\'
+  reg_set NameFile_Background 'C:\pics\missing.bmp'
+  saver_args=(/c)
+  start_saver
+  wait_window "$DIALOG_TITLE" 90
+  local state
+  state=$(wine "$probe" dialog-state | tr -d '\r')
+  [ "$state" = "speed=10 sound=1 choice=3 choose=0" ] || fail "stored values shown as: $state"
+  dialog_screenshot "$out/dialog.png"
+  wine "$probe" dialog-click $ID_PICTURES
+  wine "$probe" dialog-click $ID_SOUND
+  wine "$probe" dialog-speed 3
+  state=$(wine "$probe" dialog-state | tr -d '\r')
+  [ "$state" = "speed=3 sound=0 choice=2 choose=1" ] || fail "after the changes: $state"
+  xdotool key Return
+  code=$(wait_exit 30) || fail "Enter did not close the dialog"
+  [ "$code" = 0 ] || fail "exit code $code"
+  expect_value Speed 3
+  expect_value SB 0
+  expect_value Type_Scrren 2
+  expect_value NameFileBmp 'keep.bmp'
+  expect_value DirNameFileBmp 'C:\keep\'
+  expect_value DirNameFile_Background 'C:\pics\'
+  expect_value NameFile_Background 'C:\pics\missing.bmp'
+  note "OK stored the seven values"
+
+  # OK without any change on a fresh key still writes all seven.
+  reg_reset
+  start_saver
+  wait_window "$DIALOG_TITLE" 90
+  xdotool key Return
+  code=$(wait_exit 30) || fail "Enter did not close the dialog"
+  expect_value Speed 5
+  expect_value SB 0
+  expect_value Type_Scrren 0
+  local name
+  for name in NameFileBmp DirNameFileBmp DirNameFile_Background NameFile_Background; do
+    expect_value "$name" ''
+  done
+  note "OK without changes stored the seven defaults"
+}
+
+# --- The dialog's Cancel: nothing written. --------------------------------------------------
+case_dialog_cancel() {
+  reg_reset
+  reg_set Speed 2
+  reg_set Type_Scrren 1
+  saver_args=(/c)
+  start_saver
+  wait_window "$DIALOG_TITLE" 90
+  wine "$probe" dialog-click $ID_PICTURES
+  wine "$probe" dialog-click $ID_SOUND
+  wine "$probe" dialog-speed 9
+  xdotool key Escape
+  code=$(wait_exit 30) || fail "Esc did not close the dialog"
+  [ "$code" = 0 ] || fail "exit code $code"
+  expect_value Speed 2
+  expect_value Type_Scrren 1
+  [ -z "$(reg_get SB)" ] || fail "SB was written"
+  [ -z "$(reg_get NameFileBmp)" ] || fail "NameFileBmp was written"
+  note "Cancel stored nothing"
+}
+
+# --- Sound: what the saver plays, captured by an ALSA file device. --------------------------
+run_with_capture() {  # SB value; leaves the capture in $work/sound.raw
+  local home="$work/home"
+  mkdir -p "$home"
+  cat >"$home/.asoundrc" <<ASOUND
+pcm.!default { type file; slave.pcm "null"; file "$work/sound.raw"; format "raw" }
+ASOUND
+  reg_reset
+  reg_set SB "$1"
+  reg_set Speed 10  # the fastest pace: the title zooms in and the ship fires soon
+  saver_args=(/s)
+  start_saver env HOME="$home"
+  wait_window "$FULL_SCREEN_TITLE" 90
+  sleep 8
+  end_saver_with_key
+}
+# The largest absolute sample of the 16-bit capture; 0 when there is none.
+peak() {
+  [ -s "$1" ] || { echo 0; return; }
+  od -An -v -t d2 -w32 "$1" | awk '{ for (i = 1; i <= NF; i++) { v = $i < 0 ? -$i : $i; if (v > m) m = v } } END { print m + 0 }'
+}
+case_sound_on() {
+  run_with_capture 1
+  local size p
+  size=$(stat -c %s "$work/sound.raw" 2>/dev/null || echo 0)
+  p=$(peak "$work/sound.raw")
+  note "captured $size bytes, peak $p"
+  [ "$size" -gt 0 ] || fail "nothing was played"
+  [ "$p" -gt 1000 ] || fail "only silence was played (peak $p)"
+}
+case_sound_off() {
+  run_with_capture 0
+  local p
+  p=$(peak "$work/sound.raw")
+  note "captured $(stat -c %s "$work/sound.raw" 2>/dev/null || echo 0) bytes, peak $p"
+  [ "$p" = 0 ] || fail "sound was played with SB 0 (peak $p)"
+}
+
+"case_$case_name"
+echo "PASS: $case_name"
+rm -rf "$work"
