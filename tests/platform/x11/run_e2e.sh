@@ -126,10 +126,11 @@ wait_exit() {
 
 # ends_with_zero WHAT PID: the program ends within END_BOUND seconds with exit code 0.
 ends_with_zero() {
-  local what=$1 pid=$2
+  local what=$1 pid=$2 start
+  start=$(date +%s%N)
   wait_exit "$pid" "$END_BOUND"
   if [ "$RC" = 0 ]; then
-    pass "$what"
+    pass "$what (in $((($(date +%s%N) - start) / 1000000)) ms)"
   else
     fail "$what (exit: $RC)"
     kill -9 "$pid" 2>/dev/null
