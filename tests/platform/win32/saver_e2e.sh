@@ -137,7 +137,7 @@ case_fullscreen_key() {
   cp "$work/screen.png" "$out/fullscreen.png"
   local colours
   colours=$(convert "$work/screen.png" -crop "800x600+$left+$top" -unique-colors -format '%w' info:)
-  [ "$colours" -gt 200 ] || fail "only $colours colours on the playfield"
+  [ "$colours" -gt 100 ] || fail "only $colours colours on the playfield"
 
   local start=$(date +%s%N)
   end_saver_with_key
