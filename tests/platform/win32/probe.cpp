@@ -3,8 +3,12 @@
 //
 //   vorn_probe dialog-state            speed=N sound=0|1 choice=N choose=0|1
 //   vorn_probe dialog-click ID         a click on the control ID (check box, radio button)
+//   vorn_probe dialog-press ID         the same click, posted: returns at once even when the
+//                                      click opens something modal
 //   vorn_probe dialog-speed N          the speed bar moved to N
 //   vorn_probe where-dialog            x y width height of the dialog on the screen
+//   vorn_probe message-box             the text of the open "Error" message box
+//   vorn_probe close-message-box       presses its OK
 //
 // Exit code 0 on success, 1 when the dialog is not there, 2 for a wrong command line.
 #include <windows.h>
@@ -42,6 +46,20 @@ int State(HWND dialog) {
 
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
+  if (std::strcmp(argv[1], "message-box") == 0 || std::strcmp(argv[1], "close-message-box") == 0) {
+    HWND box = FindWindowA("#32770", "Error");
+    if (box == nullptr) return 1;
+    if (argv[1][0] == 'c') {
+      PostMessageA(box, WM_COMMAND, IDOK, 0);
+      return 0;
+    }
+    char text[256] = {};
+    GetDlgItemTextA(box, 0xFFFF, text, sizeof text);  // a message box's text control
+    char owner_title[128] = {};
+    GetWindowTextA(GetWindow(box, GW_OWNER), owner_title, sizeof owner_title);
+    std::printf("text=%s owner=%s\n", text, owner_title);
+    return 0;
+  }
   HWND dialog = Dialog();
   if (dialog == nullptr) {
     std::fprintf(stderr, "no configuration dialog\n");
@@ -53,6 +71,12 @@ int main(int argc, char** argv) {
     HWND control = GetDlgItem(dialog, std::atoi(argv[2]));
     if (control == nullptr) return 1;
     SendMessageA(control, BM_CLICK, 0, 0);
+    return 0;
+  }
+  if (std::strcmp(command, "dialog-press") == 0 && argc == 3) {
+    HWND control = GetDlgItem(dialog, std::atoi(argv[2]));
+    if (control == nullptr) return 1;
+    PostMessageA(control, BM_CLICK, 0, 0);
     return 0;
   }
   if (std::strcmp(command, "dialog-speed") == 0 && argc == 3) {

@@ -43,7 +43,9 @@ bool PumpUntil(Done done, DWORD milliseconds) {
 class SaverProcess {
  public:
   explicit SaverProcess(const std::vector<std::string>& args) {
-    std::string command = "\"" + SaverPath() + "\"";
+    std::string command(1, '"');
+    command += SaverPath();
+    command += '"';
     for (const std::string& arg : args) command += " " + arg;
     std::vector<char> line(command.begin(), command.end());
     line.push_back('\0');

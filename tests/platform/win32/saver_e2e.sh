@@ -2,14 +2,14 @@
 # End-to-end runs of the real vorn.scr under Wine, in the X server and Wine prefix that
 # scripts/test.sh starts once for the whole test run (DISPLAY and WINEPREFIX set).
 #
-#   saver_e2e.sh CASE VORN_SCR PROBE PASSWORD_CPL OUT_DIR BACKGROUND_BMP
+#   saver_e2e.sh CASE VORN_SCR PROBE PASSWORD_CPL OUT_DIR BACKGROUND_BMP FAKE_BROWSER
 #
 # Input goes through the X server (xdotool), pictures come from it (xwd), settings are
 # checked with `wine reg`, sound with an ALSA file device. Every wait polls with a generous
 # limit, so a loaded machine makes a case slower, not red.
 set -euo pipefail
 
-case_name=$1 scr=$2 probe=$3 password_cpl=$4 out=$5 background_bmp=$6
+case_name=$1 scr=$2 probe=$3 password_cpl=$4 out=$5 background_bmp=$6 fake_browser=$7
 : "${WINEPREFIX:?needs the test run's Wine prefix}" "${DISPLAY:?needs the test run's X server}"
 mkdir -p "$out"
 work=$(mktemp -d "$out/$case_name.XXXXXX")
@@ -19,6 +19,7 @@ SECTION='HKCU\Screen Vorn\Screen Saver'
 FULL_SCREEN_TITLE='Full Screen - Screen Saver Window '
 DIALOG_TITLE='Screen Saver (Vorn)'
 # Control identifiers of the dialog (config_dialog.h).
+ID_BANNER=101
 ID_SOUND=102
 ID_PICTURES=110
 
@@ -145,9 +146,11 @@ case_fullscreen_key() {
 }
 
 # --- Mouse movement: six pass, the seventh within a timer period ends the saver. ------------
-moves() {  # count, starting x: paced moves, each one a new position
+moves() {  # count, starting x: paced moves, each one to a new position
   local args=() i
-  for ((i = 0; i < $1; i++)); do args+=(mousemove $(($2 + 17 * i)) $((200 + 11 * i)) sleep 0.06); done
+  for ((i = 0; i < $1; i++)); do
+    args+=(mousemove $(($2 + 17 * i)) $((200 + 11 * i)) sleep 0.1)
+  done
   xdotool "${args[@]}"
 }
 case_fullscreen_mouse() {
@@ -161,11 +164,12 @@ case_fullscreen_mouse() {
   sleep 3
   saver_running || fail "six mouse movements ended the saver"
   note "six movements: still running"
-  # Seven in a row end it, unless a refill tick fell among them; then the next seven do.
+  # Seven in a row end it, unless a refill tick fell among them (or a busy saver saw two
+  # moves as one); then a later seven do.
   local burst
-  for burst in 1 2 3; do
+  for burst in 1 2 3 4 5 6; do
     moves 7 $((300 + 40 * burst))
-    if code=$(wait_exit 5); then
+    if code=$(wait_exit 3); then
       [ "$code" = 0 ] || fail "exit code $code"
       note "seven movements ended it with 0 (burst $burst)"
       return 0
@@ -323,8 +327,66 @@ case_dialog_cancel() {
   note "Cancel stored nothing"
 }
 
+# --- The About button: the registered browser, shown, with the maker's address. ------------
+BROWSER_KEY='HKLM\Software\CLASSES\htmlfile\shell\open\command'
+saved_browser=""
+restore_browser() {
+  cleanup
+  if [ -n "$saved_browser" ]; then
+    wine reg add "$BROWSER_KEY" /ve /d "$saved_browser" /f >/dev/null 2>&1 || true
+  else
+    wine reg delete "$BROWSER_KEY" /ve /f >/dev/null 2>&1 || true
+  fi
+}
+wait_for() {  # seconds, command...: polls the command until it succeeds
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ $SECONDS -lt $deadline ] || return 1
+    sleep 0.2
+  done
+}
+case_about_button() {
+  local log="$work/browser.log" browser
+  browser=$(winepath -w "$fake_browser" 2>/dev/null)
+  saved_browser=$(wine reg query "$BROWSER_KEY" /ve 2>/dev/null | tr -d '\r' |
+    awk '/REG_SZ/ { sub(/^.*REG_SZ[ \t]+/, ""); print }')
+  trap restore_browser EXIT
+  wine reg add "$BROWSER_KEY" /ve /d "\"$browser\" -nohome" /f >/dev/null 2>&1
+  reg_reset
+  : >"$log"
+  saver_args=(/c)
+  start_saver env VORN_BROWSER_LOG="$(winepath -w "$log" 2>/dev/null)"
+  wait_window "$DIALOG_TITLE" 90
+  wine "$probe" dialog-press $ID_BANNER
+  wait_for 30 grep -q '^command=' "$log" || fail "the browser was not started"
+  note "browser started: $(tr -d '\r' <"$log" | tr '\n' ' ')"
+  grep -qx 'flags=1 show=1' "$log" || fail "the browser was not started in the shown state"
+  grep -qxF "command=\"$browser\" https://vorn.example.org/" "$log" ||
+    fail "not the registered browser with the address"
+
+  # A command that would not fit the 512-character buffer is not started: the message box.
+  wine reg add "$BROWSER_KEY" /ve /d "\"$browser\" $(printf 'a%.0s' {1..600})" /f >/dev/null 2>&1
+  : >"$log"
+  wine "$probe" dialog-press $ID_BANNER
+  local box=""
+  wait_for 30 eval 'box=$(wine "$probe" message-box 2>/dev/null | tr -d "\r")' ||
+    fail "no message box for a command that does not fit"
+  [ "$box" = "text=Current web-browser not found. owner=$DIALOG_TITLE" ] || fail "message box: $box"
+  note "too long a command: $box"
+  wine "$probe" close-message-box
+  sleep 1
+  [ ! -s "$log" ] || fail "a command that does not fit was started: $(cat "$log")"
+  saver_running || fail "the dialog closed"
+  xdotool key Escape
+  code=$(wait_exit 30) || fail "Esc did not close the dialog"
+  [ "$code" = 0 ] || fail "exit code $code"
+}
+
 # --- Sound: what the saver plays, captured by an ALSA file device. --------------------------
-run_with_capture() {  # SB value; leaves the capture in $work/sound.raw
+# Starts the saver with "SB" $1 and an ALSA default device that writes what is played to
+# $work/sound.raw (16-bit stereo, raw).
+start_with_capture() {
   local home="$work/home"
   mkdir -p "$home"
   cat >"$home/.asoundrc" <<ASOUND
@@ -336,8 +398,6 @@ ASOUND
   saver_args=(/s)
   start_saver env HOME="$home"
   wait_window "$FULL_SCREEN_TITLE" 90
-  sleep 8
-  end_saver_with_key
 }
 # The largest absolute sample of the 16-bit capture; 0 when there is none.
 peak() {
@@ -345,16 +405,23 @@ peak() {
   od -An -v -t d2 -w32 "$1" | awk '{ for (i = 1; i <= NF; i++) { v = $i < 0 ? -$i : $i; if (v > m) m = v } } END { print m + 0 }'
 }
 case_sound_on() {
-  run_with_capture 1
-  local size p
-  size=$(stat -c %s "$work/sound.raw" 2>/dev/null || echo 0)
-  p=$(peak "$work/sound.raw")
-  note "captured $size bytes, peak $p"
-  [ "$size" -gt 0 ] || fail "nothing was played"
+  start_with_capture 1
+  # The first sounds come with the title's zoom and the first shots; a slow machine gets there
+  # later, so listen until they are there.
+  local deadline=$((SECONDS + 90)) p=0
+  while [ $SECONDS -lt $deadline ]; do
+    sleep 3
+    p=$(peak "$work/sound.raw")
+    [ "$p" -gt 1000 ] && break
+  done
+  note "captured $(stat -c %s "$work/sound.raw" 2>/dev/null || echo 0) bytes, peak $p"
   [ "$p" -gt 1000 ] || fail "only silence was played (peak $p)"
+  end_saver_with_key
 }
 case_sound_off() {
-  run_with_capture 0
+  start_with_capture 0
+  sleep 10  # long enough for the title's sound and the first shots
+  end_saver_with_key
   local p
   p=$(peak "$work/sound.raw")
   note "captured $(stat -c %s "$work/sound.raw" 2>/dev/null || echo 0) bytes, peak $p"

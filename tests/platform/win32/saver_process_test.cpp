@@ -175,6 +175,32 @@ TEST(Configuration, WithoutArgumentsNoWindowIsDisabled) {
   DestroyWindow(settings);
 }
 
+// The name the Screen Saver list shows, the icon, the version information and the manifest
+// that asks for the common controls version 6.
+TEST(Program, CarriesItsNameIconVersionAndManifest) {
+  HMODULE module = LoadLibraryExA(SaverPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(module, nullptr);
+  char name[64] = {};
+  EXPECT_GT(LoadStringA(module, 1, name, sizeof name), 0);
+  EXPECT_STREQ(name, "Vorn");
+  EXPECT_NE(FindResourceA(module, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(14)), nullptr)  // icon
+      << "no icon group 1";
+  HRSRC version = FindResourceA(module, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(16));
+  ASSERT_NE(version, nullptr);
+  const auto* version_data = static_cast<const char*>(LockResource(LoadResource(module, version)));
+  const std::wstring version_text(reinterpret_cast<const wchar_t*>(version_data),
+                                  SizeofResource(module, version) / sizeof(wchar_t));
+  EXPECT_NE(version_text.find(L"vorn.scr"), std::wstring::npos);
+  HRSRC manifest = FindResourceA(module, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));
+  ASSERT_NE(manifest, nullptr);
+  const std::string manifest_text(
+      static_cast<const char*>(LockResource(LoadResource(module, manifest))),
+      SizeofResource(module, manifest));
+  EXPECT_NE(manifest_text.find("Microsoft.Windows.Common-Controls"), std::string::npos);
+  EXPECT_NE(manifest_text.find("version=\"6.0.0.0\""), std::string::npos);
+  FreeLibrary(module);
+}
+
 TEST(FullScreen, CoversTheScreenTopmostRefusesASecondSaverAndReturnsToItsOwner) {
   HWND settings = MakeSettingsWindow();
   ASSERT_EQ(GetForegroundWindow(), settings);
