@@ -48,8 +48,8 @@ class ConfigDialog {
   static LRESULT CALLBACK PanelProc(HWND panel, UINT message, WPARAM wparam, LPARAM lparam);
 
   void FormCreate();
-  HWND AddControl(const char* window_class, const char* text, DWORD style, int x, int y,
-                  int width, int height, int id, std::vector<HWND>* page);
+  HWND AddControl(const char* window_class, const char* text, DWORD style, int x, int y, int width,
+                  int height, int id, std::vector<HWND>* page);
   void ShowPage(int page);
   void ShowState();
   void RadioGroup1Click(int index);
@@ -119,8 +119,8 @@ void ConfigDialog::Run() {
   }
 }
 
-HWND ConfigDialog::AddControl(const char* window_class, const char* text, DWORD style, int x,
-                              int y, int width, int height, int id, std::vector<HWND>* page) {
+HWND ConfigDialog::AddControl(const char* window_class, const char* text, DWORD style, int x, int y,
+                              int width, int height, int id, std::vector<HWND>* page) {
   HWND control = CreateWindowExA(0, window_class, text, WS_CHILD | WS_VISIBLE | style, x, y, width,
                                  height, dialog_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                  GetModuleHandleA(nullptr), nullptr);
@@ -143,12 +143,12 @@ void ConfigDialog::FormCreate() {
                (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height,
                SWP_NOZORDER | SWP_NOACTIVATE);
 
-  font_ = CreateFontA(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                      OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                      DEFAULT_PITCH | FF_SWISS, "Arial");
-  small_font_ = CreateFontA(-10, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                            DEFAULT_PITCH | FF_SWISS, "Arial");
+  font_ =
+      CreateFontA(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, "Arial");
+  small_font_ =
+      CreateFontA(-10, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, "Arial");
 
   // The scene form, for the built-in background of the "Default" preview.
   scene_ = PlatformScene::Create();
@@ -185,8 +185,8 @@ void ConfigDialog::FormCreate() {
   AddControl("BUTTON", "About", BS_GROUPBOX, px, py, pw, sound_top - py, 0, first);
   AddControl("BUTTON", "", BS_OWNERDRAW | WS_TABSTOP, px + 22, py + 70, 254, 42, kBanner, first);
   AddControl("BUTTON", "", BS_GROUPBOX, px, sound_top, pw, 37, 0, first);
-  sound_ = AddControl("BUTTON", "Sound", BS_AUTOCHECKBOX | WS_TABSTOP, px + 114, sound_top + 15,
-                      70, 17, kSound, first);
+  sound_ = AddControl("BUTTON", "Sound", BS_AUTOCHECKBOX | WS_TABSTOP, px + 114, sound_top + 15, 70,
+                      17, kSound, first);
   AddControl("BUTTON", "Speed", BS_GROUPBOX, px, speed_top, pw, 68, 0, first);
   AddControl("STATIC", "Slowly", SS_LEFT, px + 22, speed_top + 21, 60, 14, kSlowLabel, first);
   AddControl("STATIC", "Faster", SS_LEFT, px + 234, speed_top + 22, 50, 14, kFastLabel, first);
@@ -313,8 +313,7 @@ void ConfigDialog::DrawBanner(const DRAWITEMSTRUCT& item) {
   }
 }
 
-INT_PTR CALLBACK ConfigDialog::DialogProc(HWND dialog, UINT message, WPARAM wparam,
-                                          LPARAM lparam) {
+INT_PTR CALLBACK ConfigDialog::DialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_INITDIALOG) {
     auto* self = reinterpret_cast<ConfigDialog*>(lparam);
     SetWindowLongPtrA(dialog, DWLP_USER, lparam);
@@ -377,8 +376,7 @@ INT_PTR CALLBACK ConfigDialog::DialogProc(HWND dialog, UINT message, WPARAM wpar
   }
 }
 
-LRESULT CALLBACK ConfigDialog::PanelProc(HWND panel, UINT message, WPARAM wparam,
-                                         LPARAM lparam) {
+LRESULT CALLBACK ConfigDialog::PanelProc(HWND panel, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_PAINT) {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(panel, &paint);

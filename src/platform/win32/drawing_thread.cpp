@@ -39,8 +39,7 @@ std::shared_ptr<WindowHandOff> WindowHandOff::Create() {
   hand_off->window_ = CreateWindowExA(0, kHandOffClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                       GetModuleHandleA(nullptr), nullptr);
   if (hand_off->window_ == nullptr) return nullptr;
-  SetWindowLongPtrA(hand_off->window_, GWLP_USERDATA,
-                    reinterpret_cast<LONG_PTR>(hand_off.get()));
+  SetWindowLongPtrA(hand_off->window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(hand_off.get()));
   hand_off->serving_.store(true);
   return hand_off;
 }

@@ -30,10 +30,16 @@ void DcTarget::FillRect(const gfx::Rect& r, gfx::Color c) {
   DeleteObject(brush);
 }
 
-void DcTarget::Draw(int x, int y, const gfx::Bitmap& src) { DrawBitmap(dc_, x, y, src); }
+void DcTarget::Draw(int x, int y, const gfx::Bitmap& src) {
+  DrawBitmap(dc_, x, y, src);
+}
 
-std::int32_t ScreenDesktop::ScreenWidth() const { return GetSystemMetrics(SM_CXSCREEN); }
-std::int32_t ScreenDesktop::ScreenHeight() const { return GetSystemMetrics(SM_CYSCREEN); }
+std::int32_t ScreenDesktop::ScreenWidth() const {
+  return GetSystemMetrics(SM_CXSCREEN);
+}
+std::int32_t ScreenDesktop::ScreenHeight() const {
+  return GetSystemMetrics(SM_CYSCREEN);
+}
 
 gfx::Bitmap ReadDc(HDC dc, int x, int y, int width, int height) {
   if (dc == nullptr || width <= 0 || height <= 0) return {};

@@ -36,7 +36,9 @@ SystemPasswordServices::VerifyFunction SystemPasswordServices::Entry() const {
       reinterpret_cast<void*>(GetProcAddress(library_, kVerifierEntry)));
 }
 
-bool SystemPasswordServices::HasVerifier() { return Entry() != nullptr; }
+bool SystemPasswordServices::HasVerifier() {
+  return Entry() != nullptr;
+}
 
 bool SystemPasswordServices::VerifyPassword() {
   const VerifyFunction verify = Entry();

@@ -39,9 +39,9 @@ void RunPreview(HWND parent) {
   RegisterClassA(&window_class);
 
   // Disabled: clicks and keys on the preview go to the host.
-  HWND child = CreateWindowExA(0, kPreviewClass, kPreviewTitle, WS_CHILD | WS_VISIBLE | WS_DISABLED,
-                               0, 0, width, height, parent, nullptr, GetModuleHandleA(nullptr),
-                               nullptr);
+  HWND child =
+      CreateWindowExA(0, kPreviewClass, kPreviewTitle, WS_CHILD | WS_VISIBLE | WS_DISABLED, 0, 0,
+                      width, height, parent, nullptr, GetModuleHandleA(nullptr), nullptr);
   if (child == nullptr) return;
 
   HDC dc = GetDC(child);
@@ -49,9 +49,8 @@ void RunPreview(HWND parent) {
   DrawingThread thread;
   try {
     PlatformThreadServices services;
-    auto pacing = std::make_shared<saver::TSaverThread>(saver::SaverMode::Preview, &target,
-                                                        gfx::Rect{0, 0, width, height},
-                                                        services.For(*scene));
+    auto pacing = std::make_shared<saver::TSaverThread>(
+        saver::SaverMode::Preview, &target, gfx::Rect{0, 0, width, height}, services.For(*scene));
     thread = DrawingThread::Start(std::move(pacing));
   } catch (const std::exception&) {
     // Nothing to draw with: the child window stays until the host takes it away.

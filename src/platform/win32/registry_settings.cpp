@@ -7,8 +7,8 @@ namespace vorn::win32 {
 RegistrySettings::RegistrySettings(HKEY root, const char* key) {
   HKEY opened = nullptr;
   // Read and write access to the user's own key; if only reading is allowed, reads still work.
-  if (RegCreateKeyExA(root, key, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE,
-                      nullptr, &opened, nullptr) == ERROR_SUCCESS ||
+  if (RegCreateKeyExA(root, key, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE, nullptr,
+                      &opened, nullptr) == ERROR_SUCCESS ||
       RegOpenKeyExA(root, key, 0, KEY_READ, &opened) == ERROR_SUCCESS) {
     key_ = opened;
   }

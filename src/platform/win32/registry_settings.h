@@ -31,8 +31,7 @@ class RegistrySettings final : public saver::SettingsBackend {
   // missing; so does any value when the key or the section cannot be opened. The text ends
   // at its first zero, if it has one.
   std::optional<std::string> ReadString(std::string_view section, std::string_view name) override;
-  bool WriteString(std::string_view section, std::string_view name,
-                   std::string_view text) override;
+  bool WriteString(std::string_view section, std::string_view name, std::string_view text) override;
 
   // Whether the key could be opened or created.
   bool opened() const { return key_ != nullptr; }

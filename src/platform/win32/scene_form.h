@@ -45,8 +45,8 @@ struct PlatformThreadServices {
   SystemSleeper frame_sleeper;
 
   saver::SaverThreadServices For(PlatformScene& scene) {
-    return {settings, scene, scene.form().Image4, scene.form().Image1, screen, pictures,
-            frame_sleeper};
+    return {settings, scene,    scene.form().Image4, scene.form().Image1,
+            screen,   pictures, frame_sleeper};
   }
 };
 

@@ -4,7 +4,9 @@
 
 namespace vorn::win32 {
 
-WaveOutput::~WaveOutput() { Stop(); }
+WaveOutput::~WaveOutput() {
+  Stop();
+}
 
 bool WaveOutput::Start(audio::Mixer& mixer) {
   if (device_ != nullptr) return true;

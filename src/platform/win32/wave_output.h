@@ -1,7 +1,7 @@
 #pragma once
 
 #include <windows.h>
-
+// After windows.h, whose types it builds on.
 #include <mmsystem.h>
 
 #include <array>
