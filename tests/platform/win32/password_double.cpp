@@ -1,8 +1,10 @@
 // A stand-in for the system's screen-saver password library, installed as PASSWORD.CPL in the
 // test prefix's system directory. VerifyScreenSavePwd keeps serving the caller's messages for
-// a moment, as the system's modal dialog would, then answers from a file the test writes:
-// "1" accepts, anything else refuses. Every call is logged with the class and caption of the
-// window it was given, so the test sees that it was asked and by which window.
+// a while, as the system's modal dialog would (VORN_PASSWORD_WAIT_MS, 500 by default), then
+// answers from a file the test writes: "1" accepts, anything else refuses. Each call is
+// logged when it begins (with whether the cursor is showing) and when it answers (with the
+// class and caption of the window it was given), so the test sees that it was asked, by
+// which window, and can look at the screen while the "dialog" is open.
 #include <windows.h>
 
 #include <cstdio>
@@ -20,25 +22,30 @@ bool Accepted() {
   return first == '1';
 }
 
-void Log(HWND owner, bool accepted) {
+void Log(const char* line) {
   const char* path = std::getenv("VORN_PASSWORD_LOG");
   if (path == nullptr) return;
-  char window_class[128] = {};
-  char caption[128] = {};
-  GetClassNameA(owner, window_class, sizeof window_class);
-  GetWindowTextA(owner, caption, sizeof caption);
   std::FILE* file = std::fopen(path, "ab");
   if (file == nullptr) return;
-  std::fprintf(file, "asked class=%s caption=%s answer=%d\n", window_class, caption,
-               accepted ? 1 : 0);
+  std::fputs(line, file);
   std::fclose(file);
+}
+
+bool CursorShowing() {
+  CURSORINFO info{};
+  info.cbSize = sizeof(info);
+  return GetCursorInfo(&info) && (info.flags & CURSOR_SHOWING) != 0;
 }
 
 }  // namespace
 
 extern "C" __declspec(dllexport) BOOL WINAPI VerifyScreenSavePwd(HWND owner) {
-  // Half a second of a modal loop: the saver's frames go on meanwhile.
-  const DWORD until = GetTickCount() + 500;
+  char line[512];
+  std::snprintf(line, sizeof line, "begin cursor=%d\n", CursorShowing() ? 1 : 0);
+  Log(line);
+  // A modal loop: the saver's frames go on meanwhile.
+  const char* wait = std::getenv("VORN_PASSWORD_WAIT_MS");
+  const DWORD until = GetTickCount() + (wait != nullptr ? std::strtoul(wait, nullptr, 10) : 500);
   while (static_cast<LONG>(until - GetTickCount()) > 0) {
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
     MSG message;
@@ -48,6 +55,12 @@ extern "C" __declspec(dllexport) BOOL WINAPI VerifyScreenSavePwd(HWND owner) {
     }
   }
   const bool accepted = Accepted();
-  Log(owner, accepted);
+  char window_class[128] = {};
+  char caption[128] = {};
+  GetClassNameA(owner, window_class, sizeof window_class);
+  GetWindowTextA(owner, caption, sizeof caption);
+  std::snprintf(line, sizeof line, "asked class=%s caption=%s answer=%d\n", window_class, caption,
+                accepted ? 1 : 0);
+  Log(line);
   return accepted ? TRUE : FALSE;
 }

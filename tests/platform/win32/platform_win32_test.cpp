@@ -1,8 +1,7 @@
 // The Windows pieces that need no other process: the registry store, the browser command, the
 // window target and the frame hand-off.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <atomic>
 #include <functional>
@@ -100,7 +99,9 @@ TEST(BrowserCommand, CutsAtTheFirstDashAndAppendsTheAddress) {
   const Case cases[] = {
       {"\"C:\\b\\browser.exe\" -nohome", "\"C:\\b\\browser.exe\" https://a.example/"},
       {"C:\\b\\browser.exe", "C:\\b\\browser.exe"},  // no dash: unchanged, no address
-      {"C:\\b\\x-y.exe -a -b", "C:\\b\\x" "https://a.example/"},
+      {"C:\\b\\x-y.exe -a -b",
+       "C:\\b\\x"
+       "https://a.example/"},
       {"", ""},
       // Too long for the 512-character buffer once the address is in: refused.
       {(long_path + " -x").c_str(), std::nullopt},

@@ -1,9 +1,8 @@
 // The preview drawn by the real preview code, in this process, inside a 152 x 112 host window
 // of ours: Wine shows a child window's pixels when its own process owns the parent, so here
 // the frames can be read back from the host's device context.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>

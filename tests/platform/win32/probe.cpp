@@ -9,10 +9,12 @@
 //   vorn_probe where-dialog            x y width height of the dialog on the screen
 //   vorn_probe message-box             the text of the open "Error" message box
 //   vorn_probe close-message-box       presses its OK
+//   vorn_probe show-pattern            a window over the whole screen, its left half red and
+//                                      its right half green, until the process is ended
 //
 // Exit code 0 on success, 1 when the dialog is not there, 2 for a wrong command line.
 #include <windows.h>
-
+// After windows.h, whose types it builds on.
 #include <commctrl.h>
 
 #include <cstdio>
@@ -26,7 +28,9 @@ namespace {
 using vorn::win32::kBlack;
 using vorn::win32::kChoiceCount;
 
-HWND Dialog() { return FindWindowA("#32770", vorn::win32::kConfigCaption); }
+HWND Dialog() {
+  return FindWindowA("#32770", vorn::win32::kConfigCaption);
+}
 
 int State(HWND dialog) {
   const auto speed = SendMessageA(GetDlgItem(dialog, vorn::win32::kSpeedBar), TBM_GETPOS, 0, 0);
@@ -44,8 +48,48 @@ int State(HWND dialog) {
 
 }  // namespace
 
+namespace {
+
+LRESULT CALLBACK PatternProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_PAINT) {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    RECT client{};
+    GetClientRect(window, &client);
+    RECT left = client, right = client;
+    left.right = right.left = client.right / 2;
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
+    FillRect(dc, &left, red);
+    FillRect(dc, &right, green);
+    DeleteObject(red);
+    DeleteObject(green);
+    EndPaint(window, &paint);
+    return 0;
+  }
+  return DefWindowProcA(window, message, wparam, lparam);
+}
+
+// The "desktop" a saver with the "Windows" background should show.
+int ShowPattern() {
+  WNDCLASSA window_class{};
+  window_class.lpfnWndProc = PatternProc;
+  window_class.hInstance = GetModuleHandleA(nullptr);
+  window_class.lpszClassName = "VornTestPattern";
+  RegisterClassA(&window_class);
+  CreateWindowExA(0, "VornTestPattern", "Vorn test pattern", WS_POPUP | WS_VISIBLE, 0, 0,
+                  GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr,
+                  GetModuleHandleA(nullptr), nullptr);
+  MSG message;
+  while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
+  return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
+  if (std::strcmp(argv[1], "show-pattern") == 0) return ShowPattern();
   if (std::strcmp(argv[1], "message-box") == 0 || std::strcmp(argv[1], "close-message-box") == 0) {
     HWND box = FindWindowA("#32770", "Error");
     if (box == nullptr) return 1;

@@ -64,7 +64,9 @@ class SaverProcess {
   SaverProcess& operator=(const SaverProcess&) = delete;
 
   bool started() const { return started_; }
-  bool Running() const { return started_ && WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT; }
+  bool Running() const {
+    return started_ && WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT;
+  }
 
   // The exit code once the process has ended within `milliseconds` (our messages served
   // meanwhile); nullopt when it still runs.

@@ -196,16 +196,24 @@ case_password() {
   echo 0 >"$answer"
   : >"$log"
   saver_args=(/s)
+  # The double keeps its "dialog" open for six seconds each time it is asked.
   start_saver env VORN_PASSWORD_ANSWER="$(winepath -w "$answer" 2>/dev/null)" \
-    VORN_PASSWORD_LOG="$(winepath -w "$log" 2>/dev/null)"
+    VORN_PASSWORD_LOG="$(winepath -w "$log" 2>/dev/null)" VORN_PASSWORD_WAIT_MS=6000
   wait_window "$FULL_SCREEN_TITLE" 90
   xdotool key space
-  local deadline=$((SECONDS + 30))
-  until [ "$(wc -l <"$log")" -ge 1 ]; do
-    [ $SECONDS -lt $deadline ] || fail "the password library was not asked"
-    sleep 0.1
-  done
-  grep -q "class=VornFullScreen caption=$FULL_SCREEN_TITLE answer=0" "$log" ||
+  wait_for 30 grep -q '^begin' "$log" || fail "the password library was not asked"
+  grep -qx 'begin cursor=1' "$log" || fail "the cursor is hidden while the password is asked"
+  # Behind the open dialog the game goes on.
+  screenshot "$work/asking1.png"
+  sleep 1
+  screenshot "$work/asking2.png"
+  ! grep -q '^asked' "$log" || fail "the dialog closed before the screen could be looked at"
+  local changed
+  changed=$(compare -metric AE "$work/asking1.png" "$work/asking2.png" null: 2>&1 || true)
+  note "while asking: $changed pixels changed in a second"
+  [ "${changed%% *}" -gt 0 ] 2>/dev/null || fail "the game stood still behind the password dialog"
+  wait_for 30 grep -q '^asked' "$log" || fail "the password library did not answer"
+  grep -qx "asked class=VornFullScreen caption=$FULL_SCREEN_TITLE answer=0" "$log" ||
     fail "asked with another window: $(cat "$log")"
   sleep 2
   saver_running || fail "a refused password ended the saver"
@@ -213,9 +221,9 @@ case_password() {
   note "refused: still running"
   echo 1 >"$answer"
   xdotool key space
-  code=$(wait_exit 30) || fail "an accepted password did not end the saver"
+  code=$(wait_exit 60) || fail "an accepted password did not end the saver"
   [ "$code" = 0 ] || fail "exit code $code"
-  [ "$(wc -l <"$log")" -eq 2 ] || fail "asked $(wc -l <"$log") times"
+  [ "$(grep -c '^asked' "$log")" -eq 2 ] || fail "asked $(grep -c '^asked' "$log") times"
   note "accepted: ended with 0"
 }
 
@@ -381,6 +389,87 @@ case_about_button() {
   xdotool key Escape
   code=$(wait_exit 30) || fail "Esc did not close the dialog"
   [ "$code" = 0 ] || fail "exit code $code"
+}
+
+# --- Backgrounds: the desktop as it was, a picture file, a file that is no picture. ---------
+# Waits until the playfield shows at least 60 % of picture $1's lit pixels; prints the share.
+wait_for_background() {
+  read -r sw sh < <(screen_size)
+  local deadline=$((SECONDS + 60)) share=0
+  while [ $SECONDS -lt $deadline ]; do
+    screenshot "$work/screen.png"
+    convert "$work/screen.png" -crop "800x600+$((sw / 2 - 400))+$((sh / 2 - 300))" +repage \
+      "$work/field.png"
+    share=$(background_shown "$work/field.png" "$1")
+    [ "$share" -ge 60 ] && break
+    sleep 1
+  done
+  echo "$share"
+}
+case_background_picture() {
+  local picture="$work/picture.bmp" share
+  convert -size 800x600 gradient:'#2040ff-#ffd020' -type TrueColor BMP3:"$picture"
+  reg_reset
+  reg_set Type_Scrren 2
+  reg_set NameFile_Background "$(winepath -w "$picture" 2>/dev/null)"
+  saver_args=(/s)
+  start_saver
+  wait_window "$FULL_SCREEN_TITLE" 90
+  share=$(wait_for_background "$picture")
+  note "the picture file: ${share}% of it shown"
+  [ "$share" -ge 60 ] || fail "the playfield does not show the picture file"
+  end_saver_with_key
+}
+case_background_unreadable() {
+  local junk="$work/junk.bmp" share
+  head -c 5000 /dev/urandom >"$junk"
+  reg_reset
+  reg_set Type_Scrren 2
+  reg_set NameFile_Background "$(winepath -w "$junk" 2>/dev/null)"
+  saver_args=(/s)
+  start_saver
+  wait_window "$FULL_SCREEN_TITLE" 90
+  share=$(wait_for_background "$background_bmp")
+  note "a file that is no picture: ${share}% of the built-in background shown"
+  [ "$share" -ge 60 ] || fail "the built-in background is not kept"
+  end_saver_with_key
+}
+pattern_pid=""
+stop_pattern() {
+  cleanup
+  [ -z "$pattern_pid" ] || kill -9 "$pattern_pid" 2>/dev/null || true
+}
+case_background_desktop() {
+  trap stop_pattern EXIT
+  # The desktop the saver finds: red on the left half of the screen, green on the right.
+  wine "$probe" show-pattern </dev/null >/dev/null 2>&1 &
+  pattern_pid=$!
+  wait_for 60 xdotool search --name '^Vorn test pattern$' || fail "no test pattern"
+  sleep 1
+  reg_reset
+  reg_set Type_Scrren 1
+  saver_args=(/s)
+  start_saver
+  wait_window "$FULL_SCREEN_TITLE" 90
+  read -r sw sh < <(screen_size)
+  local left=$((sw / 2 - 400)) top=$((sh / 2 - 300)) deadline=$((SECONDS + 60)) l r
+  # The desktop scaled into the playfield: its left half red, its right half green. Had it
+  # been taken after the saver's own window showed, it would be black.
+  while [ $SECONDS -lt $deadline ]; do
+    screenshot "$work/screen.png"
+    l=$(convert "$work/screen.png" -crop "360x500+$((left + 20))+$((top + 50))" +repage \
+      -format '%[fx:round(100*mean.r)] %[fx:round(100*mean.g)]' info:)
+    r=$(convert "$work/screen.png" -crop "360x500+$((left + 420))+$((top + 50))" +repage \
+      -format '%[fx:round(100*mean.r)] %[fx:round(100*mean.g)]' info:)
+    read -r lr lg <<<"$l"
+    read -r rr rg <<<"$r"
+    [ "$lr" -ge 70 ] && [ "$lg" -le 30 ] && [ "$rg" -ge 70 ] && [ "$rr" -le 30 ] && break
+    sleep 1
+  done
+  note "playfield left half red/green $lr/$lg %, right half $rr/$rg %"
+  [ "$lr" -ge 70 ] && [ "$lg" -le 30 ] || fail "the left half does not show the red desktop"
+  [ "$rg" -ge 70 ] && [ "$rr" -le 30 ] || fail "the right half does not show the green desktop"
+  end_saver_with_key
 }
 
 # --- Sound: what the saver plays, captured by an ALSA file device. --------------------------

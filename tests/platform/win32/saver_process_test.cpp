@@ -5,9 +5,8 @@
 // Wine cannot show the pixels that one process draws into a child window of another, so the
 // preview is checked here by its window and its ending; its pixels are checked in-process by
 // preview_drawing_test.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 #include <vector>
@@ -56,8 +55,8 @@ TEST(Preview, ChildWindowFillsTheHostAndEndsWhenTheHostGoes) {
   EXPECT_EQ(GetParent(child), host);
   // Made visible at the end of its creation, which may still be under way.
   const LONG wanted = WS_CHILD | WS_VISIBLE | WS_DISABLED;
-  EXPECT_TRUE(PumpUntil([&] { return (GetWindowLongA(child, GWL_STYLE) & wanted) == wanted; },
-                        10000))
+  EXPECT_TRUE(
+      PumpUntil([&] { return (GetWindowLongA(child, GWL_STYLE) & wanted) == wanted; }, 10000))
       << std::hex << GetWindowLongA(child, GWL_STYLE);
   RECT host_rect{}, child_rect{};
   GetWindowRect(host, &host_rect);
@@ -122,14 +121,13 @@ TEST(PasswordChange, EndsWithZero) {
 
 HWND WaitForDialog() {
   HWND dialog = nullptr;
-  PumpUntil([&] { return (dialog = FindWindowA("#32770", "Screen Saver (Vorn)")); },
-            kAppearWithin);
+  PumpUntil([&] { return (dialog = FindWindowA("#32770", "Screen Saver (Vorn)")); }, kAppearWithin);
   return dialog;
 }
 
 HWND MakeSettingsWindow() {
-  HWND window = MakeWindow("Vorn display settings", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20,
-                           300, 200);
+  HWND window =
+      MakeWindow("Vorn display settings", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 300, 200);
   SetForegroundWindow(window);
   PumpUntil([&] { return GetForegroundWindow() == window; }, 5000);
   return window;
@@ -206,9 +204,8 @@ TEST(FullScreen, CoversTheScreenTopmostRefusesASecondSaverAndReturnsToItsOwner) 
   ASSERT_EQ(GetForegroundWindow(), settings);
   SaverProcess saver({"/s"});
   HWND window = nullptr;
-  PumpUntil(
-      [&] { return (window = FindWindowA(nullptr, "Full Screen - Screen Saver Window ")); },
-      kAppearWithin);
+  PumpUntil([&] { return (window = FindWindowA(nullptr, "Full Screen - Screen Saver Window ")); },
+            kAppearWithin);
   ASSERT_NE(window, nullptr);
   RECT rect{};
   GetWindowRect(window, &rect);
@@ -223,9 +220,8 @@ TEST(FullScreen, CoversTheScreenTopmostRefusesASecondSaverAndReturnsToItsOwner) 
 
   // The system asking for a screen saver is refused, and this one goes on.
   DWORD_PTR result = 0;
-  ASSERT_NE(SendMessageTimeoutA(window, WM_SYSCOMMAND, SC_SCREENSAVE, 0, SMTO_NORMAL, 10000,
-                                &result),
-            0);
+  ASSERT_NE(
+      SendMessageTimeoutA(window, WM_SYSCOMMAND, SC_SCREENSAVE, 0, SMTO_NORMAL, 10000, &result), 0);
   EXPECT_EQ(result, 1u);
   EXPECT_TRUE(saver.Running());
 
