@@ -7,6 +7,8 @@
 //                                      click opens something modal
 //   vorn_probe dialog-speed N          the speed bar moved to N
 //   vorn_probe where-dialog            x y width height of the dialog on the screen
+//   vorn_probe where ID                x y width height of the control ID on the screen
+//   vorn_probe visible ID              exit code 0 when the control ID is visible, else 3
 //   vorn_probe message-box             the text of the open "Error" message box
 //   vorn_probe close-message-box       presses its OK
 //   vorn_probe show-pattern            a window over the whole screen, its left half red and
@@ -132,6 +134,19 @@ int main(int argc, char** argv) {
                  reinterpret_cast<LPARAM>(bar));
     SendMessageA(dialog, WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0), reinterpret_cast<LPARAM>(bar));
     return 0;
+  }
+  if (std::strcmp(command, "where") == 0 && argc == 3) {
+    HWND control = GetDlgItem(dialog, std::atoi(argv[2]));
+    if (control == nullptr) return 1;
+    RECT rect{};
+    GetWindowRect(control, &rect);
+    std::printf("%ld %ld %ld %ld\n", rect.left, rect.top, rect.right - rect.left,
+                rect.bottom - rect.top);
+    return 0;
+  }
+  if (std::strcmp(command, "visible") == 0 && argc == 3) {
+    HWND control = GetDlgItem(dialog, std::atoi(argv[2]));
+    return control != nullptr && IsWindowVisible(control) ? 0 : 3;
   }
   if (std::strcmp(command, "where-dialog") == 0) {
     RECT rect{};

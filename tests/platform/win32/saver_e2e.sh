@@ -21,6 +21,8 @@ DIALOG_TITLE='Screen Saver (Vorn)'
 # Control identifiers of the dialog (config_dialog.h).
 ID_BANNER=101
 ID_SOUND=102
+ID_CHOOSE=106
+ID_PANEL=107
 ID_PICTURES=110
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -333,6 +335,110 @@ case_dialog_cancel() {
   [ -z "$(reg_get SB)" ] || fail "SB was written"
   [ -z "$(reg_get NameFileBmp)" ] || fail "NameFileBmp was written"
   note "Cancel stored nothing"
+}
+
+# --- The picture chooser: the chosen file previewed, stored, and its folder remembered. ------
+click_control() {  # a real click in the middle of the dialog's control $1
+  local x y w h
+  read -r x y w h < <(wine "$probe" where "$1" | tr -d '\r')
+  xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
+}
+show_background_page() {
+  local x y w h
+  read -r x y w h < <(wine "$probe" where-dialog | tr -d '\r')
+  # The "Background" tab, the second one along the top of the page control.
+  xdotool mousemove $((x + 130)) $((y + 32)) click 1
+  wait_for 10 wine "$probe" visible $ID_PANEL || fail "the Background page did not show"
+}
+# "left-top right-top left-bottom right-bottom" mean colours of the preview panel, as
+# r/g/b percentages.
+panel_quadrants() {
+  local x y w h q out=""
+  read -r x y w h < <(wine "$probe" where $ID_PANEL | tr -d '\r')
+  xwd -root -silent | convert xwd:- -crop "${w}x${h}+${x}+${y}" +repage "$work/panel.png"
+  for q in "0 0" "1 0" "0 1" "1 1"; do
+    read -r qx qy <<<"$q"
+    out+=$(convert "$work/panel.png" -crop "$((w / 2 - 20))x$((h / 2 - 20))+$((qx * w / 2 + 10))+$((qy * h / 2 + 10))" +repage \
+      -format '%[fx:round(100*mean.r)]/%[fx:round(100*mean.g)]/%[fx:round(100*mean.b)] ' info:)
+  done
+  echo "${out% }"
+}
+choose_file() {  # the file to type into the chooser, or "" to cancel it
+  click_control $ID_CHOOSE
+  wait_for 60 xdotool search --name '^Open$' || fail "the picture chooser did not open"
+  sleep 1
+  if [ -n "$1" ]; then
+    xdotool type --delay 30 "$1"
+    xdotool key Return
+  else
+    xdotool key Escape
+  fi
+  local deadline=$((SECONDS + 30))
+  while xdotool search --name '^Open$' >/dev/null 2>&1; do
+    [ $SECONDS -lt $deadline ] || fail "the picture chooser did not close"
+    sleep 0.2
+  done
+}
+# Red, green, blue, yellow, each at 90 % or more of its channels and under 10 % of the others.
+FULL='(9[0-9]|100)'
+NONE='[0-9]'
+QUADRANTS_SHOWN="^$FULL/$NONE/$NONE $NONE/$FULL/$NONE $NONE/$NONE/$FULL $FULL/$FULL/$NONE\$"
+case_dialog_picture() {
+  local folder="$work/pictures" picture junk quadrants
+  mkdir -p "$folder"
+  picture="$folder/quadrants.bmp"
+  junk="$folder/junk.bmp"
+  # Red, green, blue and yellow quadrants: easy to find again in the scaled preview.
+  convert \( xc:red xc:lime +append \) \( xc:blue xc:yellow +append \) -append -scale 400x300 \
+    -type TrueColor BMP3:"$picture"
+  head -c 3000 /dev/urandom >"$junk"
+  local picture_win folder_win
+  picture_win=$(winepath -w "$picture" 2>/dev/null)
+  folder_win="$(winepath -w "$folder" 2>/dev/null)\\"  # with its trailing backslash
+
+  reg_reset
+  reg_set Type_Scrren 2
+  saver_args=(/c)
+  start_saver
+  wait_window "$DIALOG_TITLE" 90
+  show_background_page
+  choose_file "$picture_win"
+  quadrants=$(panel_quadrants)
+  note "preview after choosing: $quadrants"
+  [[ $quadrants =~ $QUADRANTS_SHOWN ]] || fail "the preview does not show the chosen picture"
+  dialog_screenshot "$out/dialog_picture.png"
+  wine "$probe" dialog-click 1  # OK
+  code=$(wait_exit 30) || fail "OK did not close the dialog"
+  expect_value NameFile_Background "$picture_win"
+  expect_value DirNameFile_Background "$folder_win"
+  note "stored: the picture and its folder"
+
+  # The next dialog previews the stored picture; a cancelled first choice forgets the folder.
+  start_saver
+  wait_window "$DIALOG_TITLE" 90
+  show_background_page
+  quadrants=$(panel_quadrants)
+  [[ $quadrants =~ $QUADRANTS_SHOWN ]] || fail "the stored picture is not previewed: $quadrants"
+  choose_file ""
+  wine "$probe" dialog-click 1
+  code=$(wait_exit 30) || fail "OK did not close the dialog"
+  expect_value NameFile_Background "$picture_win"
+  expect_value DirNameFile_Background ''
+  note "a cancelled first choice stored an empty folder"
+
+  # A file that is no picture: the preview stays black and the dialog goes on.
+  start_saver
+  wait_window "$DIALOG_TITLE" 90
+  show_background_page
+  choose_file "$(winepath -w "$junk" 2>/dev/null)"
+  quadrants=$(panel_quadrants)
+  [ "$quadrants" = "0/0/0 0/0/0 0/0/0 0/0/0" ] || fail "a file that is no picture shows: $quadrants"
+  saver_running || fail "the dialog ended"
+  wine "$probe" dialog-click 1
+  code=$(wait_exit 30) || fail "OK did not close the dialog after an unreadable picture"
+  [ "$code" = 0 ] || fail "exit code $code"
+  expect_value NameFile_Background "$(winepath -w "$junk" 2>/dev/null)"
+  note "an unreadable file left the preview black; OK still stored it"
 }
 
 # --- The About button: the registered browser, shown, with the maker's address. ------------
