@@ -31,6 +31,13 @@ void Log(const char* line) {
   std::fclose(file);
 }
 
+// The system's flag that a screen saver runs, as the saver's own process sees it.
+int SaverRunningFlag() {
+  BOOL running = FALSE;
+  if (!SystemParametersInfoA(SPI_GETSCREENSAVERRUNNING, 0, &running, 0)) return -1;
+  return running ? 1 : 0;
+}
+
 bool CursorShowing() {
   CURSORINFO info{};
   info.cbSize = sizeof(info);
@@ -41,7 +48,8 @@ bool CursorShowing() {
 
 extern "C" __declspec(dllexport) BOOL WINAPI VerifyScreenSavePwd(HWND owner) {
   char line[512];
-  std::snprintf(line, sizeof line, "begin cursor=%d\n", CursorShowing() ? 1 : 0);
+  std::snprintf(line, sizeof line, "begin cursor=%d running=%d\n", CursorShowing() ? 1 : 0,
+                SaverRunningFlag());
   Log(line);
   // A modal loop: the saver's frames go on meanwhile.
   const char* wait = std::getenv("VORN_PASSWORD_WAIT_MS");

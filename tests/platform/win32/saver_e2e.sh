@@ -204,7 +204,9 @@ case_password() {
   wait_window "$FULL_SCREEN_TITLE" 90
   xdotool key space
   wait_for 30 grep -q '^begin' "$log" || fail "the password library was not asked"
-  grep -qx 'begin cursor=1' "$log" || fail "the cursor is hidden while the password is asked"
+  note "while asking: $(head -n 1 "$log")"
+  grep -q '^begin cursor=1 ' "$log" || fail "the cursor is hidden while the password is asked"
+  grep -q ' running=1$' "$log" || fail "the system is not told that a screen saver runs"
   # Behind the open dialog the game goes on.
   screenshot "$work/asking1.png"
   sleep 1
