@@ -10,4 +10,11 @@ if [ -n "${DISPLAY:-}" ]; then
   exec ./build/release/src/platform/x11/vorn /s
 fi
 echo "No display (DISPLAY is not set): recording frames headless instead."
+if [ $# -eq 0 ]; then
+  # A minute of the game at the default speed: every 30th frame as a picture, plus its sound.
+  out=build/frames
+  mkdir -p "$out"
+  set -- --frames 1200 --out "$out" --every 30 --trace "$out/trace.jsonl" --sound-out "$out/sound.wav"
+  echo "Frames, trace and sound go to $VORN_ROOT/$out"
+fi
 exec ./build/release/src/platform/headless/vorn-render "$@"
