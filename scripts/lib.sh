@@ -24,6 +24,6 @@ VORN_BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config googletest lib
 VORN_TEST_PACKAGES=(g++-mingw-w64-x86-64 wine wine64 xvfb xauth x11-apps x11-utils xdotool clang
   libclang-rt-14-dev)
 # The X11 end-to-end tests: a real xscreensaver, and ImageMagick for their screenshots.
-VORN_TEST_PACKAGES+=(xscreensaver imagemagick)
+VORN_TEST_PACKAGES+=(xscreensaver imagemagick procps)
 
 vorn_jobs() { nproc 2>/dev/null || echo 2; }
