@@ -68,6 +68,12 @@ const std::vector<int>& RoundCapRows(int width) {
   return larger.back();
 }
 
+// Scratch space shared by every canvas of a thread. Actors make a short-lived canvas on
+// their work bitmap in every step, so scratch kept in the canvas itself would be
+// allocated anew each time; kept here it grows once and per-frame drawing allocates nothing.
+thread_local std::vector<int> scratch_columns;
+thread_local std::vector<unsigned char> scratch_mask;
+
 int RoundHalfAway(double v) { return static_cast<int>(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5)); }
 
 }  // namespace
@@ -112,9 +118,9 @@ void Canvas::CopyRect(const Rect& to, const Bitmap& src, const Rect& from) {
     return;
   }
 
-  column_map_.resize(static_cast<std::size_t>(xs.end - xs.first));
+  scratch_columns.resize(static_cast<std::size_t>(xs.end - xs.first));
   for (int i = xs.first; i < xs.end; ++i) {
-    column_map_[i - xs.first] = from.left + StretchColumn(i, sw, dw);
+    scratch_columns[i - xs.first] = from.left + StretchColumn(i, sw, dw);
   }
   for (int j = ys.first; j < ys.end; ++j) {
     const int sy = from.top + StretchRow(j, sh, dh);
@@ -122,7 +128,7 @@ void Canvas::CopyRect(const Rect& to, const Bitmap& src, const Rect& from) {
     const Color* s = src.Row(sy);
     Color* d = dst.Row(to.top + j) + to.left;
     for (int i = xs.first; i < xs.end; ++i) {
-      const int sx = column_map_[i - xs.first];
+      const int sx = scratch_columns[i - xs.first];
       if (sx >= 0 && sx < src.width()) d[i] = s[sx];
     }
   }
@@ -209,11 +215,11 @@ void Canvas::WideLine(Point a, Point b) {
   const int bottom = std::max(a.y, b.y) + w + 2;
   const int mw = right - left;
   const int mh = bottom - top;
-  mask_.assign(static_cast<std::size_t>(mw) * mh, 0);
+  scratch_mask.assign(static_cast<std::size_t>(mw) * mh, 0);
   auto set = [&](int px, int py) {
     const int mx = px - left;
     const int my = py - top;
-    if (mx >= 0 && my >= 0 && mx < mw && my < mh) mask_[static_cast<std::size_t>(my) * mw + mx] = 1;
+    if (mx >= 0 && my >= 0 && mx < mw && my < mh) scratch_mask[static_cast<std::size_t>(my) * mw + mx] = 1;
   };
 
   const int dx = b.x - a.x;
@@ -285,7 +291,7 @@ void Canvas::WideLine(Point a, Point b) {
     if (py < 0 || py >= dst.height()) continue;
     for (int mx = 0; mx < mw; ++mx) {
       const int px = left + mx;
-      if (px >= 0 && px < dst.width() && mask_[static_cast<std::size_t>(my) * mw + mx]) {
+      if (px >= 0 && px < dst.width() && scratch_mask[static_cast<std::size_t>(my) * mw + mx]) {
         dst.SetPixel(px, py, pen.color);
       }
     }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <vector>
-
 #include "gfx/bitmap.h"
 #include "gfx/color.h"
 
@@ -57,9 +55,6 @@ class Canvas {
 
   Bitmap* target_;
   Point position_;
-  // Scratch space kept between calls so that per-frame drawing allocates nothing.
-  std::vector<int> column_map_;
-  std::vector<unsigned char> mask_;
 };
 
 }  // namespace vorn::gfx
