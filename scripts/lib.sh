@@ -25,5 +25,9 @@ VORN_TEST_PACKAGES=(g++-mingw-w64-x86-64 wine wine64 xvfb xauth x11-apps x11-uti
   libclang-rt-14-dev)
 # The X11 end-to-end tests: a real xscreensaver, and ImageMagick for their screenshots.
 VORN_TEST_PACKAGES+=(xscreensaver imagemagick procps)
+# scripts/package.sh: the Debian package (cpack with dpkg-shlibdeps), the Windows installer.
+VORN_PACKAGE_PACKAGES=(g++-mingw-w64-x86-64 dpkg-dev file nsis zip)
+# Its test checks the package with lintian and installs it with apt.
+VORN_TEST_PACKAGES+=(lintian "${VORN_PACKAGE_PACKAGES[@]}")
 
 vorn_jobs() { nproc 2>/dev/null || echo 2; }

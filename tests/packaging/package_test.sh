@@ -1,0 +1,173 @@
+#!/usr/bin/env bash
+# The artefacts of scripts/package.sh as a user gets them. The Debian package passes lintian,
+# installs its files where xscreensaver keeps its own hacks, runs from there, and leaves the
+# system as it was when removed. The Windows installer, silent under Wine, puts vorn.scr into
+# System32 and makes it the current saver only when asked; its uninstaller takes away the
+# file, its Apps & features entry and a saver choice that still names Vorn, and keeps the
+# user's settings unless asked.
+#
+# Installs and removes the package system-wide: run it as root (CI does).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+cd "$root"
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+pass() { echo "ok: $*"; }
+
+work=$(mktemp -d /tmp/vorn-package-test.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+dist=$work/dist
+VORN_DIST=$dist bash scripts/package.sh
+
+# ---- The artefacts -------------------------------------------------------------------------
+(cd "$dist" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not match dist/"
+debs=("$dist"/vorn_*_amd64.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one vorn_<version>_amd64.deb"
+deb=${debs[0]}
+zips=("$dist"/vorn-*-windows-x64.zip)
+[ -f "${zips[0]}" ] || fail "no zip of vorn.scr"
+mkdir "$work/zip"
+unzip -q "${zips[0]}" -d "$work/zip"
+[ -f "$work/zip/vorn.scr" ] && [ -f "$work/zip/LICENSE.txt" ] || fail "the zip lacks vorn.scr or LICENSE.txt"
+scr=$work/zip/vorn.scr
+x86_64-w64-mingw32-objdump -h "$scr" | grep -q '\.rsrc' || fail "the zipped vorn.scr has no resources"
+! x86_64-w64-mingw32-objdump -h "$scr" | grep -q '\.debug' || fail "the zipped vorn.scr is not stripped"
+pass "SHA256SUMS, zip with a stripped vorn.scr of $(stat -c %s "$scr") bytes"
+
+# ---- The Debian package --------------------------------------------------------------------
+# Built in this tree with the settings window? Then the package must carry it.
+settings_built=no
+if find build/release -name vorn-settings -type f -perm -u+x | grep -q .; then settings_built=yes; fi
+
+lintian --version
+lintian --fail-on error --display-level '>=warning' "$deb" || fail "lintian reports errors"
+pass "lintian: no errors"
+
+dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/contents"
+expected=(/usr/libexec/xscreensaver/vorn /usr/share/xscreensaver/config/vorn.xml
+  /usr/share/man/man6/vorn.6.gz /usr/share/doc/vorn/copyright /usr/share/doc/vorn/changelog.gz)
+if [ $settings_built = yes ]; then
+  expected+=(/usr/bin/vorn-settings /usr/share/applications/vorn-settings.desktop
+    /usr/share/man/man1/vorn-settings.1.gz /usr/share/icons/hicolor/48x48/apps/vorn.png)
+fi
+for f in "${expected[@]}"; do
+  grep -qx -- "$f" "$work/contents" || fail "the package lacks $f"
+done
+depends=$(dpkg-deb -f "$deb" Depends)
+for lib in libc6 libx11-6 libxext6 libasound2; do
+  [[ $depends == *"$lib "* || $depends == *"$lib," || $depends == *"$lib" ]] ||
+    fail "Depends ($depends) lacks $lib, which dpkg-shlibdeps should have found"
+done
+[ $settings_built = no ] || [[ $depends == *libgtk-3-0* ]] || fail "Depends lacks GTK 3 for vorn-settings"
+pass "contents (${#expected[@]} files; settings window built: $settings_built), Depends: $depends"
+
+# Everything the package touches, listed before it comes and after it goes.
+watched=(/usr/libexec/xscreensaver /usr/share/xscreensaver/config /usr/share/man/man1
+  /usr/share/man/man6 /usr/share/doc /usr/share/applications /usr/share/icons/hicolor /usr/bin)
+snapshot() { find "${watched[@]}" 2>/dev/null | sort; }
+if dpkg-query -W -f='${Status}' vorn 2>/dev/null | grep -q 'ok installed'; then
+  echo "vorn is installed already (left by an earlier run?): removing it first"
+  dpkg -r vorn >/dev/null
+fi
+snapshot >"$work/before"
+
+apt-get install -y -qq -o DPkg::Lock::Timeout=300 --no-install-recommends "$deb" >/dev/null ||
+  fail "apt-get install of the package"
+for f in "${expected[@]}"; do
+  [ -f "$f" ] || fail "$f is not there after installing"
+done
+# Beside xscreensaver's own hacks and their settings descriptions.
+hack_dir=$(dirname "$(dpkg -L xscreensaver-data | grep -m1 '^/usr/libexec/xscreensaver/.')")
+config_dir=$(dirname "$(dpkg -L xscreensaver-data | grep -m1 '/config/.*\.xml$')")
+[ -x "$hack_dir/vorn" ] || fail "vorn is not in xscreensaver's hack folder $hack_dir"
+[ -f "$config_dir/vorn.xml" ] || fail "vorn.xml is not in xscreensaver's config folder $config_dir"
+# The installed program finds its libraries and runs: without a display, /c prints the settings.
+out=$(env -u DISPLAY HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" "$hack_dir/vorn" /c) ||
+  fail "the installed vorn /c ended with $?"
+grep -q 'Speed' <<<"$out" || fail "the installed vorn /c printed no settings: $out"
+pass "installed with apt into $hack_dir and $config_dir; the installed vorn runs"
+
+dpkg -r vorn >/dev/null || fail "dpkg -r vorn"
+status=$(dpkg-query -W -f='${db:Status-Abbrev}' vorn 2>/dev/null || true)
+[[ -z $status || $status == "un "* ]] || fail "after dpkg -r the package is still '$status'"
+snapshot >"$work/after"
+diff -u "$work/before" "$work/after" || fail "dpkg -r left the system different from before"
+pass "dpkg -r: nothing left behind"
+
+# ---- The Windows installer under Wine ------------------------------------------------------
+export WINEPREFIX=$work/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export VORN_SETUP=$dist/vorn-setup.exe VORN_SCR=$scr
+xvfb-run -a -s "-screen 0 1024x768x24" bash -euo pipefail -c '
+fail() { echo "FAIL: $*" >&2; exit 1; }
+pass() { echo "ok: $*"; }
+# Every step waits for all of Wine to end: the uninstaller restarts itself from a copy in TEMP.
+w() { wine "$@" >/dev/null 2>&1 || true; wineserver -w; }
+value() { # KEY NAME: the value, empty when there is none
+  wine reg query "$1" /v "$2" 2>/dev/null | tr -d "\r" |
+    awk -v n="$2" "\$1 == n { sub(/^ *[^ ]+ +REG_[A-Z_]+ +/, \"\"); print }" || true
+  wineserver -w
+}
+has_key() {
+  local rc=0
+  wine reg query "$1" >/dev/null 2>&1 || rc=1
+  wineserver -w
+  return $rc
+}
+
+desktop="HKCU\\Control Panel\\Desktop"
+uninstall_key="HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Vorn"
+settings="HKCU\\Screen Vorn\\Screen Saver"
+sys32=$WINEPREFIX/drive_c/windows/system32
+uninstaller="$WINEPREFIX/drive_c/Program Files/Vorn/uninstall.exe"
+other="C:\\windows\\system32\\other.scr"
+
+wineboot -i >/dev/null 2>&1 || true
+wineserver -w
+
+installed() {
+  cmp -s "$VORN_SCR" "$sys32/vorn.scr" || fail "$1: vorn.scr is not in system32"
+  [ -f "$uninstaller" ] || fail "$1: no uninstaller"
+  [ "$(value "$uninstall_key" DisplayName)" = "Vorn screen saver" ] || fail "$1: no Apps & features entry"
+  [ "$(value "$uninstall_key" UninstallString)" = "\"C:\\Program Files\\Vorn\\uninstall.exe\"" ] ||
+    fail "$1: UninstallString is \"$(value "$uninstall_key" UninstallString)\""
+}
+removed() {
+  [ ! -e "$sys32/vorn.scr" ] || fail "$1: vorn.scr is still in system32"
+  [ ! -e "$WINEPREFIX/drive_c/Program Files/Vorn" ] || fail "$1: the uninstaller folder stays"
+  ! has_key "$uninstall_key" || fail "$1: the Apps & features entry stays"
+}
+
+# 1. Silent, not asked to choose: another saver chosen before stays chosen, then and after.
+w reg add "$desktop" /v SCRNSAVE.EXE /d "$other" /f
+w reg add "$settings" /v Speed /d 7 /f
+w "$VORN_SETUP" /S
+installed "/S"
+[ "$(value "$desktop" SCRNSAVE.EXE)" = "$other" ] || fail "/S alone changed the current saver"
+w "$uninstaller" /S
+removed "uninstall after /S"
+[ "$(value "$desktop" SCRNSAVE.EXE)" = "$other" ] || fail "the uninstaller removed another saver choice"
+pass "/S installs without touching the saver choice; the uninstaller leaves another choice"
+
+# 2. Silent and asked to choose: Vorn becomes the saver; uninstalling clears that, keeps settings.
+w "$VORN_SETUP" /S /SETSAVER
+installed "/S /SETSAVER"
+[ "$(value "$desktop" SCRNSAVE.EXE)" = "C:\\windows\\system32\\vorn.scr" ] ||
+  fail "/S /SETSAVER set SCRNSAVE.EXE to \"$(value "$desktop" SCRNSAVE.EXE)\""
+w "$uninstaller" /S
+removed "uninstall after /S /SETSAVER"
+[ -z "$(value "$desktop" SCRNSAVE.EXE)" ] || fail "the saver choice still names Vorn after uninstalling"
+[ "$(value "$settings" Speed)" = 7 ] || fail "the uninstaller lost the Screen Vorn settings"
+pass "/S /SETSAVER makes Vorn the saver; the uninstaller clears it and keeps \"Screen Vorn\""
+
+# 3. Asked to, the uninstaller removes the settings too.
+w "$VORN_SETUP" /S
+installed "/S again"
+w "$uninstaller" /S /REMOVESETTINGS
+removed "uninstall /REMOVESETTINGS"
+! has_key "HKCU\\Screen Vorn" || fail "/REMOVESETTINGS left \"Screen Vorn\""
+pass "the uninstaller with /REMOVESETTINGS removes \"Screen Vorn\""
+'
+echo "Package test passed."
