@@ -52,9 +52,9 @@ set(CPACK_PACKAGE_VENDOR "The Vorn developers")
 set(CPACK_PACKAGE_CONTACT "The Vorn developers <vorn@example.org>")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "screen saver with an asteroid game that plays itself")
+# The synopsis comes from the summary above; this is the text below it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "screen saver with an asteroid game that plays itself
-In an 800 x 600 playfield a ship, flown by an autopilot, shoots drifting
+    "In an 800 x 600 playfield a ship, flown by an autopilot, shoots drifting
 asteroids that split into fragments and splinters; waves, lives, a zooming
 title, message cards and a status panel make the game. The package holds the
 saver as an xscreensaver hack with its settings description, and a settings

@@ -46,7 +46,7 @@ echo "vorn.scr: $scr_bytes bytes stripped ($(stat -c %s build/windows/src/platfo
 
 step "Windows installer and zip"
 rm -rf "$dist" && mkdir -p "$dist"
-makensis -V2 -DVORN_VERSION="$version" -DVORN_SCR="$VORN_ROOT/$stage/vorn.scr" \
+makensis -V2 -WX -DVORN_VERSION="$version" -DVORN_SCR="$VORN_ROOT/$stage/vorn.scr" \
   -DVORN_OUT="$dist/vorn-setup.exe" packaging/windows/vorn-setup.nsi
 cp LICENSE "$stage/LICENSE.txt"
 (cd "$stage" && zip -q -X -9 "$dist/vorn-${version}-windows-x64.zip" vorn.scr LICENSE.txt)

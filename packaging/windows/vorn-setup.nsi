@@ -1,6 +1,6 @@
 ; vorn-setup.exe: installs vorn.scr into the system folder, where Windows lists screen savers.
 ;
-; makensis -DVORN_VERSION=0.1.0 -DVORN_SCR=path\to\vorn.scr -DVORN_OUT=vorn-setup.exe vorn-setup.nsi
+; makensis (which works in the folder of this script) -DVORN_VERSION=0.1.0 -DVORN_SCR=path\to\vorn.scr -DVORN_OUT=vorn-setup.exe vorn-setup.nsi
 ;
 ; Command line of the installer:
 ;   /S          silent: installs without asking; leaves the current screen saver alone unless...
@@ -23,6 +23,7 @@ RequestExecutionLevel admin
 !include Sections.nsh
 !include FileFunc.nsh
 !include x64.nsh
+!include WinMessages.nsh
 
 !ifndef VORN_VERSION
   !error "define VORN_VERSION (for example -DVORN_VERSION=0.1.0)"
@@ -34,7 +35,7 @@ RequestExecutionLevel admin
   !define VORN_OUT "vorn-setup.exe"
 !endif
 !ifndef VORN_ICON
-  !define VORN_ICON "${__FILEDIR__}\..\..\src\platform\win32\vorn.ico"
+  !define VORN_ICON "../../src/platform/win32/vorn.ico"
 !endif
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Vorn"
@@ -61,7 +62,7 @@ VIAddVersionKey "FileDescription" "Vorn screen saver Setup"
 VIAddVersionKey "CompanyName" "The Vorn developers"
 VIAddVersionKey "LegalCopyright" "Copyright (c) 2026 The Vorn developers, MIT License"
 
-LicenseData "${__FILEDIR__}\..\..\LICENSE"
+LicenseData "../../LICENSE"
 ComponentText "Vorn is installed into the system folder, where the screen-saver settings list it."
 
 Page license
