@@ -38,6 +38,9 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
 '
 rm -rf "$WINEPREFIX"
 
+step "Packages: the .deb with lintian and apt, the Windows installer under Wine"
+bash tests/packaging/package_test.sh
+
 step "Fuzzing the readers of outside input, ${FUZZ_SECONDS} s each"
 bash tests/fuzz/run_fuzz.sh bmp_fuzz "$FUZZ_SECONDS"
 bash tests/fuzz/run_fuzz.sh saver_input_fuzz "$FUZZ_SECONDS"
