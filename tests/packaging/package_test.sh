@@ -18,7 +18,13 @@ fail() {
 pass() { echo "ok: $*"; }
 
 work=$(mktemp -d /tmp/vorn-package-test.XXXXXX)
-trap 'rm -rf "$work"' EXIT
+installed_here=no
+cleanup() {
+  # A failure half-way must not leave the package on the machine.
+  if [ $installed_here = yes ]; then dpkg -r vorn >/dev/null 2>&1 || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
 dist=$work/dist
 VORN_DIST=$dist bash scripts/package.sh
 
@@ -57,11 +63,14 @@ for f in "${expected[@]}"; do
   grep -qx -- "$f" "$work/contents" || fail "the package lacks $f"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libc6 libx11-6 libxext6 libasound2; do
-  [[ $depends == *"$lib "* || $depends == *"$lib," || $depends == *"$lib" ]] ||
+# The package names alone, one a line: "libc6 (>= 2.35), libx11-6" -> libc6, libx11-6.
+depends_names=$(tr ',|' '\n\n' <<<"$depends" | awk '{print $1}')
+needed=(libc6 libx11-6 libxext6 libasound2)
+[ $settings_built = no ] || needed+=(libgtk-3-0)
+for lib in "${needed[@]}"; do
+  grep -qx -- "$lib" <<<"$depends_names" ||
     fail "Depends ($depends) lacks $lib, which dpkg-shlibdeps should have found"
 done
-[ $settings_built = no ] || [[ $depends == *libgtk-3-0* ]] || fail "Depends lacks GTK 3 for vorn-settings"
 pass "contents (${#expected[@]} files; settings window built: $settings_built), Depends: $depends"
 
 # Everything the package touches, listed before it comes and after it goes.
@@ -74,8 +83,9 @@ if dpkg-query -W -f='${Status}' vorn 2>/dev/null | grep -q 'ok installed'; then
 fi
 snapshot >"$work/before"
 
-apt-get install -y -qq -o DPkg::Lock::Timeout=300 --no-install-recommends "$deb" >/dev/null ||
-  fail "apt-get install of the package"
+installed_here=yes
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq -o DPkg::Lock::Timeout=300 \
+  --no-install-recommends "$deb" >/dev/null || fail "apt-get install of the package"
 for f in "${expected[@]}"; do
   [ -f "$f" ] || fail "$f is not there after installing"
 done
@@ -87,10 +97,12 @@ config_dir=$(dirname "$(dpkg -L xscreensaver-data | grep -m1 '/config/.*\.xml$')
 # The installed program finds its libraries and runs: without a display, /c prints the settings.
 out=$(env -u DISPLAY HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" "$hack_dir/vorn" /c) ||
   fail "the installed vorn /c ended with $?"
-grep -q 'Speed' <<<"$out" || fail "the installed vorn /c printed no settings: $out"
+grep -qF "$work/home/.config/vorn/settings.ini" <<<"$out" ||
+  fail "the installed vorn /c did not print where its settings live: $out"
 pass "installed with apt into $hack_dir and $config_dir; the installed vorn runs"
 
 dpkg -r vorn >/dev/null || fail "dpkg -r vorn"
+installed_here=no
 status=$(dpkg-query -W -f='${db:Status-Abbrev}' vorn 2>/dev/null || true)
 [[ -z $status || $status == "un "* ]] || fail "after dpkg -r the package is still '$status'"
 snapshot >"$work/after"
