@@ -6,6 +6,7 @@ include(GNUInstallDirs)
 set(VORN_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging/linux)
 set(VORN_PACKAGING_OUT ${PROJECT_BINARY_DIR}/packaging)
 set(VORN_VERSION ${PROJECT_VERSION})
+file(MAKE_DIRECTORY ${VORN_PACKAGING_OUT})
 
 # The settings window is its own program; the package carries it, its manual page and its
 # desktop entry whenever this tree builds it.
@@ -16,6 +17,9 @@ foreach(candidate vorn-settings vorn_settings)
   endif()
 endforeach()
 
+# The package test reads here whether this build's package must hold the settings window.
+file(WRITE ${VORN_PACKAGING_OUT}/settings-window-target "${VORN_SETTINGS_TARGET}\n")
+
 # What the package needs built; scripts/package.sh builds this target rather than
 # everything, and `install` must then not insist on building the tests and benchmarks.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
@@ -24,7 +28,6 @@ add_custom_target(vorn_package_programs DEPENDS vorn_x11 ${VORN_SETTINGS_TARGET}
 # Manual pages and the changelog go in compressed without a time stamp (gzip -n), so that
 # the same sources give the same package. The changelog's date follows SOURCE_DATE_EPOCH.
 string(TIMESTAMP VORN_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
-file(MAKE_DIRECTORY ${VORN_PACKAGING_OUT})
 foreach(page vorn.6 vorn-settings.1 changelog)
   set(source ${VORN_PACKAGING_DIR}/${page})
   if(page STREQUAL "changelog")

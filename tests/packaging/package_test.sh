@@ -46,7 +46,7 @@ pass "SHA256SUMS, zip with a stripped vorn.scr of $(stat -c %s "$scr") bytes"
 # ---- The Debian package --------------------------------------------------------------------
 # Built in this tree with the settings window? Then the package must carry it.
 settings_built=no
-if find build/release -name vorn-settings -type f -perm -u+x | grep -q .; then settings_built=yes; fi
+if grep -q . build/release/packaging/settings-window-target; then settings_built=yes; fi
 
 lintian --version
 lintian --fail-on error --display-level '>=warning' "$deb" || fail "lintian reports errors"
