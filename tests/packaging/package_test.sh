@@ -73,10 +73,14 @@ for lib in "${needed[@]}"; do
 done
 pass "contents (${#expected[@]} files; settings window built: $settings_built), Depends: $depends"
 
-# Everything the package touches, listed before it comes and after it goes.
-watched=(/usr/libexec/xscreensaver /usr/share/xscreensaver/config /usr/share/man/man1
-  /usr/share/man/man6 /usr/share/doc /usr/share/applications /usr/share/icons/hicolor /usr/bin)
-snapshot() { find "${watched[@]}" 2>/dev/null | sort; }
+# Every path the package holds, folders included, that exists: before it comes and after it
+# goes the lists must be the same (a folder it made must go too, one that was there stays).
+snapshot() {
+  local p
+  while read -r p; do
+    [ ! -e "$p" ] || echo "$p"
+  done < <(sed 's|/$||' "$work/contents" | grep -v '^\.\?$')
+}
 if dpkg-query -W -f='${Status}' vorn 2>/dev/null | grep -q 'ok installed'; then
   echo "vorn is installed already (left by an earlier run?): removing it first"
   dpkg -r vorn >/dev/null
@@ -106,6 +110,7 @@ installed_here=no
 status=$(dpkg-query -W -f='${db:Status-Abbrev}' vorn 2>/dev/null || true)
 [[ -z $status || $status == "un "* ]] || fail "after dpkg -r the package is still '$status'"
 snapshot >"$work/after"
+[ -s "$work/after" ] || fail "no path of the package exists after removal, not even /usr"
 diff -u "$work/before" "$work/after" || fail "dpkg -r left the system different from before"
 pass "dpkg -r: nothing left behind"
 
