@@ -1,6 +1,8 @@
 ; vorn-setup.exe: installs vorn.scr into the system folder, where Windows lists screen savers.
 ;
-; makensis (which works in the folder of this script) -DVORN_VERSION=0.1.0 -DVORN_SCR=path\to\vorn.scr -DVORN_OUT=vorn-setup.exe vorn-setup.nsi
+; Built by scripts/package.sh as
+;   makensis -DVORN_VERSION=0.1.0 -DVORN_SCR=/abs/vorn.scr -DVORN_OUT=/abs/vorn-setup.exe vorn-setup.nsi
+; makensis works in this script's folder, so relative paths below start there.
 ;
 ; Command line of the installer:
 ;   /S          silent: installs without asking; leaves the current screen saver alone unless...
