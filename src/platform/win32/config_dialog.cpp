@@ -1,16 +1,18 @@
 #include "config_dialog.h"
 
 #include <commctrl.h>
-#include <commdlg.h>
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "browser.h"
 #include "gdi.h"
 #include "gfx/canvas.h"
+#include "picture_chooser.h"
+#include "picture_files.h"
 #include "registry_settings.h"
 #include "saver/config_dialog_state.h"
 #include "scene_form.h"
@@ -26,9 +28,6 @@ constexpr int kClientHeight = 355;
 constexpr int kBannerWidth = 250;
 constexpr int kBannerHeight = 38;
 constexpr char kPanelClass[] = "VornPreviewPanel";
-// The picture chooser's filter: "Bitmaps (*.bmp)|*.bmp|Device Independent Bitmap (*.dib)|*.dib".
-constexpr char kPictureFilter[] =
-    "Bitmaps (*.bmp)\0*.bmp\0Device Independent Bitmap (*.dib)\0*.dib\0";
 
 // The logo banner of the main sheet, the picture of the banner button.
 constexpr gfx::Rect kLogoRegion{70, 970, 370, 1015};
@@ -71,7 +70,7 @@ class ConfigDialog {
   HFONT font_ = nullptr;
   HFONT small_font_ = nullptr;
 
-  saver::DiskPictureFiles pictures_;
+  WindowsPictureFiles pictures_;
   saver::ConfigDialogState state_;
   GdiScreenCapture screen_;
   std::unique_ptr<PlatformScene> scene_;  // only for its built-in background picture
@@ -251,20 +250,10 @@ void ConfigDialog::RadioGroup1Click(int index) {
 
 void ConfigDialog::Button3Click() {
   const std::string initial_folder = state_.ChooserOpening();
-  std::array<char, MAX_PATH> file{};
-  state_.ChooserFileName().copy(file.data(), file.size() - 1);
-  OPENFILENAMEA chooser{};
-  chooser.lStructSize = sizeof(chooser);
-  chooser.hwndOwner = dialog_;
-  chooser.lpstrFilter = kPictureFilter;
-  chooser.nFilterIndex = 1;
-  chooser.lpstrFile = file.data();
-  chooser.nMaxFile = static_cast<DWORD>(file.size());
-  chooser.lpstrInitialDir = initial_folder.empty() ? nullptr : initial_folder.c_str();
-  chooser.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER;
-  const bool confirmed = GetOpenFileNameA(&chooser) != FALSE;
+  const std::optional<std::string> chosen =
+      ChoosePicture(dialog_, initial_folder, state_.ChooserFileName(), pictures_);
   // A picture that cannot be read leaves the preview black; the dialog goes on.
-  state_.ChooserClosed(confirmed ? std::string(file.data()) : std::string());
+  state_.ChooserClosed(chosen.value_or(std::string()));
   InvalidateRect(panel_, nullptr, TRUE);
 }
 
