@@ -2,7 +2,9 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +27,7 @@ constexpr std::array<const char*, kChoiceCount> kChoiceNames = {"Black", "Window
 
 constexpr int kClientWidth = 306;
 constexpr int kClientHeight = 355;
+constexpr int kSpeedBarHeight = 28;
 constexpr int kBannerWidth = 250;
 constexpr int kBannerHeight = 38;
 constexpr char kPanelClass[] = "VornPreviewPanel";
@@ -95,6 +98,29 @@ std::vector<WORD> DialogTemplate() {
   for (const char* c = "MS Shell Dlg"; *c != '\0'; ++c) words.push_back(static_cast<WORD>(*c));
   words.push_back(0);
   return words;
+}
+
+// The width each background choice needs: the radio circle, the system's gap after it and
+// the caption in the dialog's font; a quarter of `room` each when they cannot all fit in it.
+std::array<int, kChoiceCount> ChoiceWidths(HWND dialog, HFONT font, int room) {
+  std::array<int, kChoiceCount> widths{};
+  HDC dc = GetDC(dialog);
+  HGDIOBJ old_font = SelectObject(dc, font);
+  SIZE space{};
+  GetTextExtentPoint32A(dc, " ", 1, &space);
+  const int circle = GetSystemMetrics(SM_CXMENUCHECK);
+  int total = 0;
+  for (int i = 0; i < kChoiceCount; ++i) {
+    SIZE text{};
+    GetTextExtentPoint32A(dc, kChoiceNames[i], static_cast<int>(std::strlen(kChoiceNames[i])),
+                          &text);
+    widths[i] = circle + 2 * space.cx + text.cx + 2;
+    total += widths[i];
+  }
+  SelectObject(dc, old_font);
+  ReleaseDC(dialog, dc);
+  if (total > room) widths.fill(room / kChoiceCount);
+  return widths;
 }
 
 void ConfigDialog::Run() {
@@ -189,9 +215,11 @@ void ConfigDialog::FormCreate() {
   AddControl("BUTTON", "Speed", BS_GROUPBOX, px, speed_top, pw, 68, 0, first);
   AddControl("STATIC", "Slowly", SS_LEFT, px + 22, speed_top + 21, 60, 14, kSlowLabel, first);
   AddControl("STATIC", "Faster", SS_LEFT, px + 234, speed_top + 22, 50, 14, kFastLabel, first);
+  // A tick below the bar at each of the 11 steps. With a 20-pixel thumb the ticks need a bar
+  // 28 pixels high: at 23 they fall below its bottom edge and none shows.
   speed_bar_ = AddControl(TRACKBAR_CLASSA, "",
                           TBS_HORZ | TBS_AUTOTICKS | TBS_BOTTOM | TBS_FIXEDLENGTH | WS_TABSTOP,
-                          px + 22, speed_top + 37, 254, 23, kSpeedBar, first);
+                          px + 22, speed_top + 37, 254, kSpeedBarHeight, kSpeedBar, first);
   SendMessageA(speed_bar_, TBM_SETRANGE, TRUE, MAKELPARAM(saver::kSpeedMin, saver::kSpeedMax));
   SendMessageA(speed_bar_, TBM_SETTICFREQ, 1, 0);
   SendMessageA(speed_bar_, TBM_SETTHUMBLENGTH, 20, 0);
@@ -200,11 +228,16 @@ void ConfigDialog::FormCreate() {
   // picture chooser's button at the bottom.
   std::vector<HWND>* second = &pages_[1];
   AddControl("BUTTON", "", BS_GROUPBOX, px, py, pw, 36, 0, second);
-  const int column = (pw - 8) / kChoiceCount;
-  for (int i = 0; i < kChoiceCount; ++i) {
+  // Each item as wide as its circle and caption, the room left over shared out evenly between
+  // them, so that no caption runs up to the next circle at any font or glyph size.
+  const std::array<int, kChoiceCount> widths = ChoiceWidths(dialog_, font_, pw - 12);
+  int spare = pw - 12;
+  for (int width : widths) spare -= width;
+  const int gap = std::max(0, spare / (kChoiceCount - 1));
+  for (int i = 0, x = px + 6; i < kChoiceCount; x += widths[i] + gap, ++i) {
     choices_[i] = AddControl("BUTTON", kChoiceNames[i],
-                             BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP | WS_TABSTOP : 0),
-                             px + 6 + i * column, py + 13, column, 17, kBlack + i, second);
+                             BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP | WS_TABSTOP : 0), x, py + 13,
+                             widths[i], 17, kBlack + i, second);
   }
   panel_ = AddControl(kPanelClass, "", 0, px, py + 36, pw, ph - 36 - 27, kPreviewPanel, second);
   SetWindowLongPtrA(panel_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));

@@ -25,6 +25,7 @@ constexpr DWORD kFileBufferLength = 4096;
 constexpr short kPaneWidth = 120;
 constexpr short kPaneHeight = 110;
 constexpr short kPaneGap = 6;
+constexpr int kPaneInset = kChooserPreviewInset;
 
 // What the hook works with while the dialog is open.
 struct ChooserState {
@@ -99,18 +100,19 @@ void ShowSelection(HWND hook_part, ChooserState& state) {
   InvalidateRect(GetDlgItem(hook_part, kChooserPreview), nullptr, FALSE);
 }
 
+// The pane: a sunken edge, and inside it the picture on the dialog's face colour.
 void DrawPane(const DRAWITEMSTRUCT& item, const ChooserState& state) {
-  const RECT& r = item.rcItem;
-  const int width = r.right - r.left;
-  const int height = r.bottom - r.top;
+  RECT r = item.rcItem;
+  FillRect(item.hDC, &r, GetSysColorBrush(COLOR_BTNFACE));
+  DrawEdge(item.hDC, &r, BDR_SUNKENOUTER, BF_RECT);
+  const int width = r.right - r.left - 2 * kPaneInset;
+  const int height = r.bottom - r.top - 2 * kPaneInset;
   if (width <= 0 || height <= 0) return;
   const COLORREF face = GetSysColor(COLOR_BTNFACE);
   gfx::Bitmap pane(width, height);
   saver::PaintChooserPreview(pane, state.picture,
                              gfx::Rgb(GetRValue(face), GetGValue(face), GetBValue(face)));
-  DrawBitmap(item.hDC, r.left, r.top, pane);
-  RECT frame = r;
-  DrawEdge(item.hDC, &frame, BDR_SUNKENOUTER, BF_RECT);
+  DrawBitmap(item.hDC, r.left + kPaneInset, r.top + kPaneInset, pane);
 }
 
 UINT_PTR CALLBACK ChooserHook(HWND hook_part, UINT message, WPARAM, LPARAM lparam) {

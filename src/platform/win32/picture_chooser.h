@@ -10,8 +10,10 @@
 namespace vorn::win32 {
 
 // The control identifier of the chooser's preview pane, inside the chooser's own part of the
-// open dialog (for tests that look at it).
+// open dialog (for tests that look at it), and the pixels between the pane's edge and the
+// area the picture is fitted into.
 inline constexpr int kChooserPreview = 1201;
+inline constexpr int kChooserPreviewInset = 2;
 
 // The picture chooser of the configuration dialog: the system's open dialog, explorer style,
 // with a preview pane at its right that shows the selected file, read through `pictures`

@@ -120,9 +120,9 @@ TEST_F(RegistryStore, TextsOutsideTheCodePageAreStoredAsTheirCharacters) {
     }
     // What any other program sees: the characters themselves, as a string value.
     HKEY key = nullptr;
-    ASSERT_EQ(
-        RegOpenKeyExW(HKEY_CURRENT_USER, L"Vorn Test Settings\\Screen Saver", 0, KEY_READ, &key),
-        ERROR_SUCCESS);
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Vorn Test Settings\\Screen Saver", 0,
+                            KEY_READ | KEY_WRITE, &key),
+              ERROR_SUCCESS);
     wchar_t raw[260] = {};
     DWORD type = 0;
     DWORD size = sizeof raw;
@@ -259,7 +259,7 @@ class ChooserDriver {
     CloseHandle(thread_);
     thread_ = nullptr;
   }
-  gfx::Bitmap pane;  // what the preview pane showed
+  gfx::Bitmap shown;  // what the preview pane showed
   std::string trouble;
 
  private:
@@ -335,7 +335,7 @@ class ChooserDriver {
       Sleep(200);
       return settled;
     });
-    pane = std::move(last);
+    shown = std::move(last);
     PostMessageW(dialog, WM_COMMAND, confirm_ ? IDOK : IDCANCEL, 0);
   }
 
@@ -344,7 +344,7 @@ class ChooserDriver {
 };
 
 TEST_F(WideFolder, ChooserPreviewsTheSelectedPictureAndReturnsItsWideName) {
-  const gfx::Bitmap picture = Quadrants(400, 300);
+  const gfx::Bitmap picture = Quadrants(400, 200);  // wider than the pane: a margin above
   Make("写真", std::nullopt);
   const std::string star = Make("写真\\星.bmp", gfx::WriteBmp32(picture));
   Make("Bilder", std::nullopt);
@@ -366,13 +366,14 @@ TEST_F(WideFolder, ChooserPreviewsTheSelectedPictureAndReturnsItsWideName) {
         ChoosePicture(nullptr, Narrow(root_) + "\\" + c.folder, "", files);
     driver.Join();
     ASSERT_EQ(driver.trouble, "") << c.folder;
-    const gfx::Bitmap& pane = driver.pane;
+    const gfx::Bitmap& pane = driver.shown;
     EXPECT_EQ(chosen, c.chosen) << c.folder;
     ASSERT_GT(pane.width(), 40) << c.folder;
     ASSERT_GT(pane.height(), 40) << c.folder;
-    // The pane's inside, within its sunken edge: the picture whole, in its proportions, or
-    // the plain face.
-    const gfx::Rect fit = saver::FitPicture(pane.width(), pane.height(), 400, 300);
+    // Inside the pane's sunken edge: the picture whole, in its proportions, or the plain face.
+    constexpr int kIn = kChooserPreviewInset;
+    gfx::Rect fit = saver::FitPicture(pane.width() - 2 * kIn, pane.height() - 2 * kIn, 400, 200);
+    fit = {fit.left + kIn, fit.top + kIn, fit.right + kIn, fit.bottom + kIn};
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
     const gfx::Color plain = gfx::Rgb(GetRValue(face), GetGValue(face), GetBValue(face));
     const int qx = fit.Width() / 4;
@@ -385,10 +386,9 @@ TEST_F(WideFolder, ChooserPreviewsTheSelectedPictureAndReturnsItsWideName) {
       EXPECT_EQ(pane.Pixel(x, y), c.shows_picture ? wanted[q] : plain)
           << c.folder << " quadrant " << q;
     }
-    // Beside the picture, inside the pane's edge, the face shows.
-    EXPECT_EQ(pane.Pixel(fit.left > 3 ? 3 : pane.width() / 2, fit.left > 3 ? pane.height() / 2 : 3),
-              plain)
-        << c.folder;
+    // Above the picture, inside the pane's edge, the face shows.
+    ASSERT_GT(fit.top, 5) << "pane " << pane.width() << "x" << pane.height();
+    EXPECT_EQ(pane.Pixel(pane.width() / 2, (fit.top + 2) / 2), plain) << c.folder;
   }
 }
 
@@ -398,6 +398,7 @@ TEST(BrowserCommand, CutsAtTheFirstDashAndAppendsTheAddress) {
     std::optional<std::string> command;
   };
   const std::string long_path(500, 'p');
+  const std::string too_long = long_path + " -x";
   const Case cases[] = {
       {"\"C:\\b\\browser.exe\" -nohome", "\"C:\\b\\browser.exe\" https://a.example/"},
       {"C:\\b\\browser.exe", "C:\\b\\browser.exe"},  // no dash: unchanged, no address
@@ -406,7 +407,7 @@ TEST(BrowserCommand, CutsAtTheFirstDashAndAppendsTheAddress) {
        "https://a.example/"},
       {"", ""},
       // Too long for the 512-character buffer once the address is in: refused.
-      {(long_path + " -x").c_str(), std::nullopt},
+      {too_long.c_str(), std::nullopt},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(BrowserCommand(c.registered, "https://a.example/"), c.command) << c.registered;
