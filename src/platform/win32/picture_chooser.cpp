@@ -22,9 +22,14 @@ constexpr wchar_t kPictureFilter[] =
 constexpr DWORD kFileBufferLength = 4096;
 
 // The preview pane's size in dialog units, and the gap to the standard controls.
-constexpr short kPaneWidth = 120;
-constexpr short kPaneHeight = 110;
-constexpr short kPaneGap = 6;
+// The standard part of the explorer-style open dialog in dialog units (its own template's
+// size), and the preview pane to its right, in the standard part's font.
+constexpr short kStandardWidth = 280;
+constexpr short kStandardHeight = 164;
+constexpr short kPaneGap = 4;
+constexpr short kPaneTop = 18;
+constexpr short kPaneWidth = 110;
+constexpr short kPaneHeight = 100;
 constexpr int kPaneInset = kChooserPreviewInset;
 
 // What the hook works with while the dialog is open.
@@ -35,8 +40,9 @@ struct ChooserState {
 };
 
 // The chooser's own part of the dialog, as a child dialog template: the standard controls go
-// where the stc32 placeholder is, and the preview pane sits to its right (the system moves
-// controls right of the placeholder along when the standard part is wider).
+// where the stc32 placeholder is, and the preview pane sits to its right. The placeholder has
+// the standard part's size, so the dialog grows only sideways; the system moves the pane
+// along when the standard part comes out larger.
 std::vector<WORD> PaneTemplate() {
   std::vector<WORD> words;
   const auto align = [&words] {
@@ -46,15 +52,22 @@ std::vector<WORD> PaneTemplate() {
     words.push_back(LOWORD(value));
     words.push_back(HIWORD(value));
   };
+  const auto text = [&words](const wchar_t* s) {
+    for (; *s != L'\0'; ++s) words.push_back(static_cast<WORD>(*s));
+    words.push_back(0);
+  };
   // DLGTEMPLATE: style, extended style, item count, x, y, cx, cy; then no menu, the default
-  // class, no title.
-  dword(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | DS_3DLOOK | DS_CONTROL);
+  // class, no title, and the standard part's font, so that both count the same dialog units.
+  dword(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | DS_3DLOOK | DS_CONTROL | DS_SETFONT);
   dword(0);
   words.push_back(2);
-  for (short v : {short{0}, short{0}, short{kPaneGap + kPaneWidth + 2}, short{kPaneHeight}}) {
+  for (short v : {short{0}, short{0}, short{kStandardWidth + kPaneGap + kPaneWidth + 4},
+                  short{kStandardHeight}}) {
     words.push_back(static_cast<WORD>(v));
   }
   words.insert(words.end(), {0, 0, 0});
+  words.push_back(8);
+  text(L"MS Shell Dlg");
   const auto item = [&](DWORD style, short x, short y, short cx, short cy, WORD id) {
     align();
     dword(WS_CHILD | WS_VISIBLE | style);
@@ -66,10 +79,29 @@ std::vector<WORD> PaneTemplate() {
     words.push_back(0);       // no text
     words.push_back(0);       // no creation data
   };
-  item(0, 0, 0, 1, 1, stc32);
-  item(SS_OWNERDRAW, 1 + kPaneGap, 4, kPaneWidth, kPaneHeight - 8,
+  item(0, 0, 0, kStandardWidth, kStandardHeight, stc32);
+  item(SS_OWNERDRAW, kStandardWidth + kPaneGap, kPaneTop, kPaneWidth, kPaneHeight,
        static_cast<WORD>(kChooserPreview));
   return words;
+}
+
+// Moves the open dialog, grown by the pane, back onto its monitor's work area where it
+// reaches past it (it opens at its owner's place).
+void KeepOnScreen(HWND dialog) {
+  RECT rect{};
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof(monitor);
+  if (!GetWindowRect(dialog, &rect) ||
+      !GetMonitorInfoW(MonitorFromWindow(dialog, MONITOR_DEFAULTTONEAREST), &monitor)) {
+    return;
+  }
+  const RECT& work = monitor.rcWork;
+  const LONG dx = std::max(work.left - rect.left, std::min<LONG>(0, work.right - rect.right));
+  const LONG dy = std::max(work.top - rect.top, std::min<LONG>(0, work.bottom - rect.bottom));
+  if (dx != 0 || dy != 0) {
+    SetWindowPos(dialog, nullptr, rect.left + dx, rect.top + dy, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
 }
 
 // The selected file of the dialog around the hook's part; empty when none can be told.
@@ -119,13 +151,14 @@ UINT_PTR CALLBACK ChooserHook(HWND hook_part, UINT message, WPARAM, LPARAM lpara
   if (message == WM_INITDIALOG) {
     const auto* chooser = reinterpret_cast<const OPENFILENAMEW*>(lparam);
     SetWindowLongPtrW(hook_part, GWLP_USERDATA, chooser->lCustData);
-    return TRUE;
+    return FALSE;  // the keyboard focus stays where the open dialog puts it: the file name
   }
   auto* state = reinterpret_cast<ChooserState*>(GetWindowLongPtrW(hook_part, GWLP_USERDATA));
   if (state == nullptr) return 0;
   switch (message) {
     case WM_NOTIFY: {
       const auto* header = reinterpret_cast<const NMHDR*>(lparam);
+      if (header->code == CDN_INITDONE) KeepOnScreen(GetParent(hook_part));
       if (header->code == CDN_SELCHANGE || header->code == CDN_FOLDERCHANGE ||
           header->code == CDN_INITDONE) {
         ShowSelection(hook_part, *state);
