@@ -28,6 +28,7 @@ constexpr std::array<const char*, kChoiceCount> kChoiceNames = {"Black", "Window
 constexpr int kClientWidth = 306;
 constexpr int kClientHeight = 355;
 constexpr int kSpeedBarHeight = 28;
+constexpr int kMinChoiceGap = 5;
 constexpr int kBannerWidth = 250;
 constexpr int kBannerHeight = 38;
 constexpr char kPanelClass[] = "VornPreviewPanel";
@@ -100,26 +101,38 @@ std::vector<WORD> DialogTemplate() {
   return words;
 }
 
-// The width each background choice needs: the radio circle, the system's gap after it and
-// the caption in the dialog's font; a quarter of `room` each when they cannot all fit in it.
-std::array<int, kChoiceCount> ChoiceWidths(HWND dialog, HFONT font, int room) {
+// The width each background choice needs: what the button itself asks for (its circle, which
+// grows with the screen's resolution, the gap and the caption), or, where it cannot tell,
+// an estimate from the caption in the dialog's font.
+std::array<int, kChoiceCount> ChoiceWidths(const std::array<HWND, kChoiceCount>& choices,
+                                           HFONT font, int room) {
   std::array<int, kChoiceCount> widths{};
-  HDC dc = GetDC(dialog);
+  HDC dc = GetDC(choices[0]);
   HGDIOBJ old_font = SelectObject(dc, font);
   SIZE space{};
   GetTextExtentPoint32A(dc, " ", 1, &space);
-  const int circle = GetSystemMetrics(SM_CXMENUCHECK);
   int total = 0;
   for (int i = 0; i < kChoiceCount; ++i) {
-    SIZE text{};
-    GetTextExtentPoint32A(dc, kChoiceNames[i], static_cast<int>(std::strlen(kChoiceNames[i])),
-                          &text);
-    widths[i] = circle + 2 * space.cx + text.cx + 2;
+    SIZE ideal{};
+    if (SendMessageA(choices[i], BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&ideal)) &&
+        ideal.cx > 0) {
+      widths[i] = ideal.cx + space.cx;
+    } else {
+      SIZE text{};
+      GetTextExtentPoint32A(dc, kChoiceNames[i], static_cast<int>(std::strlen(kChoiceNames[i])),
+                            &text);
+      widths[i] = GetSystemMetrics(SM_CXMENUCHECK) + 2 * space.cx + text.cx + 2;
+    }
     total += widths[i];
   }
   SelectObject(dc, old_font);
-  ReleaseDC(dialog, dc);
-  if (total > room) widths.fill(room / kChoiceCount);
+  ReleaseDC(choices[0], dc);
+  // Too wide all together (a large circle in a dialog of fixed pixels): each is cut in
+  // proportion, leaving a gap of a few pixels between a caption and the next circle.
+  const int fit = room - (kChoiceCount - 1) * kMinChoiceGap;
+  if (total > fit) {
+    for (int& width : widths) width = MulDiv(width, fit, total);
+  }
   return widths;
 }
 
@@ -230,14 +243,17 @@ void ConfigDialog::FormCreate() {
   AddControl("BUTTON", "", BS_GROUPBOX, px, py, pw, 36, 0, second);
   // Each item as wide as its circle and caption, the room left over shared out evenly between
   // them, so that no caption runs up to the next circle at any font or glyph size.
-  const std::array<int, kChoiceCount> widths = ChoiceWidths(dialog_, font_, pw - 12);
+  for (int i = 0; i < kChoiceCount; ++i) {
+    choices_[i] = AddControl("BUTTON", kChoiceNames[i],
+                             BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP | WS_TABSTOP : 0), px + 6,
+                             py + 13, (pw - 12) / kChoiceCount, 17, kBlack + i, second);
+  }
+  const std::array<int, kChoiceCount> widths = ChoiceWidths(choices_, font_, pw - 12);
   int spare = pw - 12;
   for (int width : widths) spare -= width;
   const int gap = std::max(0, spare / (kChoiceCount - 1));
   for (int i = 0, x = px + 6; i < kChoiceCount; x += widths[i] + gap, ++i) {
-    choices_[i] = AddControl("BUTTON", kChoiceNames[i],
-                             BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP | WS_TABSTOP : 0), x, py + 13,
-                             widths[i], 17, kBlack + i, second);
+    SetWindowPos(choices_[i], nullptr, x, py + 13, widths[i], 17, SWP_NOZORDER | SWP_NOACTIVATE);
   }
   panel_ = AddControl(kPanelClass, "", 0, px, py + 36, pw, ph - 36 - 27, kPreviewPanel, second);
   SetWindowLongPtrA(panel_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
