@@ -25,7 +25,8 @@ class ScreenCapture {
   virtual gfx::Bitmap CaptureScreen() = 0;
 };
 
-// The user's picture files. DiskPictureFiles is the real one on every platform; tests use
+// The user's picture files, named in UTF-8. DiskPictureFiles is the real one where file names
+// are bytes (Linux); Windows reaches them by their wide names through its own; tests use
 // fakes.
 class PictureFiles {
  public:
@@ -39,7 +40,7 @@ class PictureFiles {
   virtual std::optional<gfx::Bitmap> Load(const std::string& path) = 0;
 };
 
-// Files on disk, read with gfx::ReadBmpFile.
+// Files on disk by their byte names, read with gfx::ReadBmpFile.
 class DiskPictureFiles final : public PictureFiles {
  public:
   bool Exists(const std::string& path) override;

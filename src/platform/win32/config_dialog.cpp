@@ -1,16 +1,20 @@
 #include "config_dialog.h"
 
 #include <commctrl.h>
-#include <commdlg.h>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "browser.h"
 #include "gdi.h"
 #include "gfx/canvas.h"
+#include "picture_chooser.h"
+#include "picture_files.h"
 #include "registry_settings.h"
 #include "saver/config_dialog_state.h"
 #include "scene_form.h"
@@ -23,12 +27,11 @@ constexpr std::array<const char*, kChoiceCount> kChoiceNames = {"Black", "Window
 
 constexpr int kClientWidth = 306;
 constexpr int kClientHeight = 355;
+constexpr int kSpeedBarHeight = 28;
+constexpr int kMinChoiceGap = 5;
 constexpr int kBannerWidth = 250;
 constexpr int kBannerHeight = 38;
 constexpr char kPanelClass[] = "VornPreviewPanel";
-// The picture chooser's filter: "Bitmaps (*.bmp)|*.bmp|Device Independent Bitmap (*.dib)|*.dib".
-constexpr char kPictureFilter[] =
-    "Bitmaps (*.bmp)\0*.bmp\0Device Independent Bitmap (*.dib)\0*.dib\0";
 
 // The logo banner of the main sheet, the picture of the banner button.
 constexpr gfx::Rect kLogoRegion{70, 970, 370, 1015};
@@ -71,7 +74,7 @@ class ConfigDialog {
   HFONT font_ = nullptr;
   HFONT small_font_ = nullptr;
 
-  saver::DiskPictureFiles pictures_;
+  WindowsPictureFiles pictures_;
   saver::ConfigDialogState state_;
   GdiScreenCapture screen_;
   std::unique_ptr<PlatformScene> scene_;  // only for its built-in background picture
@@ -96,6 +99,41 @@ std::vector<WORD> DialogTemplate() {
   for (const char* c = "MS Shell Dlg"; *c != '\0'; ++c) words.push_back(static_cast<WORD>(*c));
   words.push_back(0);
   return words;
+}
+
+// The width each background choice needs: what the button itself asks for (its circle, which
+// grows with the screen's resolution, the gap and the caption), or, where it cannot tell,
+// an estimate from the caption in the dialog's font.
+std::array<int, kChoiceCount> ChoiceWidths(const std::array<HWND, kChoiceCount>& choices,
+                                           HFONT font, int room) {
+  std::array<int, kChoiceCount> widths{};
+  HDC dc = GetDC(choices[0]);
+  HGDIOBJ old_font = SelectObject(dc, font);
+  SIZE space{};
+  GetTextExtentPoint32A(dc, " ", 1, &space);
+  int total = 0;
+  for (int i = 0; i < kChoiceCount; ++i) {
+    SIZE ideal{};
+    if (SendMessageA(choices[i], BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&ideal)) &&
+        ideal.cx > 0) {
+      widths[i] = ideal.cx + space.cx;
+    } else {
+      SIZE text{};
+      GetTextExtentPoint32A(dc, kChoiceNames[i], static_cast<int>(std::strlen(kChoiceNames[i])),
+                            &text);
+      widths[i] = GetSystemMetrics(SM_CXMENUCHECK) + 2 * space.cx + text.cx + 2;
+    }
+    total += widths[i];
+  }
+  SelectObject(dc, old_font);
+  ReleaseDC(choices[0], dc);
+  // Too wide all together (a large circle in a dialog of fixed pixels): each is cut in
+  // proportion, leaving a gap of a few pixels between a caption and the next circle.
+  const int fit = room - (kChoiceCount - 1) * kMinChoiceGap;
+  if (total > fit) {
+    for (int& width : widths) width = MulDiv(width, fit, total);
+  }
+  return widths;
 }
 
 void ConfigDialog::Run() {
@@ -190,9 +228,11 @@ void ConfigDialog::FormCreate() {
   AddControl("BUTTON", "Speed", BS_GROUPBOX, px, speed_top, pw, 68, 0, first);
   AddControl("STATIC", "Slowly", SS_LEFT, px + 22, speed_top + 21, 60, 14, kSlowLabel, first);
   AddControl("STATIC", "Faster", SS_LEFT, px + 234, speed_top + 22, 50, 14, kFastLabel, first);
+  // A tick below the bar at each of the 11 steps. With a 20-pixel thumb the ticks need a bar
+  // 28 pixels high: at 23 they fall below its bottom edge and none shows.
   speed_bar_ = AddControl(TRACKBAR_CLASSA, "",
                           TBS_HORZ | TBS_AUTOTICKS | TBS_BOTTOM | TBS_FIXEDLENGTH | WS_TABSTOP,
-                          px + 22, speed_top + 37, 254, 23, kSpeedBar, first);
+                          px + 22, speed_top + 37, 254, kSpeedBarHeight, kSpeedBar, first);
   SendMessageA(speed_bar_, TBM_SETRANGE, TRUE, MAKELPARAM(saver::kSpeedMin, saver::kSpeedMax));
   SendMessageA(speed_bar_, TBM_SETTICFREQ, 1, 0);
   SendMessageA(speed_bar_, TBM_SETTHUMBLENGTH, 20, 0);
@@ -201,11 +241,19 @@ void ConfigDialog::FormCreate() {
   // picture chooser's button at the bottom.
   std::vector<HWND>* second = &pages_[1];
   AddControl("BUTTON", "", BS_GROUPBOX, px, py, pw, 36, 0, second);
-  const int column = (pw - 8) / kChoiceCount;
+  // Each item as wide as its circle and caption, the room left over shared out evenly between
+  // them, so that no caption runs up to the next circle at any font or glyph size.
   for (int i = 0; i < kChoiceCount; ++i) {
     choices_[i] = AddControl("BUTTON", kChoiceNames[i],
-                             BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP | WS_TABSTOP : 0),
-                             px + 6 + i * column, py + 13, column, 17, kBlack + i, second);
+                             BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP | WS_TABSTOP : 0), px + 6,
+                             py + 13, (pw - 12) / kChoiceCount, 17, kBlack + i, second);
+  }
+  const std::array<int, kChoiceCount> widths = ChoiceWidths(choices_, font_, pw - 12);
+  int spare = pw - 12;
+  for (int width : widths) spare -= width;
+  const int gap = std::max(0, spare / (kChoiceCount - 1));
+  for (int i = 0, x = px + 6; i < kChoiceCount; x += widths[i] + gap, ++i) {
+    SetWindowPos(choices_[i], nullptr, x, py + 13, widths[i], 17, SWP_NOZORDER | SWP_NOACTIVATE);
   }
   panel_ = AddControl(kPanelClass, "", 0, px, py + 36, pw, ph - 36 - 27, kPreviewPanel, second);
   SetWindowLongPtrA(panel_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
@@ -251,20 +299,10 @@ void ConfigDialog::RadioGroup1Click(int index) {
 
 void ConfigDialog::Button3Click() {
   const std::string initial_folder = state_.ChooserOpening();
-  std::array<char, MAX_PATH> file{};
-  state_.ChooserFileName().copy(file.data(), file.size() - 1);
-  OPENFILENAMEA chooser{};
-  chooser.lStructSize = sizeof(chooser);
-  chooser.hwndOwner = dialog_;
-  chooser.lpstrFilter = kPictureFilter;
-  chooser.nFilterIndex = 1;
-  chooser.lpstrFile = file.data();
-  chooser.nMaxFile = static_cast<DWORD>(file.size());
-  chooser.lpstrInitialDir = initial_folder.empty() ? nullptr : initial_folder.c_str();
-  chooser.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER;
-  const bool confirmed = GetOpenFileNameA(&chooser) != FALSE;
+  const std::optional<std::string> chosen =
+      ChoosePicture(dialog_, initial_folder, state_.ChooserFileName(), pictures_);
   // A picture that cannot be read leaves the preview black; the dialog goes on.
-  state_.ChooserClosed(confirmed ? std::string(file.data()) : std::string());
+  state_.ChooserClosed(chosen.value_or(std::string()));
   InvalidateRect(panel_, nullptr, TRUE);
 }
 

@@ -12,8 +12,9 @@
 namespace vorn::win32 {
 
 // The settings store in the registry: the key HKEY_CURRENT_USER\"Screen Vorn", its subkey
-// "Screen Saver" as the section, every value a REG_SZ in the system's single-byte character
-// set.
+// "Screen Saver" as the section, every value a REG_SZ. Names and texts are UTF-8 on our side
+// and reach the registry through its wide functions, so a value holds any character; values
+// stored by the single-byte functions read the same, the registry converting them.
 //
 // Made for one operation and dropped right after, like the registry-ini object it stands
 // behind. Making it opens the key and creates it when it is missing, so even a first read

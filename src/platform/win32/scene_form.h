@@ -4,6 +4,7 @@
 
 #include "drawing_thread.h"
 #include "gdi.h"
+#include "picture_files.h"
 #include "registry_settings.h"
 #include "saver/background.h"
 #include "saver/saver_thread.h"
@@ -41,7 +42,7 @@ class PlatformScene final : public saver::SceneDriver {
 struct PlatformThreadServices {
   RegistrySettings settings;
   GdiScreenCapture screen;
-  saver::DiskPictureFiles pictures;
+  WindowsPictureFiles pictures;
   SystemSleeper frame_sleeper;
 
   saver::SaverThreadServices For(PlatformScene& scene) {

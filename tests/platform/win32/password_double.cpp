@@ -4,7 +4,9 @@
 // answers from a file the test writes: "1" accepts, anything else refuses. Each call is
 // logged when it begins (with whether the cursor is showing) and when it answers (with the
 // class and caption of the window it was given), so the test sees that it was asked, by
-// which window, and can look at the screen while the "dialog" is open.
+// which window, and can look at the screen while the "dialog" is open. When the saver frees
+// the library, at the end of every exit attempt, a last line tells whether the saver's main
+// thread shows the cursor and whether the saver-running flag is on at that moment.
 #include <windows.h>
 
 #include <cstdio>
@@ -44,7 +46,27 @@ bool CursorShowing() {
   return GetCursorInfo(&info) && (info.flags & CURSOR_SHOWING) != 0;
 }
 
+// Whether the calling thread's own display count shows the cursor, left as it was. (The
+// cursor information above is the foreground window's, which is gone once the saver's window
+// has closed.)
+bool ThreadShowsCursor() {
+  const int count = ShowCursor(FALSE) + 1;
+  ShowCursor(TRUE);
+  return count >= 0;
+}
+
 }  // namespace
+
+BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
+  // Freed by the saver (not at the process's end, when nothing may be asked any more).
+  if (reason == DLL_PROCESS_DETACH && reserved == nullptr) {
+    char line[128];
+    std::snprintf(line, sizeof line, "freed cursor=%d running=%d\n", ThreadShowsCursor() ? 1 : 0,
+                  SaverRunningFlag());
+    Log(line);
+  }
+  return TRUE;
+}
 
 extern "C" __declspec(dllexport) BOOL WINAPI VerifyScreenSavePwd(HWND owner) {
   char line[512];

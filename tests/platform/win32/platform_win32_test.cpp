@@ -1,19 +1,30 @@
-// The Windows pieces that need no other process: the registry store, the browser command, the
-// window target and the frame hand-off.
+// The Windows pieces that need no other process: the registry store, files by wide name, the
+// picture chooser and its preview, the browser command, the window target and the frame
+// hand-off.
 #include <gtest/gtest.h>
 #include <windows.h>
+// After windows.h, whose types they build on.
+#include <commctrl.h>
 
 #include <atomic>
 #include <functional>
+#include <optional>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "browser.h"
 #include "drawing_thread.h"
 #include "gdi.h"
 #include "gfx/bitmap.h"
+#include "gfx/bmp.h"
+#include "picture_chooser.h"
+#include "picture_files.h"
 #include "process_support.h"
 #include "registry_settings.h"
+#include "saver/config_dialog_state.h"
 #include "saver/settings.h"
+#include "wide_text.h"
 
 namespace vorn::win32 {
 namespace {
@@ -90,12 +101,304 @@ TEST_F(RegistryStore, ValuesThatAreNotTextReadAsMissing) {
   EXPECT_EQ(ini.ReadInteger("Screen Saver", "Type_Scrren", 0), 10);
 }
 
+// Picture paths outside the system's single-byte code page, as UTF-8 and as the registry and
+// the file system keep them.
+struct WidePath {
+  const char* utf8;
+  const wchar_t* utf16;
+};
+const WidePath kWidePaths[] = {
+    {"C:\\Bilder\\Фото €.bmp", L"C:\\Bilder\\Фото €.bmp"},
+    {"C:\\写真\\星.bmp", L"C:\\写真\\星.bmp"},
+};
+
+TEST_F(RegistryStore, TextsOutsideTheCodePageAreStoredAsTheirCharacters) {
+  for (const WidePath& path : kWidePaths) {
+    {
+      RegistrySettings store(HKEY_CURRENT_USER, kTestKey);
+      ASSERT_TRUE(store.WriteString("Screen Saver", "NameFile_Background", path.utf8));
+    }
+    // What any other program sees: the characters themselves, as a string value.
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Vorn Test Settings\\Screen Saver", 0,
+                            KEY_READ | KEY_WRITE, &key),
+              ERROR_SUCCESS);
+    wchar_t raw[260] = {};
+    DWORD type = 0;
+    DWORD size = sizeof raw;
+    EXPECT_EQ(RegQueryValueExW(key, L"NameFile_Background", nullptr, &type,
+                               reinterpret_cast<BYTE*>(raw), &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+    EXPECT_EQ(std::wstring(raw), path.utf16) << path.utf8;
+    EXPECT_EQ(size, (wcslen(path.utf16) + 1) * sizeof(wchar_t)) << "with its terminating zero";
+    // A value another program stored reads back as the same UTF-8.
+    const std::wstring other = std::wstring(path.utf16) + L".dib";
+    RegSetValueExW(key, L"DirNameFile_Background", 0, REG_SZ,
+                   reinterpret_cast<const BYTE*>(other.c_str()),
+                   static_cast<DWORD>((other.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(key);
+    RegistrySettings again(HKEY_CURRENT_USER, kTestKey);
+    EXPECT_EQ(again.ReadString("Screen Saver", "NameFile_Background"), path.utf8);
+    EXPECT_EQ(again.ReadString("Screen Saver", "DirNameFile_Background"),
+              std::string(path.utf8) + ".dib");
+  }
+}
+
+TEST(WideText, ConvertsBothWaysAndReplacesWhatIsNotUtf8) {
+  for (const WidePath& path : kWidePaths) {
+    EXPECT_EQ(Widen(path.utf8), path.utf16);
+    EXPECT_EQ(Narrow(path.utf16), path.utf8);
+  }
+  EXPECT_EQ(Widen(""), L"");
+  EXPECT_EQ(Narrow(L""), "");
+  EXPECT_EQ(Widen("a\xFF"
+                  "b"),
+            L"a\uFFFDb");  // a stray byte names no file, but stays a text
+}
+
+// A folder of our own under the temporary folder, with names in any script, removed after.
+class WideFolder : public ::testing::Test {
+ protected:
+  WideFolder() {
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    std::random_device device;
+    root_ = std::wstring(temp) + L"vorn-wide-" + std::to_wstring(device());
+    CreateDirectoryW(root_.c_str(), nullptr);
+  }
+  ~WideFolder() override {
+    for (auto it = made_.rbegin(); it != made_.rend(); ++it) {
+      if (!DeleteFileW(it->c_str())) RemoveDirectoryW(it->c_str());
+    }
+    RemoveDirectoryW(root_.c_str());
+  }
+  // Makes `relative` (UTF-8, "\\"-separated) under the root: a folder when `bytes` is
+  // nullopt, else a file holding them. Returns its full UTF-8 name.
+  std::string Make(const std::string& relative, std::optional<std::vector<std::uint8_t>> bytes) {
+    const std::wstring full = root_ + L"\\" + Widen(relative);
+    if (!bytes) {
+      EXPECT_TRUE(CreateDirectoryW(full.c_str(), nullptr)) << relative;
+    } else {
+      HANDLE file = CreateFileW(full.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+      EXPECT_NE(file, INVALID_HANDLE_VALUE) << relative;
+      DWORD written = 0;
+      WriteFile(file, bytes->data(), static_cast<DWORD>(bytes->size()), &written, nullptr);
+      CloseHandle(file);
+    }
+    made_.push_back(full);
+    return Narrow(full);
+  }
+
+  std::wstring root_;
+  std::vector<std::wstring> made_;
+};
+
+// Red, green, blue and yellow quadrants: easy to find again when scaled.
+gfx::Bitmap Quadrants(int width, int height) {
+  gfx::Bitmap picture(width, height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const bool right = x >= width / 2;
+      const bool bottom = y >= height / 2;
+      picture.SetPixel(x, y,
+                       bottom ? (right ? gfx::Rgb(255, 255, 0) : gfx::Rgb(0, 0, 255))
+                              : (right ? gfx::Rgb(0, 255, 0) : gfx::Rgb(255, 0, 0)));
+    }
+  }
+  return picture;
+}
+
+TEST_F(WideFolder, FilesAreSizedAndReadByTheirWideNames) {
+  const gfx::Bitmap picture = Quadrants(6, 4);
+  const std::vector<std::uint8_t> bmp = gfx::WriteBmp32(picture);
+  Make("Bilder", std::nullopt);
+  Make("写真", std::nullopt);
+  const std::string photo = Make("Bilder\\Фото €.bmp", bmp);
+  const std::string star = Make("写真\\星.bmp", bmp);
+  const std::string junk = Make("写真\\星 junk.bmp", std::vector<std::uint8_t>{'n', 'o'});
+
+  WindowsPictureFiles files;
+  for (const std::string& name : {photo, star}) {
+    EXPECT_EQ(FileSizeOf(name), static_cast<std::int32_t>(bmp.size())) << name;
+    EXPECT_TRUE(files.Exists(name));
+    EXPECT_EQ(files.Load(name), std::optional<gfx::Bitmap>(picture)) << name;
+  }
+  // There but no picture; a folder (there, size 0, no picture); nothing; wildcards.
+  EXPECT_EQ(FileSizeOf(junk), 2);
+  EXPECT_EQ(files.Load(junk), std::nullopt);
+  const std::string folder = Narrow(root_) + "\\写真";
+  EXPECT_EQ(FileSizeOf(folder), 0);
+  EXPECT_EQ(files.Load(folder), std::nullopt);
+  EXPECT_EQ(FileSizeOf(Narrow(root_) + "\\写真\\月.bmp"), -1);
+  EXPECT_EQ(files.Load(Narrow(root_) + "\\写真\\月.bmp"), std::nullopt);
+  EXPECT_EQ(FileSizeOf(Narrow(root_) + "\\写真\\*.bmp"), -1);
+  EXPECT_EQ(FileSizeOf(""), -1);
+  // A name relative to the current folder.
+  wchar_t current[MAX_PATH] = {};
+  GetCurrentDirectoryW(MAX_PATH, current);
+  ASSERT_TRUE(SetCurrentDirectoryW(root_.c_str()));
+  EXPECT_EQ(FileSizeOf("写真\\星.bmp"), static_cast<std::int32_t>(bmp.size()));
+  SetCurrentDirectoryW(current);
+}
+
+// Drives the picture chooser from a second thread while this one runs it: waits for the open
+// dialog, selects the first file of the list, waits for the preview pane to settle, reads its
+// pixels and then presses OK or Cancel.
+class ChooserDriver {
+ public:
+  explicit ChooserDriver(bool confirm) : confirm_(confirm) {
+    thread_ = CreateThread(nullptr, 0, &ChooserDriver::Main, this, 0, nullptr);
+  }
+  ~ChooserDriver() { Join(); }
+  // Waits for the driving thread to finish; its results may be read afterwards.
+  void Join() {
+    if (thread_ == nullptr) return;
+    WaitForSingleObject(thread_, 60000);
+    CloseHandle(thread_);
+    thread_ = nullptr;
+  }
+  gfx::Bitmap shown;  // what the preview pane showed
+  std::string trouble;
+
+ private:
+  static BOOL CALLBACK FindIn(HWND window, LPARAM found) {
+    auto* f = reinterpret_cast<std::pair<const wchar_t*, HWND>*>(found);
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    if (wcscmp(name, f->first) == 0) {
+      f->second = window;
+      return FALSE;
+    }
+    return TRUE;
+  }
+  static HWND Descendant(HWND parent, const wchar_t* window_class) {
+    std::pair<const wchar_t*, HWND> found{window_class, nullptr};
+    EnumChildWindows(parent, &FindIn, reinterpret_cast<LPARAM>(&found));
+    return found.second;
+  }
+  static HWND Pane(HWND dialog) {
+    HWND part = nullptr;
+    while ((part = FindWindowExW(dialog, part, L"#32770", nullptr)) != nullptr) {
+      if (HWND pane = GetDlgItem(part, kChooserPreview)) return pane;
+    }
+    return nullptr;
+  }
+  template <typename Done>
+  static bool Poll(Done done) {
+    for (int i = 0; i < 600; ++i) {
+      if (done()) return true;
+      Sleep(50);
+    }
+    return false;
+  }
+  static DWORD WINAPI Main(void* self) {
+    static_cast<ChooserDriver*>(self)->Drive();
+    return 0;
+  }
+  void Drive() {
+    HWND dialog = nullptr;
+    HWND pane = nullptr;
+    HWND list = nullptr;
+    const DWORD process = GetCurrentProcessId();
+    const bool found = Poll([&] {
+      dialog = nullptr;
+      while ((dialog = FindWindowExW(nullptr, dialog, L"#32770", nullptr)) != nullptr) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(dialog, &owner);
+        if (owner == process && (pane = Pane(dialog)) != nullptr) break;
+      }
+      return dialog != nullptr && (list = Descendant(dialog, L"SysListView32")) != nullptr &&
+             SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) > 0;
+    });
+    if (!found) {
+      trouble = "no open dialog with a preview pane and a file in its list";
+      if (dialog != nullptr) PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+      return;
+    }
+    LVITEMW item{};
+    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    item.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageW(list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&item));
+    // The pane repaints after the selection; two equal reads in a row are what it shows.
+    RECT client{};
+    GetClientRect(pane, &client);
+    gfx::Bitmap last;
+    Poll([&] {
+      UpdateWindow(pane);
+      HDC dc = GetDC(pane);
+      gfx::Bitmap now = ReadDc(dc, 0, 0, client.right, client.bottom);
+      ReleaseDC(pane, dc);
+      const bool settled = !now.empty() && now == last;
+      last = std::move(now);
+      Sleep(200);
+      return settled;
+    });
+    shown = std::move(last);
+    PostMessageW(dialog, WM_COMMAND, confirm_ ? IDOK : IDCANCEL, 0);
+  }
+
+  bool confirm_;
+  HANDLE thread_ = nullptr;
+};
+
+TEST_F(WideFolder, ChooserPreviewsTheSelectedPictureAndReturnsItsWideName) {
+  const gfx::Bitmap picture = Quadrants(400, 200);  // wider than the pane: a margin above
+  Make("写真", std::nullopt);
+  const std::string star = Make("写真\\星.bmp", gfx::WriteBmp32(picture));
+  Make("Bilder", std::nullopt);
+  Make("Bilder\\Фото €.bmp", std::vector<std::uint8_t>(3000, 0x42));  // no picture
+  WindowsPictureFiles files;
+  struct Case {
+    const char* folder;
+    bool confirm;
+    bool shows_picture;
+    std::optional<std::string> chosen;
+  };
+  const Case cases[] = {
+      {"写真", true, true, star},
+      {"Bilder", false, false, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    ChooserDriver driver(c.confirm);
+    const std::optional<std::string> chosen =
+        ChoosePicture(nullptr, Narrow(root_) + "\\" + c.folder, "", files);
+    driver.Join();
+    ASSERT_EQ(driver.trouble, "") << c.folder;
+    const gfx::Bitmap& pane = driver.shown;
+    EXPECT_EQ(chosen, c.chosen) << c.folder;
+    ASSERT_GT(pane.width(), 40) << c.folder;
+    ASSERT_GT(pane.height(), 40) << c.folder;
+    // Inside the pane's sunken edge: the picture whole, in its proportions, or the plain face.
+    constexpr int kIn = kChooserPreviewInset;
+    gfx::Rect fit = saver::FitPicture(pane.width() - 2 * kIn, pane.height() - 2 * kIn, 400, 200);
+    fit = {fit.left + kIn, fit.top + kIn, fit.right + kIn, fit.bottom + kIn};
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    const gfx::Color plain = gfx::Rgb(GetRValue(face), GetGValue(face), GetBValue(face));
+    const int qx = fit.Width() / 4;
+    const int qy = fit.Height() / 4;
+    const gfx::Color wanted[4] = {gfx::Rgb(255, 0, 0), gfx::Rgb(0, 255, 0), gfx::Rgb(0, 0, 255),
+                                  gfx::Rgb(255, 255, 0)};
+    for (int q = 0; q < 4; ++q) {
+      const int x = fit.left + qx + (q % 2) * 2 * qx;
+      const int y = fit.top + qy + (q / 2) * 2 * qy;
+      EXPECT_EQ(pane.Pixel(x, y), c.shows_picture ? wanted[q] : plain)
+          << c.folder << " quadrant " << q;
+    }
+    // Above the picture, inside the pane's edge, the face shows.
+    ASSERT_GT(fit.top, 5) << "pane " << pane.width() << "x" << pane.height();
+    EXPECT_EQ(pane.Pixel(pane.width() / 2, (fit.top + 2) / 2), plain) << c.folder;
+  }
+}
+
 TEST(BrowserCommand, CutsAtTheFirstDashAndAppendsTheAddress) {
   struct Case {
     const char* registered;
     std::optional<std::string> command;
   };
   const std::string long_path(500, 'p');
+  const std::string too_long = long_path + " -x";
   const Case cases[] = {
       {"\"C:\\b\\browser.exe\" -nohome", "\"C:\\b\\browser.exe\" https://a.example/"},
       {"C:\\b\\browser.exe", "C:\\b\\browser.exe"},  // no dash: unchanged, no address
@@ -104,7 +407,7 @@ TEST(BrowserCommand, CutsAtTheFirstDashAndAppendsTheAddress) {
        "https://a.example/"},
       {"", ""},
       // Too long for the 512-character buffer once the address is in: refused.
-      {(long_path + " -x").c_str(), std::nullopt},
+      {too_long.c_str(), std::nullopt},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(BrowserCommand(c.registered, "https://a.example/"), c.command) << c.registered;

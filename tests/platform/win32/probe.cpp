@@ -13,6 +13,12 @@
 //   vorn_probe close-message-box       presses its OK
 //   vorn_probe show-pattern            a window over the whole screen, its left half red and
 //                                      its right half green, until the process is ended
+//   vorn_probe where-chooser list|preview
+//                                      x y width height of the open picture chooser's file list
+//                                      or of its preview pane
+//   vorn_probe chooser-ok              presses the picture chooser's Open
+//   vorn_probe setting NAME            TYPE|TEXT of the value NAME of the saver's settings, the
+//                                      text in UTF-8 (nothing when the value is missing)
 //
 // Exit code 0 on success, 1 when the dialog is not there, 2 for a wrong command line.
 #include <windows.h>
@@ -24,6 +30,7 @@
 #include <cstring>
 
 #include "config_dialog.h"
+#include "picture_chooser.h"
 
 namespace {
 
@@ -89,9 +96,79 @@ int ShowPattern() {
 
 }  // namespace
 
+namespace {
+
+BOOL CALLBACK FindList(HWND window, LPARAM found) {
+  char name[64] = {};
+  GetClassNameA(window, name, sizeof name);
+  if (std::strcmp(name, "SysListView32") != 0) return TRUE;
+  *reinterpret_cast<HWND*>(found) = window;
+  return FALSE;
+}
+
+// The picture chooser's file list or preview pane; null when the chooser is not open.
+HWND ChooserPart(const char* part) {
+  HWND chooser = FindWindowA("#32770", "Open");
+  if (chooser == nullptr) return nullptr;
+  HWND found = nullptr;
+  if (std::strcmp(part, "list") == 0) {
+    EnumChildWindows(chooser, &FindList, reinterpret_cast<LPARAM>(&found));
+    return found;
+  }
+  // The pane sits in the chooser's own part, a child dialog of the open dialog.
+  HWND own = nullptr;
+  while ((own = FindWindowExA(chooser, own, "#32770", nullptr)) != nullptr) {
+    if ((found = GetDlgItem(own, vorn::win32::kChooserPreview)) != nullptr) return found;
+  }
+  return nullptr;
+}
+
+int PrintRect(HWND window) {
+  if (window == nullptr) return 1;
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  std::printf("%ld %ld %ld %ld\n", rect.left, rect.top, rect.right - rect.left,
+              rect.bottom - rect.top);
+  return 0;
+}
+
+// The value as the registry keeps it, its text converted to UTF-8 for the script.
+int PrintSetting(const char* name) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Screen Vorn\\Screen Saver", 0, KEY_READ, &key) !=
+      ERROR_SUCCESS) {
+    return 0;
+  }
+  wchar_t wide_name[256] = {};
+  MultiByteToWideChar(CP_UTF8, 0, name, -1, wide_name, 255);
+  wchar_t text[4096] = {};
+  DWORD type = 0;
+  DWORD size = sizeof text - sizeof(wchar_t);
+  const LONG status =
+      RegQueryValueExW(key, wide_name, nullptr, &type, reinterpret_cast<BYTE*>(text), &size);
+  RegCloseKey(key);
+  if (status != ERROR_SUCCESS) return 0;
+  char utf8[16384] = {};
+  WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8 - 1, nullptr, nullptr);
+  std::printf("%s|%s\n", type == REG_SZ ? "REG_SZ" : "OTHER", utf8);
+  return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
   if (std::strcmp(argv[1], "show-pattern") == 0) return ShowPattern();
+  if (std::strcmp(argv[1], "where-chooser") == 0 && argc == 3) {
+    return PrintRect(ChooserPart(argv[2]));
+  }
+  if (std::strcmp(argv[1], "chooser-ok") == 0) {
+    HWND chooser = FindWindowA("#32770", "Open");
+    if (chooser == nullptr) return 1;
+    PostMessageA(chooser, WM_COMMAND, IDOK, 0);
+    return 0;
+  }
+  if (std::strcmp(argv[1], "setting") == 0 && argc == 3) return PrintSetting(argv[2]);
   if (std::strcmp(argv[1], "message-box") == 0 || std::strcmp(argv[1], "close-message-box") == 0) {
     HWND box = FindWindowA("#32770", "Error");
     if (box == nullptr) return 1;

@@ -2,7 +2,7 @@
 # End-to-end runs of the real vorn.scr under Wine, in the X server and Wine prefix that
 # scripts/test.sh starts once for the whole test run (DISPLAY and WINEPREFIX set).
 #
-#   saver_e2e.sh CASE VORN_SCR PROBE PASSWORD_CPL OUT_DIR BACKGROUND_BMP FAKE_BROWSER
+#   saver_e2e.sh CASE VORN_SCR PROBE PASSWORD_CPL OUT_DIR BACKGROUND_BMP FAKE_BROWSER MPR_DLL
 #
 # Input goes through the X server (xdotool), pictures come from it (xwd), settings are
 # checked with `wine reg`, sound with an ALSA file device. Every wait polls with a generous
@@ -10,6 +10,7 @@
 set -euo pipefail
 
 case_name=$1 scr=$2 probe=$3 password_cpl=$4 out=$5 background_bmp=$6 fake_browser=$7
+mpr_dll=$8
 : "${WINEPREFIX:?needs the test run's Wine prefix}" "${DISPLAY:?needs the test run's X server}"
 mkdir -p "$out"
 work=$(mktemp -d "$out/$case_name.XXXXXX")
@@ -180,6 +181,21 @@ case_fullscreen_mouse() {
   fail "seven mouse movements in a row did not end the saver"
 }
 
+# --- Alt+F4 and F10 (both WM_SYSKEYDOWN) end the saver too. ----------------------------------
+case_fullscreen_system_keys() {
+  local keys
+  for keys in alt+F4 F10; do
+    reg_reset
+    saver_args=(/s)
+    start_saver
+    wait_window "$FULL_SCREEN_TITLE" 90
+    xdotool key "$keys"
+    code=$(wait_exit 30) || fail "$keys did not end the saver"
+    [ "$code" = 0 ] || fail "exit code $code after $keys"
+    note "$keys ended it with 0"
+  done
+}
+
 # --- The password double: refused keeps the saver, accepted ends it. ------------------------
 installed_cpl="$WINEPREFIX/drive_c/windows/system32/PASSWORD.CPL"
 # The other cases run without a password library; this one puts it back as it found it.
@@ -229,6 +245,59 @@ case_password() {
   [ "$code" = 0 ] || fail "exit code $code"
   [ "$(grep -c '^asked' "$log")" -eq 2 ] || fail "asked $(grep -c '^asked' "$log") times"
   note "accepted: ended with 0"
+  # The library is freed at the end of each attempt: after the refusal the cursor was hidden
+  # again with the flag still on; after the acceptance the cursor shows and the flag is off.
+  [ "$(grep '^freed' "$log" | tr '\n' ' ')" = "freed cursor=0 running=1 freed cursor=1 running=0 " ] ||
+    fail "cursor and flag as the attempts ended: $(grep '^freed' "$log" | tr '\n' ' ')"
+}
+
+# --- A mouse button on the real window ends the saver; cursor and flag are restored. --------
+case_fullscreen_click() {
+  local log="$work/password.log"
+  trap uninstall_password_double EXIT
+  # The double only watches here: with "ScreenSaveUsePassword" 0 nothing is asked, and the
+  # library, freed after the saver has closed, reports the cursor and the flag at that moment.
+  cp "$password_cpl" "$installed_cpl"
+  wine reg add 'HKCU\Control Panel\desktop' /v ScreenSaveUsePassword /t REG_DWORD /d 0 /f \
+    >/dev/null 2>&1
+  reg_reset
+  : >"$log"
+  saver_args=(/s)
+  start_saver env VORN_PASSWORD_LOG="$(winepath -w "$log" 2>/dev/null)"
+  wait_window "$FULL_SCREEN_TITLE" 90
+  sleep 2.5  # past the first refill, whatever moves came with the window's appearance
+  saver_running || fail "the saver ended before the click"
+  xdotool mousedown 1
+  code=$(wait_exit 30) || { xdotool mouseup 1; fail "a mouse button did not end the saver"; }
+  xdotool mouseup 1
+  [ "$code" = 0 ] || fail "exit code $code"
+  [ "$(grep -v '^begin\|^asked' "$log" | tr -d '\r')" = "freed cursor=1 running=0" ] ||
+    fail "after the click: $(cat "$log")"
+  ! grep -q '^begin' "$log" || fail "a password was asked for with ScreenSaveUsePassword 0"
+  note "a mouse button ended it with 0; then $(cat "$log")"
+}
+
+# --- /a HWND: the system's password change with "SCRSAVE", the window, 0 and 0. -------------
+installed_mpr="$WINEPREFIX/drive_c/windows/system32/mpr.dll"
+uninstall_mpr_double() {
+  cleanup
+  [ ! -e "$work/mpr.dll.saved" ] || mv -f "$work/mpr.dll.saved" "$installed_mpr"
+}
+case_password_change() {
+  local log="$work/mpr.log"
+  trap uninstall_mpr_double EXIT
+  # Wine's own mpr.dll stays the one every other program loads; only this run asks for ours.
+  [ ! -e "$installed_mpr" ] || cp -p "$installed_mpr" "$work/mpr.dll.saved"
+  cp "$mpr_dll" "$installed_mpr"
+  : >"$log"
+  saver_args=(/a 1234)
+  start_saver env WINEDLLOVERRIDES="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}mpr=n" \
+    VORN_MPR_LOG="$(winepath -w "$log" 2>/dev/null)"
+  code=$(wait_exit 60) || fail "the password change did not end"
+  [ "$code" = 0 ] || fail "exit code $code"
+  [ "$(tr -d '\r' <"$log")" = "PwdChangePasswordA provider=SCRSAVE parent=1234 reserved=0,0" ] ||
+    fail "the system's password change was called as: '$(cat "$log")'"
+  note "$(cat "$log")"
 }
 
 # --- A fresh user: defaults, and the empty key left behind. ---------------------------------
@@ -441,6 +510,82 @@ case_dialog_picture() {
   [ "$code" = 0 ] || fail "exit code $code"
   expect_value NameFile_Background "$(winepath -w "$junk" 2>/dev/null)"
   note "an unreadable file left the preview black; OK still stored it"
+}
+
+# --- Picture paths outside the code page: chosen with a preview, stored, shown by /s. -------
+# "left-top right-top left-bottom right-bottom" mean colours of the picture inside the
+# chooser's preview pane (the pane's plain face trimmed away), as r/g/b percentages.
+chooser_quadrants() {
+  local x y w h q out="" pw ph
+  read -r x y w h < <(wine "$probe" where-chooser preview | tr -d '\r')
+  xwd -root -silent | convert xwd:- -crop "${w}x${h}+${x}+${y}" +repage -shave 3x3 -trim \
+    +repage "$work/chooser.png"
+  read -r pw ph < <(convert "$work/chooser.png" -format '%w %h\n' info:)
+  for q in "0 0" "1 0" "0 1" "1 1"; do
+    read -r qx qy <<<"$q"
+    out+=$(convert "$work/chooser.png" -crop "$((pw / 2 - 4))x$((ph / 2 - 4))+$((qx * pw / 2 + 2))+$((qy * ph / 2 + 2))" +repage \
+      -format '%[fx:round(100*mean.r)]/%[fx:round(100*mean.g)]/%[fx:round(100*mean.b)] ' info:)
+  done
+  echo "${out% }"
+}
+wide_folders=()
+remove_wide_folders() {
+  cleanup
+  [ ${#wide_folders[@]} -eq 0 ] || rm -rf "${wide_folders[@]}"
+}
+case_picture_wide_paths() {
+  # Names in Cyrillic with the euro sign, and in Chinese: outside the system's code page.
+  export LC_ALL=C.UTF-8
+  local drive_c="$WINEPREFIX/drive_c" folder name state quadrants share
+  trap remove_wide_folders EXIT
+  for name in 'Bilder/Фото €.bmp' '写真/星.bmp'; do
+    folder=${name%/*}
+    mkdir -p "$drive_c/$folder"
+    wide_folders+=("$drive_c/$folder")
+    convert \( xc:red xc:lime +append \) \( xc:blue xc:yellow +append \) -append -scale 800x600 \
+      -type TrueColor BMP3:"$drive_c/$name"
+    local windows_name="C:\\${name//\//\\}" windows_folder="C:\\$folder\\"
+    reg_reset
+    reg_set Type_Scrren 2
+    reg_set DirNameFile_Background "$windows_folder"  # the chooser opens there
+    saver_args=(/c)
+    start_saver
+    wait_window "$DIALOG_TITLE" 90
+    show_background_page
+    click_control $ID_CHOOSE
+    wait_for 60 xdotool search --name '^Open$' || fail "the picture chooser did not open"
+    # The one picture of the folder, selected in the list, shows in the preview pane.
+    local x y w h
+    wait_for 30 wine "$probe" where-chooser list >/dev/null || fail "no file list in the chooser"
+    sleep 1
+    read -r x y w h < <(wine "$probe" where-chooser list | tr -d '\r')
+    xdotool mousemove $((x + 40)) $((y + 10)) click 1
+    sleep 1
+    quadrants=$(chooser_quadrants)
+    note "$name in the chooser's preview: $quadrants"
+    [[ $quadrants =~ $QUADRANTS_SHOWN ]] || fail "the chooser does not preview $name"
+    [ "$folder" != 写真 ] || xwd -root -silent | convert xwd:- "$out/picture_chooser.png"
+    wine "$probe" chooser-ok
+    wait_for 30 eval '! xdotool search --name "^Open\$" >/dev/null 2>&1' ||
+      fail "the picture chooser did not close"
+    quadrants=$(panel_quadrants)
+    [[ $quadrants =~ $QUADRANTS_SHOWN ]] || fail "the dialog does not preview $name: $quadrants"
+    wine "$probe" dialog-click 1  # OK
+    code=$(wait_exit 30) || fail "OK did not close the dialog"
+    state=$(wine "$probe" setting NameFile_Background | tr -d '\r')
+    [ "$state" = "REG_SZ|$windows_name" ] || fail "stored as '$state', not '$windows_name'"
+    state=$(wine "$probe" setting DirNameFile_Background | tr -d '\r')
+    [ "$state" = "REG_SZ|$windows_folder" ] || fail "folder stored as '$state'"
+    note "stored: $windows_name"
+
+    saver_args=(/s)
+    start_saver
+    wait_window "$FULL_SCREEN_TITLE" 90
+    share=$(wait_for_background "$drive_c/$name")
+    note "$name: ${share}% of it shown full screen"
+    [ "$share" -ge 60 ] || fail "the full screen does not show $name"
+    end_saver_with_key
+  done
 }
 
 # --- The About button: the registered browser, shown, with the maker's address. ------------

@@ -133,20 +133,24 @@ HWND MakeSettingsWindow() {
   return window;
 }
 
+// Whichever button closes the dialog, OK (which stores) or Cancel.
 TEST(Configuration, OwnerIsDisabledWhileOpenAndInFrontAfterward) {
-  HWND settings = MakeSettingsWindow();
-  ASSERT_EQ(GetForegroundWindow(), settings);
-  SaverProcess saver({"/c"});
-  HWND dialog = WaitForDialog();
-  ASSERT_NE(dialog, nullptr);
-  EXPECT_EQ(GetWindow(dialog, GW_OWNER), settings);
-  EXPECT_TRUE(PumpUntil([&] { return !IsWindowEnabled(settings); }, 5000));
+  for (const int button : {IDOK, IDCANCEL}) {
+    HWND settings = MakeSettingsWindow();
+    ASSERT_EQ(GetForegroundWindow(), settings);
+    SaverProcess saver({"/c"});
+    HWND dialog = WaitForDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(GetWindow(dialog, GW_OWNER), settings);
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindowEnabled(settings); }, 5000)) << button;
+    EXPECT_TRUE(PumpUntil([&] { return GetForegroundWindow() == dialog; }, 5000)) << button;
 
-  PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-  EXPECT_EQ(saver.WaitExit(kEndWithin), std::optional<DWORD>(0));
-  EXPECT_TRUE(IsWindowEnabled(settings));
-  EXPECT_TRUE(PumpUntil([&] { return GetForegroundWindow() == settings; }, 5000));
-  DestroyWindow(settings);
+    PostMessageA(dialog, WM_COMMAND, button, 0);
+    EXPECT_EQ(saver.WaitExit(kEndWithin), std::optional<DWORD>(0)) << button;
+    EXPECT_TRUE(IsWindowEnabled(settings)) << button;
+    EXPECT_TRUE(PumpUntil([&] { return GetForegroundWindow() == settings; }, 5000)) << button;
+    DestroyWindow(settings);
+  }
 }
 
 // "/c:1234" ignores its number: the owner is the foreground window all the same.
