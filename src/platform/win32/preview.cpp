@@ -77,10 +77,11 @@ void RunPreview(HWND parent) {
   // Without a thread the child window stays, empty, until the host takes it away.
   StartDrawing(run, saver::SaverMode::Preview, *scene, target, gfx::Rect{0, 0, width, height});
 
-  // The host may go at any moment, also while the preview was starting, and its destruction
-  // does not always reach this thread as a WM_DESTROY of the child (a host in another process
-  // that goes while the child is being made). So the loop also looks at the host on a timer
-  // of its own, which keeps ticking when the child is gone.
+  // The host may go at any moment, also while the preview was starting, and nothing promises
+  // that its end reaches this thread as a WM_DESTROY of the child: a host in another process
+  // can go while the child is being made, or while this thread is busy above. So the loop
+  // looks at the host before every message and on a timer of its own, which ticks on when
+  // the child is gone.
   const UINT_PTR watch = SetTimer(nullptr, 0, kHostWatchInterval, nullptr);
   MSG message;
   while (PreviewHostAlive(parent, child) && GetMessageA(&message, nullptr, 0, 0) > 0) {
