@@ -27,8 +27,10 @@ class SceneDriver {
   virtual void DrawFrame(scene::TargetCanvas& target) = 0;
 };
 
-// What the drawing thread's constructor and frames reach outside themselves. All of it must
-// outlive the thread's frames; the settings store only the constructor.
+// What the drawing thread's constructor and frames reach outside themselves. The frames use
+// the scene (with its pictures) and the frame sleeper, and draw onto the target: the run that
+// starts the thread (SaverRun) owns those and keeps them until no frame can run any more. The
+// settings store, the screen and the pictures serve the constructor only.
 struct SaverThreadServices {
   SettingsBackend& settings;  // read once, in the constructor
   SceneDriver& scene;         // the scene form's entry points

@@ -74,22 +74,21 @@ void SystemSleeper::Sleep(std::int32_t milliseconds) {
   if (milliseconds > 0) ::Sleep(static_cast<DWORD>(milliseconds));
 }
 
-DrawingThread DrawingThread::Start(std::shared_ptr<saver::TSaverBasics> pacing) {
-  DrawingThread result;
-  if (!pacing) return result;
+bool DrawingThread::Start(std::shared_ptr<saver::TSaverBasics> pacing) {
+  if (!pacing || running()) return false;
   std::shared_ptr<WindowHandOff> hand_off = WindowHandOff::Create();
-  if (!hand_off) return result;
+  if (!hand_off) return false;
   auto* start = new ThreadStart{pacing, hand_off, {}};
   HANDLE thread = CreateThread(nullptr, 0, &ThreadMain, start, 0, nullptr);
   if (thread == nullptr) {
     delete start;
     hand_off->StopServing();
-    return result;
+    return false;
   }
   CloseHandle(thread);  // never waited for
-  result.pacing_ = std::move(pacing);
-  result.hand_off_ = std::move(hand_off);
-  return result;
+  pacing_ = std::move(pacing);
+  hand_off_ = std::move(hand_off);
+  return true;
 }
 
 void DrawingThread::Stop() {

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "saver/pacing.h"
+#include "saver/saver_run.h"
 
 namespace vorn::win32 {
 
@@ -48,19 +49,25 @@ class SystemSleeper final : public saver::Sleeper {
   void Sleep(std::int32_t milliseconds) override;
 };
 
-// A running drawing thread, as its creator holds it: a plain reference it may only use to ask
-// for the stop. The thread ends its loop on the stop request (or when frames are no longer
-// served), runs Cleanup and drops the pacing object; nobody waits for it.
-class DrawingThread {
+// The drawing thread of one run, as its creator holds it: a plain reference it may only use to
+// ask for the stop. The thread ends its loop on the stop request (or when frames are no longer
+// served), runs Cleanup and drops the pacing object; nobody waits for it. Stopped, at the latest,
+// when this object goes.
+class DrawingThread final : public saver::PacingThread {
  public:
+  DrawingThread() = default;
+  ~DrawingThread() override { Stop(); }
+  DrawingThread(const DrawingThread&) = delete;
+  DrawingThread& operator=(const DrawingThread&) = delete;
+
   // Main thread: makes the hand-off window and starts a thread of the system that runs
   // `pacing`'s loop. The object was constructed on the main thread (its constructor prepares
   // the background and starts the scene there); its first frame can be drawn as soon as the
-  // main thread retrieves messages. An empty DrawingThread when the thread cannot start.
-  static DrawingThread Start(std::shared_ptr<saver::TSaverBasics> pacing);
+  // main thread retrieves messages. False when the thread cannot start or one already runs.
+  bool Start(std::shared_ptr<saver::TSaverBasics> pacing) override;
 
   // Main thread: asks the thread to stop, stops serving its frames, and forgets it.
-  void Stop();
+  void Stop() override;
   bool running() const { return pacing_ != nullptr; }
 
  private:

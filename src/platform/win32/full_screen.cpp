@@ -26,11 +26,12 @@ class FullScreenWindow final : public saver::FullScreenHost {
   // Shows the window: first starts the drawing thread (the "Windows" background is taken
   // from the screen while this window is still hidden), then makes it visible.
   void Show();
-  void SetScene(PlatformScene* scene) { scene_ = scene; }
+  // The scene becomes the run's: it stays until the window object goes.
+  void SetScene(std::unique_ptr<PlatformScene> scene) { scene_ = run_.Own(std::move(scene)); }
 
   // saver::FullScreenHost
   void StartThread() override;
-  void StopThread() override { thread_.Stop(); }
+  void StopThread() override { run_.Stop(); }
   void SetScreenSaverRunning(bool running) override {
     BOOL previous = FALSE;
     SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING, running ? TRUE : FALSE, &previous, 0);
@@ -46,9 +47,10 @@ class FullScreenWindow final : public saver::FullScreenHost {
 
   HWND window_ = nullptr;
   HDC dc_ = nullptr;  // the window's own device context (CS_OWNDC), valid while it lives
-  std::unique_ptr<DcTarget> target_;
-  PlatformScene* scene_ = nullptr;
-  DrawingThread thread_;
+  // The drawing thread and everything its frames use (the scene, the target on dc_): the
+  // thread is stopped on closing, and the rest goes with this object.
+  saver::SaverRun run_{std::make_unique<DrawingThread>()};
+  PlatformScene* scene_ = nullptr;  // owned by run_
   SystemPasswordServices passwords_;
   saver::FullScreenRules rules_;
 };
@@ -84,17 +86,9 @@ void FullScreenWindow::StartThread() {
   if (scene_ == nullptr || dc_ == nullptr) return;
   RECT client{};
   GetClientRect(window_, &client);
-  target_ = std::make_unique<DcTarget>(dc_);
-  try {
-    PlatformThreadServices services;
-    auto pacing = std::make_shared<saver::TSaverThread>(
-        saver::SaverMode::FullScreen, target_.get(),
-        gfx::Rect{0, 0, client.right - client.left, client.bottom - client.top},
-        services.For(*scene_));
-    thread_ = DrawingThread::Start(std::move(pacing));
-  } catch (const std::exception&) {
-    // Without a scene the window stays black and still ends on the user's return.
-  }
+  // Without a thread the window stays black and still ends on the user's return.
+  StartDrawing(run_, saver::SaverMode::FullScreen, *scene_, run_.Make<DcTarget>(dc_),
+               gfx::Rect{0, 0, client.right - client.left, client.bottom - client.top});
 }
 
 LRESULT CALLBACK FullScreenWindow::WindowProc(HWND window, UINT message, WPARAM wparam,
@@ -155,7 +149,6 @@ LRESULT FullScreenWindow::Handle(HWND window, UINT message, WPARAM wparam, LPARA
       // However the window closes: stop the thread, restore the flag and the cursor.
       rules_.FormClose();
       KillTimer(window, kGraceTimer);
-      target_.reset();
       dc_ = nullptr;
       window_ = nullptr;
       PostQuitMessage(0);
@@ -169,19 +162,19 @@ LRESULT FullScreenWindow::Handle(HWND window, UINT message, WPARAM wparam, LPARA
 }  // namespace
 
 void RunFullScreen(HWND owner) {
-  FullScreenWindow window;
-  if (window.Create()) {
-    std::unique_ptr<PlatformScene> scene = PlatformScene::Create();
-    window.SetScene(scene.get());
-    window.Show();
-    MSG message;
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
-      TranslateMessage(&message);
-      DispatchMessageA(&message);
+  {
+    FullScreenWindow window;
+    if (window.Create()) {
+      window.SetScene(PlatformScene::Create());
+      window.Show();
+      MSG message;
+      while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+      }
     }
-    // The loop has ended: no frame is served any more (the thread was stopped on closing),
-    // so the scene can go.
-    scene.reset();
+    // The window object and its run go here: the thread was stopped on closing, so no frame
+    // is served any more, and the scene with its sound device goes before the owner returns.
   }
   if (owner != nullptr) SetForegroundWindow(owner);
 }

@@ -22,14 +22,42 @@ LRESULT CALLBACK PreviewWndProc(HWND window, UINT message, WPARAM wparam, LPARAM
   return 1;
 }
 
+namespace {
+
+// The child window's device context, released when the run that draws through it ends.
+class WindowDc {
+ public:
+  explicit WindowDc(HWND window) : window_(window), dc_(GetDC(window)) {}
+  ~WindowDc() {
+    if (dc_ != nullptr && IsWindow(window_)) ReleaseDC(window_, dc_);
+  }
+  WindowDc(const WindowDc&) = delete;
+  WindowDc& operator=(const WindowDc&) = delete;
+  HDC dc() const { return dc_; }
+
+ private:
+  HWND window_;
+  HDC dc_;
+};
+
+}  // namespace
+
+bool PreviewHostAlive(HWND parent, HWND child) {
+  if (parent == nullptr || !IsWindow(parent)) return false;
+  return child == nullptr || (IsWindow(child) && GetParent(child) == parent);
+}
+
 void RunPreview(HWND parent) {
   RECT host{};
-  if (parent == nullptr || !IsWindow(parent) || !GetWindowRect(parent, &host)) return;
+  if (!PreviewHostAlive(parent, nullptr) || !GetWindowRect(parent, &host)) return;
   const int width = host.right - host.left;
   const int height = host.bottom - host.top;
 
-  std::unique_ptr<PlatformScene> scene = PlatformScene::Create();
-  if (!scene) return;
+  // Everything the frames use belongs to the run, which stops the drawing thread before any
+  // of it goes.
+  saver::SaverRun run(std::make_unique<DrawingThread>());
+  PlatformScene* scene = run.Own(PlatformScene::Create());
+  if (scene == nullptr) return;
 
   WNDCLASSA window_class{};
   window_class.style = CS_PARENTDC;
@@ -44,26 +72,26 @@ void RunPreview(HWND parent) {
                       width, height, parent, nullptr, GetModuleHandleA(nullptr), nullptr);
   if (child == nullptr) return;
 
-  HDC dc = GetDC(child);
-  DcTarget target(dc);
-  DrawingThread thread;
-  try {
-    PlatformThreadServices services;
-    auto pacing = std::make_shared<saver::TSaverThread>(
-        saver::SaverMode::Preview, &target, gfx::Rect{0, 0, width, height}, services.For(*scene));
-    thread = DrawingThread::Start(std::move(pacing));
-  } catch (const std::exception&) {
-    // Nothing to draw with: the child window stays until the host takes it away.
-  }
+  const WindowDc& dc = run.Make<WindowDc>(child);
+  DcTarget& target = run.Make<DcTarget>(dc.dc());
+  // Without a thread the child window stays, empty, until the host takes it away.
+  StartDrawing(run, saver::SaverMode::Preview, *scene, target, gfx::Rect{0, 0, width, height});
 
+  // The host may go at any moment, also while the preview was starting, and nothing promises
+  // that its end reaches this thread as a WM_DESTROY of the child: a host in another process
+  // can go while the child is being made, or while this thread is busy above. So the loop
+  // looks at the host before every message and on a timer of its own, which ticks on when
+  // the child is gone.
+  const UINT_PTR watch = SetTimer(nullptr, 0, kHostWatchInterval, nullptr);
   MSG message;
-  while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+  while (PreviewHostAlive(parent, child) && GetMessageA(&message, nullptr, 0, 0) > 0) {
     TranslateMessage(&message);
     DispatchMessageA(&message);
   }
-  // No frame is served from here on, so the target and the scene can go.
-  thread.Stop();
-  if (IsWindow(child)) ReleaseDC(child, dc);
+  if (watch != 0) KillTimer(nullptr, watch);
+  // No frame is served from here on; the run then lets the target, the device context and the
+  // scene go.
+  run.Stop();
 }
 
 }  // namespace vorn::win32

@@ -20,4 +20,19 @@ PlatformScene::~PlatformScene() {
   form_.reset();
 }
 
+bool StartDrawing(saver::SaverRun& run, saver::SaverMode mode, PlatformScene& scene,
+                  DcTarget& target, const gfx::Rect& area) {
+  SystemSleeper& frame_sleeper = run.Make<SystemSleeper>();
+  try {
+    RegistrySettings settings;
+    GdiScreenCapture screen;
+    WindowsPictureFiles pictures;
+    return run.Start(mode, &target, area,
+                     {settings, scene, scene.form().Image4, scene.form().Image1, screen, pictures,
+                      frame_sleeper});
+  } catch (const std::exception&) {
+    return false;  // without a thread the window stays as it is until the run ends
+  }
+}
+
 }  // namespace vorn::win32

@@ -7,6 +7,7 @@
 #include "picture_files.h"
 #include "registry_settings.h"
 #include "saver/background.h"
+#include "saver/saver_run.h"
 #include "saver/saver_thread.h"
 #include "scene/scene_host.h"
 #include "wave_output.h"
@@ -14,9 +15,10 @@
 namespace vorn::win32 {
 
 // The scene form with what the Windows platform gives it: the primary display, the waveOut
-// device and the registry's "SB". Every launch mode that needs the scene makes one of these
-// on the main thread and keeps it until its run has ended. The form goes before the device
-// it plays through.
+// device and the registry's "SB". Made on the main thread. The full-screen window and the
+// preview hand theirs to their saver::SaverRun, which keeps it until no frame can run any
+// more; the configuration dialog keeps one for its built-in background while it is open. The
+// form goes before the device it plays through.
 class PlatformScene final : public saver::SceneDriver {
  public:
   // Loads the built-in pictures and sounds and runs the form's creation (sound on or off
@@ -37,18 +39,11 @@ class PlatformScene final : public saver::SceneDriver {
   std::unique_ptr<scene::TDlg_Vorn> form_;
 };
 
-// What the drawing thread's constructor reads and uses on Windows; the settings store is
-// opened for the constructor only.
-struct PlatformThreadServices {
-  RegistrySettings settings;
-  GdiScreenCapture screen;
-  WindowsPictureFiles pictures;
-  SystemSleeper frame_sleeper;
-
-  saver::SaverThreadServices For(PlatformScene& scene) {
-    return {settings, scene,    scene.form().Image4, scene.form().Image1,
-            screen,   pictures, frame_sleeper};
-  }
-};
+// Starts the drawing thread of `run` in `mode`, drawing onto `target` over `area`. The run must
+// own `scene` and `target`; it gets the preview frame's sleeper from here as well. The registry
+// store, the screen capture and the picture files are only read by the thread's constructor
+// and go when this returns. False when nothing was started.
+bool StartDrawing(saver::SaverRun& run, saver::SaverMode mode, PlatformScene& scene,
+                  DcTarget& target, const gfx::Rect& area);
 
 }  // namespace vorn::win32

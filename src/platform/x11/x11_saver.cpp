@@ -21,6 +21,7 @@
 #include "platform/x11/window_target.h"
 #include "saver/background.h"
 #include "saver/exit_rules.h"
+#include "saver/saver_run.h"
 #include "saver/saver_thread.h"
 #include "saver/scene_form_driver.h"
 #include "saver/scene_settings.h"
@@ -47,24 +48,28 @@ void OnStopSignal(int) {
 //
 // Stopping is two steps. RequestStop sets the thread's stop flag, stops serving the hand-off
 // (so the thread can no longer be blocked in it) and cuts its sleep short; it returns at
-// once. Join, at the very end of the run, then waits for a thread that by then has nothing
-// left to wait for, so the process never ends while it still touches the scene.
-class DrawingThread {
+// once. Join then waits for a thread that by then has nothing left to wait for, so the
+// process never ends while it still touches the scene. Stop, as the run asks for it, does
+// both.
+class DrawingThread final : public saver::PacingThread {
  public:
   DrawingThread() = default;
-  ~DrawingThread() {
-    RequestStop();
-    Join();
-  }
+  ~DrawingThread() override { Stop(); }
   DrawingThread(const DrawingThread&) = delete;
   DrawingThread& operator=(const DrawingThread&) = delete;
 
-  void Start(std::shared_ptr<saver::TSaverThread> saver) {
+  bool Start(std::shared_ptr<saver::TSaverBasics> saver) override {
+    if (!saver || thread_.joinable()) return false;
     saver_ = saver;
     thread_ = std::thread([saver = std::move(saver), this]() mutable {
       saver->Execute(hand_off_, sleeper_);
       saver.reset();
     });
+    return true;
+  }
+  void Stop() override {
+    RequestStop();
+    Join();
   }
   bool Running() const { return saver_ != nullptr; }
   void RequestStop() {
@@ -81,9 +86,16 @@ class DrawingThread {
  private:
   PipeHandOff hand_off_;
   InterruptibleSleeper sleeper_;
-  std::shared_ptr<saver::TSaverThread> saver_;
+  std::shared_ptr<saver::TSaverBasics> saver_;
   std::thread thread_;
 };
+
+// A new drawing thread for a run to own; `drawing` names it for the loop's hand-off.
+std::unique_ptr<DrawingThread> NewDrawingThread(DrawingThread*& drawing) {
+  auto thread = std::make_unique<DrawingThread>();
+  drawing = thread.get();
+  return thread;
+}
 
 // What the main loop does besides serving frames.
 struct LoopHandlers {
@@ -140,21 +152,20 @@ void RunLoop(XConnection& x, PipeHandOff& hand_off, const LoopHandlers& h) {
   }
 }
 
-// The services the drawing thread's constructor and frames reach.
-struct ThreadServices {
-  explicit ThreadServices(Display* display, saver::SettingsBackend& settings,
-                          scene::TDlg_Vorn& form)
-      : scene(form), capture(display), settings(&settings), form(&form) {}
-  saver::SaverThreadServices View() {
-    return {*settings, scene, form->Image4, form->Image1, capture, pictures, frame_sleeper};
-  }
-  saver::FormSceneDriver scene;
-  RootWindowCapture capture;
+// Starts the drawing thread of `run` in `mode` onto `target` over `area`. The run must own
+// `target` and keep `form` alive; it gets the form's frame entry points and the preview
+// frame's sleeper from here. The screen capture and the picture files serve the thread's
+// constructor only and go when this returns. False when nothing was started.
+bool StartDrawing(saver::SaverRun& run, Display* display, saver::SettingsBackend& settings,
+                  scene::TDlg_Vorn& form, scene::TargetCanvas& target, saver::SaverMode mode,
+                  const gfx::Rect& area) {
+  saver::FormSceneDriver& scene = run.Make<saver::FormSceneDriver>(form);
+  PlainSleeper& frame_sleeper = run.Make<PlainSleeper>();
+  RootWindowCapture capture(display);
   saver::DiskPictureFiles pictures;
-  PlainSleeper frame_sleeper;
-  saver::SettingsBackend* settings;
-  scene::TDlg_Vorn* form;
-};
+  return run.Start(mode, &target, area,
+                   {settings, scene, form.Image4, form.Image1, capture, pictures, frame_sleeper});
+}
 
 std::unique_ptr<scene::TDlg_Vorn> MakeForm(const scene::Desktop& desktop, audio::SoundOutput* sound,
                                            saver::SettingsBackend& settings) {
@@ -203,13 +214,11 @@ class FullScreenWindow final : public saver::FullScreenHost {
     form_ = MakeForm(desktop_, &sound, settings_);
     presenter_ = std::make_unique<WindowPresenter>(d, window_, DefaultVisual(d, x.screen()),
                                                    DefaultDepth(d, x.screen()));
-    target_ = std::make_unique<WindowTarget>(*presenter_, width_, height_, false);
-    services_ = std::make_unique<ThreadServices>(d, settings_, *form_);
+    target_ = &run_.Make<WindowTarget>(*presenter_, width_, height_, false);
   }
 
   ~FullScreenWindow() override {
-    drawing_.RequestStop();
-    drawing_.Join();
+    run_.Stop();
     Display* d = x_.display();
     XUngrabPointer(d, CurrentTime);
     XUngrabKeyboard(d, CurrentTime);
@@ -264,18 +273,16 @@ class FullScreenWindow final : public saver::FullScreenHost {
     h.on_tick = [&] { rules.Timer1Timer(); };
     h.tick_ms = saver::FullScreenRules::kTimerInterval;
     h.done = [&] { return closed_; };
-    RunLoop(x_, drawing_.hand_off(), h);
+    RunLoop(x_, drawing_->hand_off(), h);
     if (!closed_) rules.FormClose();
   }
 
   // FullScreenHost.
   void StartThread() override {
-    auto saver =
-        std::make_shared<saver::TSaverThread>(saver::SaverMode::FullScreen, target_.get(),
-                                              gfx::Rect{0, 0, width_, height_}, services_->View());
-    drawing_.Start(std::move(saver));
+    StartDrawing(run_, x_.display(), settings_, *form_, *target_, saver::SaverMode::FullScreen,
+                 gfx::Rect{0, 0, width_, height_});
   }
-  void StopThread() override { drawing_.RequestStop(); }
+  void StopThread() override { run_.Stop(); }
   // X has no system-wide flag a client sets while it saves the screen; the server's own
   // blanking is the session's business.
   void SetScreenSaverRunning(bool) override {}
@@ -323,9 +330,11 @@ class FullScreenWindow final : public saver::FullScreenHost {
   bool closed_ = false;
   std::unique_ptr<scene::TDlg_Vorn> form_;
   std::unique_ptr<WindowPresenter> presenter_;
-  std::unique_ptr<WindowTarget> target_;
-  std::unique_ptr<ThreadServices> services_;
-  DrawingThread drawing_;  // last: stopped and joined before everything it draws with goes
+  // The drawing thread and what only its frames use; the run stops the thread before any of
+  // it goes, and goes itself before the form and the presenter above.
+  DrawingThread* drawing_ = nullptr;
+  saver::SaverRun run_{NewDrawingThread(drawing_)};
+  WindowTarget* target_ = nullptr;  // owned by run_
 };
 
 }  // namespace
@@ -376,17 +385,19 @@ void RunPreview(XConnection& x, saver::SettingsBackend& settings, Window parent)
 
   const std::int32_t width = std::max(host.width, 1);
   const std::int32_t height = std::max(host.height, 1);
-  scene::FixedDesktop desktop(x.ScreenWidth(), x.ScreenHeight());
+  // Everything the frames use belongs to the run, which stops the drawing thread before any
+  // of it goes.
+  DrawingThread* drawing = nullptr;
+  saver::SaverRun run(NewDrawingThread(drawing));
+  auto& desktop = run.Make<scene::FixedDesktop>(x.ScreenWidth(), x.ScreenHeight());
   // The preview plays nothing, so it opens no sound device.
-  auto form = MakeForm(desktop, nullptr, settings);
-  WindowPresenter presenter(d, child, host.visual, host.depth);
-  WindowTarget target(presenter, width, height, false);
-  ThreadServices services(d, settings, *form);
+  scene::TDlg_Vorn& form = *run.Own(MakeForm(desktop, nullptr, settings));
+  auto& presenter = run.Make<WindowPresenter>(d, child, host.visual, host.depth);
+  auto& target = run.Make<WindowTarget>(presenter, width, height, false);
+  StartDrawing(run, d, settings, form, target, saver::SaverMode::Preview,
+               gfx::Rect{0, 0, width, height});
   bool ended = false;
   {
-    DrawingThread drawing;
-    drawing.Start(std::make_shared<saver::TSaverThread>(
-        saver::SaverMode::Preview, &target, gfx::Rect{0, 0, width, height}, services.View()));
     LoopHandlers h;
     h.on_event = [&](XEvent& event) {
       if (event.type == DestroyNotify && event.xdestroywindow.window == child) ended = true;
@@ -396,8 +407,8 @@ void RunPreview(XConnection& x, saver::SettingsBackend& settings, Window parent)
     h.on_stop_signal = [&] { ended = true; };
     h.on_tick = [] {};
     h.done = [&] { return ended; };
-    RunLoop(x, drawing.hand_off(), h);
-    drawing.RequestStop();
+    RunLoop(x, drawing->hand_off(), h);
+    run.Stop();
   }
   if (!ended && !x.WatchedWindowGone()) {
     ErrorTrap trap(d);
@@ -418,18 +429,19 @@ void RunHack(XConnection& x, saver::SettingsBackend& settings, audio::SoundOutpu
   }
   x.Watch(window);
 
-  WindowPresenter presenter(d, window, attributes.visual, attributes.depth);
-  WindowTarget target(presenter, attributes.width, attributes.height, true);
-  ResizableDesktop desktop(target.layout().logical_width, target.layout().logical_height);
-  auto form = MakeForm(desktop, &sound, settings);
-  ThreadServices services(d, settings, *form);
+  // Everything the frames use belongs to the run, which stops the drawing thread before any
+  // of it goes.
+  DrawingThread* drawing = nullptr;
+  saver::SaverRun run(NewDrawingThread(drawing));
+  auto& presenter = run.Make<WindowPresenter>(d, window, attributes.visual, attributes.depth);
+  auto& target = run.Make<WindowTarget>(presenter, attributes.width, attributes.height, true);
+  auto& desktop =
+      run.Make<ResizableDesktop>(target.layout().logical_width, target.layout().logical_height);
+  scene::TDlg_Vorn* form = run.Own(MakeForm(desktop, &sound, settings));
+  StartDrawing(run, d, settings, *form, target, saver::SaverMode::FullScreen,
+               gfx::Rect{0, 0, target.layout().logical_width, target.layout().logical_height});
   bool ended = false;
   {
-    DrawingThread drawing;
-    drawing.Start(std::make_shared<saver::TSaverThread>(
-        saver::SaverMode::FullScreen, &target,
-        gfx::Rect{0, 0, target.layout().logical_width, target.layout().logical_height},
-        services.View()));
     LoopHandlers h;
     h.on_event = [&](XEvent& event) {
       switch (event.type) {
@@ -461,8 +473,8 @@ void RunHack(XConnection& x, saver::SettingsBackend& settings, audio::SoundOutpu
     h.on_stop_signal = [&] { ended = true; };
     h.on_tick = [] {};
     h.done = [&] { return ended; };
-    RunLoop(x, drawing.hand_off(), h);
-    drawing.RequestStop();
+    RunLoop(x, drawing->hand_off(), h);
+    run.Stop();
   }
   if (!ended && !x.WatchedWindowGone()) {
     ErrorTrap trap(d);

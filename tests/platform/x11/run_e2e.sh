@@ -345,6 +345,10 @@ check "  ... and turns" frames_change "$HOST_ID"
 stop_host
 ends_with_zero "destroying the host ends it with 0" "$VORN_PID"
 
+# The host going at any moment of the preview's start: each run ends with 0 within a second.
+check "20 previews whose host goes within 500 ms of their start" \
+  bash "$(dirname "$(readlink -f "$0")")/preview_stress.sh" "$VORN" "$PROBE" 20 500
+
 start_vorn /p 0x3ffff00
 ends_with_zero "an id that names no window ends it at once with 0" "$VORN_PID"
 start_vorn /p "$root"
