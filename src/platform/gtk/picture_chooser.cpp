@@ -1,5 +1,6 @@
 #include "platform/gtk/picture_chooser.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "platform/gtk/bitmap_cairo.h"
@@ -54,6 +55,32 @@ std::string CaseBlindPattern(const char* extension) {
   return pattern;
 }
 
+void FitChooser(GtkWidget* widget, gpointer data) {
+  GtkWindow* window = GTK_WINDOW(widget);
+  gtk_window_resize(window, kChooserWidth, kChooserHeight);
+  int x = 0;
+  int y = 0;
+  auto* parent = static_cast<GtkWindow*>(data);
+  if (parent != nullptr) {
+    int px = 0;
+    int py = 0;
+    int pw = 0;
+    int ph = 0;
+    gtk_window_get_position(parent, &px, &py);
+    gtk_window_get_size(parent, &pw, &ph);
+    x = px + (pw - kChooserWidth) / 2;
+    y = py + (ph - kChooserHeight) / 2;
+  }
+  GdkRectangle screen{0, 0, kChooserWidth, kChooserHeight};
+  GdkDisplay* display = gtk_widget_get_display(widget);
+  GdkMonitor* monitor =
+      gdk_display_get_monitor_at_point(display, x + kChooserWidth / 2, y + kChooserHeight / 2);
+  if (monitor != nullptr) gdk_monitor_get_workarea(monitor, &screen);
+  x = std::max(screen.x, std::min(x, screen.x + screen.width - kChooserWidth));
+  y = std::max(screen.y, std::min(y, screen.y + screen.height - kChooserHeight));
+  gtk_window_move(window, x, y);
+}
+
 }  // namespace
 
 std::string ChoosePicture(GtkWindow* parent, const std::string& initial_folder,
@@ -63,6 +90,10 @@ std::string ChoosePicture(GtkWindow* parent, const std::string& initial_folder,
                                   GTK_RESPONSE_CANCEL, "_Open", GTK_RESPONSE_ACCEPT, nullptr);
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
   gtk_file_chooser_set_local_only(chooser, TRUE);
+  // GTK's own first size, which it sets when the chooser maps, is wider than a 1024 x 768
+  // screen; this one fits it with room for the places, the list and the preview. The
+  // chooser is then centred on the settings window again, kept on the screen.
+  g_signal_connect_after(dialog, "map", G_CALLBACK(FitChooser), parent);
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
 
   for (const saver::PictureFilter& f : saver::kPictureFilters) {

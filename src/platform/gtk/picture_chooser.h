@@ -13,6 +13,9 @@ inline constexpr char kChooserTitle[] = "Open";
 // The size of the chooser's preview of the selected picture.
 inline constexpr int kChooserPreviewWidth = 160;
 inline constexpr int kChooserPreviewHeight = 120;
+// The chooser's first size.
+inline constexpr int kChooserWidth = 760;
+inline constexpr int kChooserHeight = 520;
 
 // "Choose picture": a file chooser, modal over `parent`, with the two picture filters and a
 // preview of the selected file drawn by our own BMP reader through `pictures` (a file that

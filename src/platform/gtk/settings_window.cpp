@@ -108,8 +108,10 @@ void SettingsWindow::Build() {
   gtk_container_add(GTK_CONTAINER(window_), column);
 
   GtkWidget* pages = gtk_notebook_new();
-  gtk_notebook_append_page(GTK_NOTEBOOK(pages), BuildPreferences(), gtk_label_new("Preferences"));
-  gtk_notebook_append_page(GTK_NOTEBOOK(pages), BuildBackground(), gtk_label_new("Background"));
+  gtk_notebook_append_page(GTK_NOTEBOOK(pages), BuildPreferences(),
+                           gtk_label_new_with_mnemonic("_Preferences"));
+  gtk_notebook_append_page(GTK_NOTEBOOK(pages), BuildBackground(),
+                           gtk_label_new_with_mnemonic("_Background"));
   gtk_box_pack_start(GTK_BOX(column), pages, TRUE, TRUE, 0);
 
   GtkWidget* buttons = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 16);
@@ -170,7 +172,7 @@ GtkWidget* SettingsWindow::BuildPreferences() {
   }
 
   // The sound switch in a box without a caption.
-  sound_ = gtk_check_button_new_with_label("Sound");
+  sound_ = gtk_check_button_new_with_mnemonic("_Sound");
   gtk_widget_set_halign(sound_, GTK_ALIGN_CENTER);
   Connect(
       sound_, "toggled",
@@ -229,7 +231,7 @@ GtkWidget* SettingsWindow::BuildBackground() {
   no_choice_ = gtk_radio_button_new(nullptr);
   GSList* group = gtk_radio_button_get_group(GTK_RADIO_BUTTON(no_choice_));
   for (std::size_t i = 0; i < choices_.size(); ++i) {
-    choices_[i] = gtk_radio_button_new_with_label(group, kBackgroundCaptions[i]);
+    choices_[i] = gtk_radio_button_new_with_mnemonic(group, kBackgroundMnemonics[i]);
     group = gtk_radio_button_get_group(GTK_RADIO_BUTTON(choices_[i]));
     g_object_set_data(G_OBJECT(choices_[i]), "vorn-index", GINT_TO_POINTER(i));
     Connect(
@@ -251,7 +253,7 @@ GtkWidget* SettingsWindow::BuildBackground() {
   Connect(preview_, "draw", &SettingsWindow::DrawPreviewPanel, this);
   gtk_box_pack_start(GTK_BOX(page), preview_, TRUE, TRUE, 0);
 
-  choose_ = gtk_button_new_with_label("Choose picture");
+  choose_ = gtk_button_new_with_mnemonic("_Choose picture");
   Connect(
       choose_, "clicked",
       +[](GtkButton*, gpointer self) { static_cast<SettingsWindow*>(self)->OnChoosePicture(); },

@@ -18,6 +18,11 @@ namespace vorn::gtk {
 // second is the desktop, which Windows calls "Windows".
 inline constexpr std::array<const char*, 4> kBackgroundCaptions = {"Black", "Desktop", "Pictures",
                                                                    "Default"};
+// The same with their access keys (Alt and the underlined letter), which show only while Alt
+// is held, so the captions read as above. The pages, "Sound" and "Choose picture" have one
+// too; Enter and Escape are OK and Cancel.
+inline constexpr std::array<const char*, 4> kBackgroundMnemonics = {"B_lack", "_Desktop",
+                                                                    "Pic_tures", "De_fault"};
 
 // The settings window: "Preferences" (the banner, the sound switch, the speed bar) and
 // "Background" (the four choices, the live preview, "Choose picture"), with OK and Cancel.
