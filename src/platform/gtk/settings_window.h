@@ -14,13 +14,11 @@
 
 namespace vorn::gtk {
 
-// The captions of the four background choices, in the order of their stored numbers. The
-// second is the desktop, which Windows calls "Windows".
-inline constexpr std::array<const char*, 4> kBackgroundCaptions = {"Black", "Desktop", "Pictures",
-                                                                   "Default"};
-// The same with their access keys (Alt and the underlined letter), which show only while Alt
-// is held, so the captions read as above. The pages, "Sound" and "Choose picture" have one
-// too; Enter and Escape are OK and Cancel.
+// The captions of the four background choices, in the order of their stored numbers, with
+// their access keys (Alt and the underlined letter), which show only while Alt is held: they
+// read "Black", "Desktop" (the desktop, which Windows calls "Windows"), "Pictures" and
+// "Default". The pages, "Sound" and "Choose picture" have access keys too; Enter and Escape
+// are OK and Cancel.
 inline constexpr std::array<const char*, 4> kBackgroundMnemonics = {"B_lack", "_Desktop",
                                                                     "Pic_tures", "De_fault"};
 

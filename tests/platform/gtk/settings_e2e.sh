@@ -317,6 +317,26 @@ check "  ... stores the chosen file, its folder and the picture kind" \
   same_file "$SETTINGS" "$WORK/expected"
 
 # ---------------------------------------------------------------------------------------
+section "The built-in background, and both pages for a look"
+# The README's pictures: sound on, the fastest speed, the built-in background.
+fresh_home
+settings '[Screen Saver]\nSpeed=10\nSB=1\nType_Scrren=3\n'
+open_window /c
+sleep 0.5
+shot "$WIN" settings_preferences
+keys alt+b
+sleep 0.5
+shot "$WIN" settings_background
+# The picture has black sky of its own: compared with "Black", far fewer pixels are black.
+with_picture=$(count "$WIN" 000000)
+keys alt+l
+black=$(wait_count "$WIN" 000000 $((with_picture + 20000)))
+check "\"Default\" shows the built-in background ($with_picture black pixels, $black with \"Black\")" \
+  test "$black" -ge $((with_picture + 20000))
+keys Escape
+closes "  ... Escape"
+
+# ---------------------------------------------------------------------------------------
 section "A kill while OK writes leaves a whole file"
 # The file is either the old one or the new one with every value, never a mix; the writer's
 # own test interrupts it far more often (tests/platform/x11/settings_file_kill_test.cpp).
