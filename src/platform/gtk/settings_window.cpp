@@ -317,8 +317,11 @@ void SettingsWindow::Close() {
 
 void SettingsWindow::OnBanner() {
   GError* error = nullptr;
-  if (!gtk_show_uri_on_window(GTK_WINDOW(window_), saver::kMakerAddress,
-                              gtk_get_current_event_time(), &error)) {
+  // No parent window: given one, GTK hands the address on asynchronously and drops any
+  // failure into a log message, so the user would never learn that no browser started. The
+  // parent only matters to a sandbox's portal, which this program does not run in.
+  if (!gtk_show_uri_on_window(nullptr, saver::kMakerAddress, gtk_get_current_event_time(),
+                              &error)) {
     if (error != nullptr) g_error_free(error);
     GtkWidget* box =
         gtk_message_dialog_new(GTK_WINDOW(window_), GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,

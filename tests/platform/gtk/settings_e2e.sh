@@ -104,10 +104,9 @@ find_window() {
   return 1
 }
 
-# open_window [ARGS...]: `vorn ARGS` (default /c); sets VORN_PID and WIN once the settings
-# window is up and has the keyboard.
+# open_window [ARGS...]: `vorn ARGS`; sets VORN_PID and WIN once the settings window is up
+# and has the keyboard.
 open_window() {
-  [ $# -gt 0 ] || set -- /c
   "$VORN" "$@" >"$WORK/vorn.out" 2>"$WORK/vorn.err" &
   VORN_PID=$!
   PIDS+=($VORN_PID)
@@ -335,6 +334,48 @@ check "\"Default\" shows the built-in background ($with_picture black pixels, $b
   test "$black" -ge $((with_picture + 20000))
 keys Escape
 closes "  ... Escape"
+
+# ---------------------------------------------------------------------------------------
+section "The banner opens the maker's address"
+# The desktop's handler of https addresses is a stand-in that notes what it was given; the
+# system's own applications are hidden, so no real browser can start.
+fresh_home
+mkdir -p "$WORK/no-apps" "$HOME/.local/share/applications" "$HOME/.config"
+printf '#!/bin/sh\nprintf "%%s\\n" "$@" >"%s/browser.args"\n' "$WORK" >"$WORK/browser.sh"
+chmod +x "$WORK/browser.sh"
+printf '[Desktop Entry]\nType=Application\nName=Stand-in browser\nExec=%s %%u\nMimeType=x-scheme-handler/https;\n' \
+  "$WORK/browser.sh" >"$HOME/.local/share/applications/stand-in.desktop"
+printf '[Default Applications]\nx-scheme-handler/https=stand-in.desktop\n' >"$HOME/.config/mimeapps.list"
+export XDG_DATA_DIRS=$WORK/no-apps
+open_window /c
+keys alt+p Tab Return
+for ((i = 0; i < 100; i++)); do
+  [ -s "$WORK/browser.args" ] && break
+  sleep 0.1
+done
+check "the handler got the maker's address ($(cat "$WORK/browser.args" 2>/dev/null))" \
+  grep -qx 'https://vorn.example.org/' "$WORK/browser.args"
+check "  ... and the window stays open" kill -0 "$VORN_PID"
+keys Escape
+closes "  ... Escape"
+
+# Without any handler: the message, and the window goes on.
+rm "$HOME/.config/mimeapps.list" "$HOME/.local/share/applications/stand-in.desktop"
+open_window /c
+keys alt+p Tab Return
+error=$(find_window '^Error$') || error=""
+check "without a browser: the message \"Current web-browser not found.\" titled \"Error\"" \
+  test -n "$error"
+[ -n "$error" ] && shot "$error" no_browser
+keys Return
+for ((i = 0; i < 50; i++)); do
+  xdotool search --onlyvisible --name '^Error$' >/dev/null 2>&1 || break
+  sleep 0.1
+done
+check "  ... OK closes it and the window stays" kill -0 "$VORN_PID"
+keys Escape
+closes "  ... Escape"
+unset XDG_DATA_DIRS
 
 # ---------------------------------------------------------------------------------------
 section "A kill while OK writes leaves a whole file"
