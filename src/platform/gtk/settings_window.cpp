@@ -43,7 +43,8 @@ GtkWidget* GroupBox(const char* caption, GtkWidget* child) {
   return frame;
 }
 
-// Ties a GTK signal to a member function without a static trampoline per signal.
+// Connects a plain function (here: a lambda without captures, made a pointer with +) to a
+// GTK signal; `data`, the window object, is its last argument.
 template <typename F>
 void Connect(gpointer instance, const char* signal, F* handler, gpointer data) {
   g_signal_connect(instance, signal, G_CALLBACK(handler), data);

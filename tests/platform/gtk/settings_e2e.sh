@@ -52,13 +52,14 @@ section() { printf '\n== %s\n' "$*"; }
 start_xvfb() {
   local fdfile=$WORK/displayfd.$RANDOM
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fdfile" >"$WORK/xvfb.log" 2>&1 &
-  PIDS+=($!)
+  PIDS+=("$!")
   local i
   for ((i = 0; i < 100; i++)); do
     [ -s "$fdfile" ] && break
     sleep 0.1
   done
-  export DISPLAY=:$(head -n1 "$fdfile")
+  DISPLAY=:$(head -n1 "$fdfile")
+  export DISPLAY
   for ((i = 0; i < 100; i++)); do
     xwininfo -root >/dev/null 2>&1 && return 0
     sleep 0.1
@@ -109,7 +110,7 @@ find_window() {
 open_window() {
   "$VORN" "$@" >"$WORK/vorn.out" 2>"$WORK/vorn.err" &
   VORN_PID=$!
-  PIDS+=($VORN_PID)
+  PIDS+=("$VORN_PID")
   WIN=$(find_window "$TITLE") || WIN=""
   [ -n "$WIN" ] && xdotool windowfocus --sync "$WIN" 2>/dev/null
   [ -n "$WIN" ]
@@ -161,6 +162,19 @@ choose() {
     sleep 0.1
   done
   return 1
+}
+
+# wait_range WINDOW RRGGBB MIN MAX: waits up to 10 s until the pixels of that colour number
+# MIN to MAX; prints the last count. For a window just mapped: until it has painted itself,
+# its area shows what was beneath it.
+wait_range() {
+  local n=0 i
+  for ((i = 0; i < 50; i++)); do
+    n=$(count "$1" "$2")
+    [ "${n:-0}" -ge "$3" ] && [ "${n:-0}" -le "$4" ] && break
+    sleep 0.2
+  done
+  echo "${n:-0}"
 }
 
 shot() {  # shot WINDOW NAME: keeps a PNG for a human to look at
@@ -228,6 +242,13 @@ printf '# mine\n[Screen Saver]\nSpeed=10\nType_Scrren=3\nNameFileBmp=keep me\nCo
   >"$WORK/expected"
 check "  ... stores 10 and 3, keeps the rest" same_file "$SETTINGS" "$WORK/expected"
 
+# A negative kind selects no choice at all, and OK keeps it as -1.
+settings '[Screen Saver]\nType_Scrren=-5\n'
+open_window /c
+keys Return
+closes "Enter on stored kind -5"
+check "  ... stores -1" grep -qx 'Type_Scrren=-1' "$SETTINGS"
+
 # Edits by keyboard: the sound switch, one step slower, the desktop background. Escape after
 # them stores nothing; Enter stores them.
 settings '[Screen Saver]\nSpeed=4\nSB=0\nType_Scrren=0\n'
@@ -250,7 +271,7 @@ section "The preview"
 fresh_home
 "$PROBE" window 1024 768 00ff00 >"$WORK/cover" &
 cover=$!
-PIDS+=($cover)
+PIDS+=("$cover")
 for ((i = 0; i < 100; i++)); do
   [ -s "$WORK/cover" ] && break
   sleep 0.1
@@ -258,9 +279,12 @@ done
 settings '[Screen Saver]\nType_Scrren=1\n'
 open_window /c
 keys alt+b
-n=$(wait_count "$WIN" 00ff00 30000)
+# At most the preview's 298 x 224 or so: the whole window green would be the cover showing
+# through a window that has not painted yet.
+n=$(wait_range "$WIN" 00ff00 30000 80000)
 shot "$WIN" preview_desktop
-check "Desktop: the green screen fills most of the preview ($n pixels)" test "$n" -ge 30000
+check "Desktop: the green screen fills most of the preview ($n pixels)" \
+  bash -c "[ '$n' -ge 30000 ] && [ '$n' -le 80000 ]"
 keys Escape
 closes "  ... Escape"
 kill "$cover"
@@ -284,27 +308,28 @@ check "the chosen BMP fills the window's preview ($n pixels)" test "$n" -ge 6000
 
 keys alt+c
 chooser=$(find_window '^Open$') || chooser=""
-n=$(wait_count "$chooser" ff00ff "$MAGENTA_PIXELS")
+n=$(wait_range "$chooser" ff00ff "$MAGENTA_PIXELS" "$MAGENTA_PIXELS")
 shot "$chooser" chooser_good
 check "the chooser previews the selected BMP with our reader ($n of $MAGENTA_PIXELS pixels)" \
   test "$n" = "$MAGENTA_PIXELS"
 check "  ... and a broken one" choose "$PICS/broken.bmp"
 for ((i = 0; i < 50; i++)); do
   n=$(count "$WIN" ff00ff)
-  [ "${n:-1}" = 0 ] && break
+  black=$(count "$WIN" 000000)
+  [ "${n:-1}" = 0 ] && [ "${black:-0}" -ge 60000 ] && break
   sleep 0.2
 done
-black=$(count "$WIN" 000000)
 check "a broken BMP chosen: the window's preview turns black ($black black, $n magenta)" \
   bash -c "[ '${n:-1}' = 0 ] && [ '${black:-0}' -ge 60000 ]"
 
 keys alt+c
 chooser=$(find_window '^Open$') || chooser=""
-black=$(wait_count "$chooser" 000000 "$MAGENTA_PIXELS")
+# The window's black preview beneath is far larger than the chooser's.
+black=$(wait_range "$chooser" 000000 "$MAGENTA_PIXELS" $((MAGENTA_PIXELS + 5000)))
 n=$(count "$chooser" ff00ff)
 shot "$chooser" chooser_broken
 check "the chooser previews the broken BMP black ($black black, $n magenta)" \
-  bash -c "[ '${n:-1}' = 0 ] && [ '${black:-0}' -ge $MAGENTA_PIXELS ]"
+  bash -c "[ '${n:-1}' = 0 ] && [ '${black:-0}' -ge $MAGENTA_PIXELS ] && [ '${black:-0}' -le $((MAGENTA_PIXELS + 5000)) ]"
 keys Escape
 check "  ... Escape closes the chooser, the window stays" \
   bash -c "kill -0 $VORN_PID && sleep 0.5 && ! xdotool search --onlyvisible --name '^Open\$' >/dev/null"
@@ -327,7 +352,7 @@ keys alt+b
 sleep 0.5
 shot "$WIN" settings_background
 # The picture has black sky of its own: compared with "Black", far fewer pixels are black.
-with_picture=$(count "$WIN" 000000)
+with_picture=$(wait_range "$WIN" 000000 1 70000)
 keys alt+l
 black=$(wait_count "$WIN" 000000 $((with_picture + 20000)))
 check "\"Default\" shows the built-in background ($with_picture black pixels, $black with \"Black\")" \
