@@ -411,9 +411,9 @@ for round in 1 2 3 4 5; do
   settings '[Screen Saver]\nSpeed=12\nSB=1\n'
   cp "$SETTINGS" "$WORK/before"
   open_window /c
-  xdotool key Return
-  sleep "0.00$((RANDOM % 10))"
   child=$(pgrep -P "$VORN_PID" | head -n1)
+  xdotool key Return
+  sleep "0.0$((RANDOM % 10))"
   [ -n "$child" ] && kill -KILL "$child" 2>/dev/null
   wait_exit "$VORN_PID" 10
   printf '[Screen Saver]\nSpeed=10\nSB=1\nNameFileBmp=\nDirNameFileBmp=\nDirNameFile_Background=\nNameFile_Background=\nType_Scrren=0\n' \
