@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,18 +31,18 @@ void PrintConfiguration(saver::SettingsBackend& file, const std::string& path) {
 }
 
 // The configuration mode with a display: the settings window, a program of its own so that
-// GTK never loads into the saver. False when there is no display to show it on or the
-// program cannot be found or started; the caller then prints the settings instead.
-bool RunSettingsWindow(const x11::LaunchOptions& options) {
-  const char* name = options.display ? options.display->c_str() : nullptr;
-  if (!x11::XConnection::Open(name)) return false;
+// GTK never loads into the saver. `display` names the X display, $DISPLAY when empty; the
+// program inherits either. False when there is no display to show it on or the program
+// cannot be found or started; the caller then prints the settings instead.
+bool RunSettingsWindow(const std::optional<std::string>& display) {
+  if (!x11::XConnection::Open(display ? display->c_str() : nullptr)) return false;
   const char* path_env = std::getenv("PATH");
   const auto program = x11::FindSettingsProgram(
       x11::SettingsProgramPlaces(x11::OwnProgramFolder(), path_env != nullptr ? path_env : ""),
       x11::IsExecutableFile);
   if (!program) return false;
   std::vector<std::string> args;
-  if (options.display) args = {"--display", *options.display};
+  if (display) args = {"--display", *display};
   return x11::RunProgram(*program, args);
 }
 
@@ -85,7 +86,7 @@ int Run(int argc, char** argv) {
   const saver::LaunchValues launch = saver::ParseCommandLine(options.saver_args, {});
   switch (saver::RunFor(launch)) {
     case saver::ModeRun::Configuration:
-      if (!RunSettingsWindow(options)) PrintConfiguration(*file, path);
+      if (!RunSettingsWindow(options.display)) PrintConfiguration(*file, path);
       return 0;
     case saver::ModeRun::FullScreen: {
       auto x = OpenDisplay(options);
