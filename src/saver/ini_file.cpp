@@ -6,6 +6,7 @@
 #include <fstream>
 #include <random>
 #include <system_error>
+#include <utility>
 
 namespace vorn::saver {
 namespace {
@@ -245,6 +246,24 @@ bool IniFileSettings::WriteString(std::string_view section, std::string_view nam
   IniDocument doc = IniDocument::Parse(ReadIniFileText(path_).value_or(std::string()));
   if (!doc.Set(section, name, text)) return false;
   return WriteFileAtomically(path_, doc.Text());
+}
+
+IniFileBatch::IniFileBatch(fs::path path)
+    : path_(std::move(path)),
+      doc_(IniDocument::Parse(ReadIniFileText(path_).value_or(std::string()))) {}
+
+std::optional<std::string> IniFileBatch::ReadString(std::string_view section,
+                                                    std::string_view name) {
+  return doc_.Get(section, name);
+}
+
+bool IniFileBatch::WriteString(std::string_view section, std::string_view name,
+                               std::string_view text) {
+  return doc_.Set(section, name, text);
+}
+
+bool IniFileBatch::Commit() {
+  return WriteFileAtomically(path_, doc_.Text());
 }
 
 std::optional<fs::path> SettingsFilePath(std::string_view xdg_config_home, std::string_view home) {

@@ -64,6 +64,29 @@ class IniFileSettings final : public SettingsBackend {
   std::filesystem::path path_;
 };
 
+// The settings file written all at once: the writes of one operation (the settings window's
+// OK) are gathered in memory on top of the file as it was when the batch was made, and Commit
+// puts them into the file with one WriteFileAtomically. So a reader, or a program killed
+// halfway, sees either every value of the operation or none of them. Reads see the file
+// with the gathered writes laid over it. Main thread, made per operation like the others.
+class IniFileBatch final : public SettingsBackend {
+ public:
+  explicit IniFileBatch(std::filesystem::path path);
+
+  std::optional<std::string> ReadString(std::string_view section, std::string_view name) override;
+  // Gathers the value; nothing reaches the file before Commit. False, with nothing gathered,
+  // for a value that cannot be an INI line.
+  bool WriteString(std::string_view section, std::string_view name, std::string_view text) override;
+
+  // Writes the file's text with every gathered value. False when the file could not be
+  // written; it is then as it was.
+  bool Commit();
+
+ private:
+  std::filesystem::path path_;
+  IniDocument doc_;
+};
+
 // Files above this size are not a settings file of ours; they read as empty.
 inline constexpr std::uintmax_t kMaxIniFileBytes = 1024 * 1024;
 

@@ -244,6 +244,53 @@ TEST_F(IniFileTest, WriteFileAtomicallyReplacesWholeFilesAndKeepsTheirAccessRigh
   EXPECT_EQ(FolderEntries(dir_), std::vector<std::string>{"f.txt"});
 }
 
+TEST_F(IniFileTest, ABatchWritesEverythingInOneReplacementOnlyOnCommit) {
+  const fs::path path = dir_ / "settings.ini";
+  WriteText(path, "; mine\n[Screen Saver]\nSpeed=2\nSB=1\n");
+  IniFileBatch batch(path);
+  TRegIniFile store(batch);
+  const SaverSettings chosen{9, false, 3, "/p/a.bmp", "/p/", "x", "y"};
+  ASSERT_TRUE(WriteDialogSettings(store, chosen));
+  // Gathered, readable through the batch, but not in the file yet.
+  EXPECT_EQ(ReadDialogSettings(store), chosen);
+  EXPECT_EQ(ReadText(path), "; mine\n[Screen Saver]\nSpeed=2\nSB=1\n");
+  // A change to the file after the batch was made is overwritten by the commit: the batch is
+  // the whole new file.
+  WriteText(path, "[Screen Saver]\nSpeed=4\n");
+
+  ASSERT_TRUE(batch.Commit());
+  EXPECT_EQ(ReadText(path),
+            "; mine\n"
+            "[Screen Saver]\n"
+            "Speed=9\n"
+            "SB=0\n"
+            "NameFileBmp=x\n"
+            "DirNameFileBmp=y\n"
+            "DirNameFile_Background=/p/\n"
+            "NameFile_Background=/p/a.bmp\n"
+            "Type_Scrren=3\n");
+  EXPECT_EQ(FolderEntries(dir_), std::vector<std::string>{"settings.ini"});
+}
+
+TEST_F(IniFileTest, ABatchThatIsNotCommittedOrCannotBeWrittenChangesNothing) {
+  const fs::path path = dir_ / "settings.ini";
+  WriteText(path, "[Screen Saver]\nSpeed=2\n");
+  {
+    IniFileBatch dropped(path);
+    ASSERT_TRUE(dropped.WriteString(kSection, kSpeedName, "8"));
+    EXPECT_FALSE(dropped.WriteString(kSection, kSoundName, "a\nb"));  // refused, not gathered
+    EXPECT_EQ(dropped.ReadString(kSection, kSoundName), std::nullopt);
+  }
+  EXPECT_EQ(ReadText(path), "[Screen Saver]\nSpeed=2\n");
+
+  // The folder cannot be made because a file is in its way.
+  IniFileBatch blocked(path / "settings.ini");
+  ASSERT_TRUE(blocked.WriteString(kSection, kSpeedName, "8"));
+  EXPECT_FALSE(blocked.Commit());
+  EXPECT_EQ(ReadText(path), "[Screen Saver]\nSpeed=2\n");
+  EXPECT_EQ(FolderEntries(dir_), std::vector<std::string>{"settings.ini"});
+}
+
 TEST(SettingsFilePathTest, FollowsXdgConfigHomeThenHome) {
   struct Case {
     const char* xdg;

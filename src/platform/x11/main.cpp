@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/x11/alsa_output.h"
 #include "platform/x11/options.h"
 #include "platform/x11/run_settings.h"
+#include "platform/x11/settings_program.h"
 #include "platform/x11/x11_display.h"
 #include "platform/x11/x11_saver.h"
 #include "saver/command_line.h"
@@ -26,6 +28,22 @@ void PrintConfiguration(saver::SettingsBackend& file, const std::string& path) {
   const std::string text =
       x11::DescribeSettings(path, s.Speed, s.SB, s.Type_Scrren, s.NameFile_Background);
   std::fputs(text.c_str(), stdout);
+}
+
+// The configuration mode with a display: the settings window, a program of its own so that
+// GTK never loads into the saver. `display` names the X display, $DISPLAY when empty; the
+// program inherits either. False when there is no display to show it on or the program
+// cannot be found or started; the caller then prints the settings instead.
+bool RunSettingsWindow(const std::optional<std::string>& display) {
+  if (!x11::XConnection::Open(display ? display->c_str() : nullptr)) return false;
+  const char* path_env = std::getenv("PATH");
+  const auto program = x11::FindSettingsProgram(
+      x11::SettingsProgramPlaces(x11::OwnProgramFolder(), path_env != nullptr ? path_env : ""),
+      x11::IsExecutableFile);
+  if (!program) return false;
+  std::vector<std::string> args;
+  if (display) args = {"--display", *display};
+  return x11::RunProgram(*program, args);
 }
 
 std::unique_ptr<x11::XConnection> OpenDisplay(const x11::LaunchOptions& options) {
@@ -68,7 +86,7 @@ int Run(int argc, char** argv) {
   const saver::LaunchValues launch = saver::ParseCommandLine(options.saver_args, {});
   switch (saver::RunFor(launch)) {
     case saver::ModeRun::Configuration:
-      PrintConfiguration(*file, path);
+      if (!RunSettingsWindow(options.display)) PrintConfiguration(*file, path);
       return 0;
     case saver::ModeRun::FullScreen: {
       auto x = OpenDisplay(options);
