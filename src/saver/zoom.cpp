@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "gfx/canvas.h"
+#include "gfx/scale.h"
 #include "saver/background.h"
 
 namespace vorn::saver {
@@ -49,6 +51,33 @@ ZoomLayout ZoomFor(ZoomMode mode, const gfx::Rect& area) {
   layout.dest = {left, top, left + static_cast<std::int32_t>(dw),
                  top + static_cast<std::int32_t>(dh)};
   return layout;
+}
+
+void PaintZoomed(gfx::Bitmap& screen, const ZoomLayout& layout, const gfx::Bitmap& picture) {
+  if (layout.smooth) {
+    gfx::ScaleSmooth(screen, layout.dest, picture);
+  } else {
+    gfx::Canvas(screen).CopyRect(layout.dest, picture, {0, 0, picture.width(), picture.height()});
+  }
+}
+
+std::optional<ZoomMode> ParseZoomName(std::string_view name) {
+  if (name == "as-designed") return ZoomMode::AsDesigned;
+  if (name == "sharp") return ZoomMode::Sharp;
+  if (name == "fill") return ZoomMode::Fill;
+  return std::nullopt;
+}
+
+const char* ZoomNameOf(ZoomMode mode) {
+  switch (mode) {
+    case ZoomMode::Sharp:
+      return "sharp";
+    case ZoomMode::Fill:
+      return "fill";
+    case ZoomMode::AsDesigned:
+      break;
+  }
+  return "as-designed";
 }
 
 }  // namespace vorn::saver

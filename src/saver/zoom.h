@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
+#include "gfx/bitmap.h"
 #include "gfx/color.h"
 #include "saver/settings.h"
 
@@ -27,5 +30,14 @@ struct ZoomLayout {
 // also be smaller than the playfield when the area is. Both are centred in the area (left
 // and top rounded down). An empty area never scales.
 ZoomLayout ZoomFor(ZoomMode mode, const gfx::Rect& area);
+
+// Our own scaler, for where the platform cannot scale: the whole of `picture` into
+// layout.dest of `screen`, nearest pixel (as StretchBlt's COLORONCOLOR) or smoothed. Only
+// the destination rectangle is touched; the rest of the screen keeps what it had.
+void PaintZoomed(gfx::Bitmap& screen, const ZoomLayout& layout, const gfx::Bitmap& picture);
+
+// The names of the choices on command lines: "as-designed", "sharp", "fill".
+std::optional<ZoomMode> ParseZoomName(std::string_view name);
+const char* ZoomNameOf(ZoomMode mode);
 
 }  // namespace vorn::saver

@@ -69,5 +69,37 @@ TEST(ZoomForTest, SharpScaleIsTheWholeFactor) {
   EXPECT_EQ(layout.scale_den, 1);
 }
 
+TEST(ZoomForTest, NamesRoundTripAndStrangersAreRefused) {
+  for (ZoomMode mode : {ZoomMode::AsDesigned, ZoomMode::Sharp, ZoomMode::Fill}) {
+    EXPECT_EQ(ParseZoomName(ZoomNameOf(mode)), mode);
+  }
+  for (const char* bad : {"", "Sharp", "2", "fill ", "as designed"}) {
+    EXPECT_EQ(ParseZoomName(bad), std::nullopt) << bad;
+  }
+}
+
+TEST(PaintZoomedTest, SharpRepeatsEachPixelInWholeBlocksInsideTheDestination) {
+  gfx::Bitmap picture(800, 600);
+  for (int y = 0; y < 600; ++y) {
+    for (int x = 0; x < 800; ++x) {
+      picture.SetPixel(x, y,
+                       gfx::Rgb(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
+                                static_cast<std::uint8_t>(x ^ y)));
+    }
+  }
+  const ZoomLayout layout = ZoomFor(ZoomMode::Sharp, {0, 0, 1920, 1200});
+  gfx::Bitmap screen(1920, 1200, gfx::Rgb(7, 7, 7));
+  PaintZoomed(screen, layout, picture);
+  int wrong = 0;
+  for (int y = 0; y < 1200; ++y) {
+    for (int x = 0; x < 1920; ++x) {
+      const bool inside = x >= 160 && x < 1760;
+      const gfx::Color want = inside ? picture.Pixel((x - 160) / 2, y / 2) : gfx::Rgb(7, 7, 7);
+      if (screen.Pixel(x, y) != want) ++wrong;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
 }  // namespace
 }  // namespace vorn::saver
