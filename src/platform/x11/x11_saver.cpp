@@ -24,6 +24,7 @@
 #include "saver/saver_thread.h"
 #include "saver/scene_form_driver.h"
 #include "saver/scene_settings.h"
+#include "saver/settings.h"
 #include "scene/game_state.h"
 #include "scene/scene_host.h"
 
@@ -180,6 +181,8 @@ class FullScreenWindow final : public saver::FullScreenHost {
         height_(x.ScreenHeight()),
         desktop_(width_, height_),
         settings_(settings) {
+    saver::TRegIniFile store(settings_);
+    const saver::ZoomMode zoom = saver::ZoomModeOf(saver::ReadZoomSetting(store));
     Display* d = x.display();
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;  // no window manager decorates or moves it
@@ -200,10 +203,15 @@ class FullScreenWindow final : public saver::FullScreenHost {
                     reinterpret_cast<unsigned char*>(&fullscreen), 1);
     invisible_ = InvisibleCursor(d, window_);
 
-    form_ = MakeForm(desktop_, &sound, settings_);
     presenter_ = std::make_unique<WindowPresenter>(d, window_, DefaultVisual(d, x.screen()),
                                                    DefaultDepth(d, x.screen()));
-    target_ = std::make_unique<WindowTarget>(*presenter_, width_, height_, false);
+    scaler_ =
+        RenderScaler::Create(d, window_, DefaultVisual(d, x.screen()), DefaultDepth(d, x.screen()));
+    target_ =
+        std::make_unique<WindowTarget>(*presenter_, width_, height_, false, zoom, scaler_.get());
+    // A zoomed game draws for a screen of the playfield's size.
+    desktop_.Set(target_->layout().logical_width, target_->layout().logical_height);
+    form_ = MakeForm(desktop_, &sound, settings_);
     services_ = std::make_unique<ThreadServices>(d, settings_, *form_);
   }
 
@@ -270,9 +278,10 @@ class FullScreenWindow final : public saver::FullScreenHost {
 
   // FullScreenHost.
   void StartThread() override {
-    auto saver =
-        std::make_shared<saver::TSaverThread>(saver::SaverMode::FullScreen, target_.get(),
-                                              gfx::Rect{0, 0, width_, height_}, services_->View());
+    auto saver = std::make_shared<saver::TSaverThread>(
+        saver::SaverMode::FullScreen, target_.get(),
+        gfx::Rect{0, 0, target_->layout().logical_width, target_->layout().logical_height},
+        services_->View());
     drawing_.Start(std::move(saver));
   }
   void StopThread() override { drawing_.RequestStop(); }
@@ -315,7 +324,7 @@ class FullScreenWindow final : public saver::FullScreenHost {
   XConnection& x_;
   std::int32_t width_;
   std::int32_t height_;
-  scene::FixedDesktop desktop_;
+  ResizableDesktop desktop_;
   saver::SettingsBackend& settings_;
   Window window_ = None;
   Cursor invisible_ = None;
@@ -323,6 +332,7 @@ class FullScreenWindow final : public saver::FullScreenHost {
   bool closed_ = false;
   std::unique_ptr<scene::TDlg_Vorn> form_;
   std::unique_ptr<WindowPresenter> presenter_;
+  std::unique_ptr<RenderScaler> scaler_;
   std::unique_ptr<WindowTarget> target_;
   std::unique_ptr<ThreadServices> services_;
   DrawingThread drawing_;  // last: stopped and joined before everything it draws with goes
@@ -419,7 +429,11 @@ void RunHack(XConnection& x, saver::SettingsBackend& settings, audio::SoundOutpu
   x.Watch(window);
 
   WindowPresenter presenter(d, window, attributes.visual, attributes.depth);
-  WindowTarget target(presenter, attributes.width, attributes.height, true);
+  saver::TRegIniFile store(settings);
+  const saver::ZoomMode zoom = saver::ZoomModeOf(saver::ReadZoomSetting(store));
+  std::unique_ptr<RenderScaler> scaler =
+      RenderScaler::Create(d, window, attributes.visual, attributes.depth);
+  WindowTarget target(presenter, attributes.width, attributes.height, true, zoom, scaler.get());
   ResizableDesktop desktop(target.layout().logical_width, target.layout().logical_height);
   auto form = MakeForm(desktop, &sound, settings);
   ThreadServices services(d, settings, *form);
