@@ -17,6 +17,7 @@ ctest --preset dev -j"$jobs"
 step "vorn on X11 end to end: Xvfb, xdotool, ALSA capture, a real xscreensaver"
 bash tests/platform/x11/run_e2e.sh build/dev/src/platform/x11/vorn \
   build/dev/tests/platform/x11/x11_probe assets
+bash tests/platform/x11/zoom_e2e.sh build/dev/src/platform/x11/vorn
 
 step "Unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset sanitize >/dev/null
