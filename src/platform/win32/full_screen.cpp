@@ -5,9 +5,11 @@
 #include "drawing_thread.h"
 #include "gdi.h"
 #include "password.h"
+#include "registry_settings.h"
 #include "saver/command_line.h"
 #include "saver/exit_rules.h"
 #include "saver/saver_thread.h"
+#include "saver/zoom.h"
 #include "scene_form.h"
 
 namespace vorn::win32 {
@@ -27,6 +29,8 @@ class FullScreenWindow final : public saver::FullScreenHost {
   // from the screen while this window is still hidden), then makes it visible.
   void Show();
   void SetScene(PlatformScene* scene) { scene_ = scene; }
+  // Where and how the game shows, from "Zoom" and the window's size; known after Create.
+  const saver::ZoomLayout& zoom() const { return zoom_; }
 
   // saver::FullScreenHost
   void StartThread() override;
@@ -46,7 +50,8 @@ class FullScreenWindow final : public saver::FullScreenHost {
 
   HWND window_ = nullptr;
   HDC dc_ = nullptr;  // the window's own device context (CS_OWNDC), valid while it lives
-  std::unique_ptr<DcTarget> target_;
+  std::unique_ptr<scene::TargetCanvas> target_;
+  saver::ZoomLayout zoom_;
   PlatformScene* scene_ = nullptr;
   DrawingThread thread_;
   SystemPasswordServices passwords_;
@@ -70,7 +75,15 @@ bool FullScreenWindow::Create() {
   window_ = CreateWindowExA(WS_EX_TOPMOST, kFullScreenClass, kFullScreenCaption, WS_POPUP, 0, 0,
                             GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr,
                             nullptr, GetModuleHandleA(nullptr), this);
-  return window_ != nullptr;
+  if (window_ == nullptr) return false;
+  // The playfield is centred in the whole window (the primary screen).
+  RECT client{};
+  GetClientRect(window_, &client);
+  RegistrySettings backend;
+  saver::TRegIniFile store(backend);
+  zoom_ = saver::ZoomFor(saver::ZoomModeOf(saver::ReadZoomSetting(store)),
+                         {client.left, client.top, client.right, client.bottom});
+  return true;
 }
 
 void FullScreenWindow::Show() {
@@ -84,13 +97,18 @@ void FullScreenWindow::StartThread() {
   if (scene_ == nullptr || dc_ == nullptr) return;
   RECT client{};
   GetClientRect(window_, &client);
-  target_ = std::make_unique<DcTarget>(dc_);
+  // Zoomed, the game draws for a screen of the playfield's size, scaled onto the window.
+  gfx::Rect area{0, 0, client.right - client.left, client.bottom - client.top};
+  if (zoom_.scaled) {
+    target_ = std::make_unique<ZoomedDcTarget>(dc_, area, zoom_);
+    area = {0, 0, saver::kBackgroundWidth, saver::kBackgroundHeight};
+  } else {
+    target_ = std::make_unique<DcTarget>(dc_);
+  }
   try {
     PlatformThreadServices services;
-    auto pacing = std::make_shared<saver::TSaverThread>(
-        saver::SaverMode::FullScreen, target_.get(),
-        gfx::Rect{0, 0, client.right - client.left, client.bottom - client.top},
-        services.For(*scene_));
+    auto pacing = std::make_shared<saver::TSaverThread>(saver::SaverMode::FullScreen, target_.get(),
+                                                        area, services.For(*scene_));
     thread_ = DrawingThread::Start(std::move(pacing));
   } catch (const std::exception&) {
     // Without a scene the window stays black and still ends on the user's return.
@@ -171,7 +189,7 @@ LRESULT FullScreenWindow::Handle(HWND window, UINT message, WPARAM wparam, LPARA
 void RunFullScreen(HWND owner) {
   FullScreenWindow window;
   if (window.Create()) {
-    std::unique_ptr<PlatformScene> scene = PlatformScene::Create();
+    std::unique_ptr<PlatformScene> scene = PlatformScene::Create(window.zoom().scaled);
     window.SetScene(scene.get());
     window.Show();
     MSG message;

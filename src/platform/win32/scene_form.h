@@ -19,8 +19,9 @@ namespace vorn::win32 {
 class PlatformScene final : public saver::SceneDriver {
  public:
   // Loads the built-in pictures and sounds and runs the form's creation (sound on or off
-  // from "SB"). Null when the built-in assets cannot be decoded.
-  static std::unique_ptr<PlatformScene> Create();
+  // from "SB"). With `playfield_screen` (a zoomed full screen) the game believes in a screen
+  // of exactly the playfield. Null when the built-in assets cannot be decoded.
+  static std::unique_ptr<PlatformScene> Create(bool playfield_screen = false);
   ~PlatformScene() override;
 
   scene::TDlg_Vorn& form() { return *form_; }
