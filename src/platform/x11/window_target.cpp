@@ -227,8 +227,12 @@ RenderScaler::RenderScaler(Display* display, Window window, Visual* visual, int 
 }
 
 RenderScaler::~RenderScaler() {
+  // The window may be gone already (a hack's window destroyed by its owner), and its picture
+  // with it: an error here is expected and harmless.
+  ErrorTrap trap(display_);
   DropPixmap();
   if (window_picture_ != None) XRenderFreePicture(display_, window_picture_);
+  trap.Check();
 }
 
 void RenderScaler::DropPixmap() {

@@ -218,6 +218,9 @@ class FullScreenWindow final : public saver::FullScreenHost {
   ~FullScreenWindow() override {
     drawing_.RequestStop();
     drawing_.Join();
+    // The server's scaling objects refer to the window: freed while it still exists.
+    target_.reset();
+    scaler_.reset();
     Display* d = x_.display();
     XUngrabPointer(d, CurrentTime);
     XUngrabKeyboard(d, CurrentTime);
