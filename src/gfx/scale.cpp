@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace vorn::gfx {
@@ -61,16 +62,39 @@ void ScaleSmooth(Bitmap& target, const Rect& to, const Bitmap& src) {
 
   const std::vector<Tap> xs = Taps(to_w, src.width(), x_begin - to.left, x_end - to.left);
   const std::vector<Tap> ys = Taps(to_h, src.height(), y_begin - to.top, y_end - to.top);
+  // Source rows blended across once each and kept while consecutive target rows use them:
+  // an enlargement reads each pair of rows for several target rows.
+  std::vector<Color> upper(xs.size());
+  std::vector<Color> lower(xs.size());
+  int upper_row = -1;
+  int lower_row = -1;
+  const auto across = [&xs, &src](int row, std::vector<Color>& out) {
+    const Color* in = src.Row(row);
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+      out[i] = Blend(in[xs[i].first], in[xs[i].next], xs[i].weight);
+    }
+  };
   for (int y = y_begin; y < y_end; ++y) {
     const Tap& ty = ys[static_cast<std::size_t>(y - y_begin)];
-    const Color* upper = src.Row(ty.first);
-    const Color* lower = src.Row(ty.next);
-    Color* out = target.Row(y) + x_begin;
-    for (const Tap& tx : xs) {
-      const Color top = Blend(upper[tx.first], upper[tx.next], tx.weight);
-      const Color bottom = Blend(lower[tx.first], lower[tx.next], tx.weight);
-      *out++ = Blend(top, bottom, ty.weight);
+    if (ty.first != upper_row) {
+      if (ty.first == lower_row) {
+        upper.swap(lower);
+        std::swap(upper_row, lower_row);
+      } else {
+        across(ty.first, upper);
+        upper_row = ty.first;
+      }
     }
+    Color* out = target.Row(y) + x_begin;
+    if (ty.weight == 0) {
+      std::copy(upper.begin(), upper.end(), out);
+      continue;
+    }
+    if (ty.next != lower_row) {
+      across(ty.next, lower);
+      lower_row = ty.next;
+    }
+    for (std::size_t i = 0; i < xs.size(); ++i) out[i] = Blend(upper[i], lower[i], ty.weight);
   }
 }
 
