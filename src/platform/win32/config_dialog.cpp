@@ -183,6 +183,11 @@ void ConfigDialog::SizeWindow(const RECT* suggested) {
 void ConfigDialog::DpiChanged(UINT dpi, const RECT& suggested) {
   if (dpi == 0 || dpi == dpi_) return;
   dpi_ = dpi;
+  // The old fonts stay alive until every control has the new ones.
+  const HFONT old_font = font_;
+  const HFONT old_small_font = small_font_;
+  font_ = nullptr;
+  small_font_ = nullptr;
   MakeFonts();
   for (const Placed& p : placed_) {
     SetWindowPos(p.control, nullptr, Scaled(p.design.left), Scaled(p.design.top),
@@ -190,6 +195,8 @@ void ConfigDialog::DpiChanged(UINT dpi, const RECT& suggested) {
                  SWP_NOZORDER | SWP_NOACTIVATE);
     SendMessageA(p.control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
   }
+  if (old_font != nullptr) DeleteObject(old_font);
+  if (old_small_font != nullptr) DeleteObject(old_small_font);
   SendMessageA(speed_bar_, TBM_SETTHUMBLENGTH, Scaled(20), 0);
   SizeWindow(&suggested);
   InvalidateRect(dialog_, nullptr, TRUE);
