@@ -20,7 +20,7 @@ vorn_install() {
 }
 
 VORN_BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config googletest libgtest-dev libgmock-dev
-  libbenchmark-dev libpng-dev libasound2-dev libx11-dev libxext-dev)
+  libbenchmark-dev libpng-dev libasound2-dev libx11-dev libxext-dev libxrender-dev)
 # The settings window, vorn-settings.
 VORN_BUILD_PACKAGES+=(libgtk-3-dev)
 VORN_TEST_PACKAGES=(g++-mingw-w64-x86-64 wine wine64 xvfb xauth x11-apps x11-utils xdotool clang

@@ -20,6 +20,7 @@ bash tests/platform/x11/run_e2e.sh build/dev/src/platform/x11/vorn \
 step "The settings window (vorn-settings, GTK 3) end to end under Xvfb"
 bash tests/platform/gtk/settings_e2e.sh build/dev/src/platform/x11/vorn \
   build/dev/src/platform/headless/vorn-render build/dev/tests/platform/x11/x11_probe
+bash tests/platform/x11/zoom_e2e.sh build/dev/src/platform/x11/vorn
 
 step "Unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset sanitize >/dev/null

@@ -26,6 +26,7 @@ void ConfigDialogState::Load(TRegIniFile& store) {
   DirNameFile_Background = stored.DirNameFile_Background;
   NameFile_Background = stored.NameFile_Background;
   SelectBackground(stored.Type_Scrren);
+  SelectZoom(stored.Zoom);
   if (!NameFile_Background.empty() && pictures_->Exists(NameFile_Background)) {
     LoadPreviewPicture(NameFile_Background);
   }
@@ -37,6 +38,10 @@ void ConfigDialogState::SetSpeed(std::int32_t position) {
 
 void ConfigDialogState::SelectBackground(std::int32_t index) {
   BackgroundChoice_ = ClampChoice(index);
+}
+
+void ConfigDialogState::SelectZoom(std::int32_t index) {
+  ZoomChoice_ = std::clamp(index, kZoomMin, kZoomMax);
 }
 
 std::string ConfigDialogState::ChooserOpening() {
@@ -67,6 +72,7 @@ SaverSettings ConfigDialogState::Settings() const {
   s.DirNameFile_Background = DirNameFile_Background;
   s.NameFile_Background = NameFile_Background;
   s.Type_Scrren = BackgroundChoice_;
+  s.Zoom = ZoomChoice_;
   return s;
 }
 

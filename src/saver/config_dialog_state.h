@@ -40,8 +40,8 @@ class ConfigDialogState {
                              std::string chooser_start_folder = kChooserStartFolder)
       : pictures_(&pictures), chooser_initial_folder_(std::move(chooser_start_folder)) {}
 
-  // When the dialog is created: reads the seven settings in the dialog's order and shows
-  // them. The speed bar clamps "Speed" to 0 ... 10; the background choice clamps
+  // When the dialog is created: reads the seven settings in the dialog's order, then "Zoom",
+  // and shows them. The speed bar clamps "Speed" to 0 ... 10; the background choice clamps
   // "Type_Scrren" above 3 to 3 and below 0 to no choice. A stored picture that exists is
   // loaded for the preview; one that is missing or cannot be decoded leaves it empty.
   void Load(TRegIniFile& store);
@@ -50,6 +50,7 @@ class ConfigDialogState {
   void SetSpeed(std::int32_t position);           // the speed bar; clamped to 0 ... 10
   void SetSound(bool on) { SoundChecked_ = on; }  // the "Sound" box
   void SelectBackground(std::int32_t index);      // a radio item, clamped as in Load
+  void SelectZoom(std::int32_t index);            // the "Zoom" list; clamped to 0 ... 2
 
   // "Choose picture". Before the chooser opens: the remembered folder, when there is one,
   // becomes the chooser's initial folder, which is returned. The chooser also gets
@@ -62,8 +63,8 @@ class ConfigDialogState {
   // while no file has been confirmed in this dialog's life.
   void ChooserClosed(const std::string& confirmed_file);
 
-  // OK: writes the seven values in the stored order, whether changed or not. False when a
-  // write failed (the ones after it are not tried); the dialog closes either way.
+  // OK: writes the seven values in the stored order, then "Zoom", whether changed or not. False
+  // when a write failed (the ones after it are not tried); the dialog closes either way.
   bool WriteOnOk(TRegIniFile& store) const;
   // The values OK writes.
   SaverSettings Settings() const;
@@ -72,6 +73,7 @@ class ConfigDialogState {
   std::int32_t SpeedBarPosition() const { return SpeedBarPosition_; }
   bool SoundChecked() const { return SoundChecked_; }
   std::int32_t BackgroundChoice() const { return BackgroundChoice_; }  // -1 ... 3
+  std::int32_t ZoomChoice() const { return ZoomChoice_; }              // a ZoomMode, 0 ... 2
   bool ChoosePictureEnabled() const { return BackgroundChoice_ == kPicturesChoice; }
   PreviewShows Preview() const;
   const gfx::Bitmap& PreviewPicture() const { return PreviewPicture_; }
@@ -91,6 +93,7 @@ class ConfigDialogState {
   std::int32_t SpeedBarPosition_ = 0;  // the bar's design position until Load
   bool SoundChecked_ = false;
   std::int32_t BackgroundChoice_ = 0;  // the first item is selected at design
+  std::int32_t ZoomChoice_ = kZoomDefault;
   gfx::Bitmap PreviewPicture_;
   std::string chooser_file_name_;
   std::string chooser_initial_folder_;

@@ -1,5 +1,6 @@
 #include "saver/settings.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "saver/integer_syntax.h"
@@ -47,6 +48,7 @@ SaverSettings ReadDialogSettings(TRegIniFile& store) {
   s.DirNameFile_Background = store.ReadString(kSettingsSection, kBackgroundFolderName, "");
   s.NameFile_Background = store.ReadString(kSettingsSection, kBackgroundFileName, "");
   s.Type_Scrren = store.ReadInteger(kSettingsSection, kBackgroundKindName, 0);
+  s.Zoom = ReadZoomSetting(store);
   return s;
 }
 
@@ -57,7 +59,8 @@ bool WriteDialogSettings(TRegIniFile& store, const SaverSettings& s) {
          store.WriteString(kSettingsSection, kBmpFolderName, s.DirNameFileBmp) &&
          store.WriteString(kSettingsSection, kBackgroundFolderName, s.DirNameFile_Background) &&
          store.WriteString(kSettingsSection, kBackgroundFileName, s.NameFile_Background) &&
-         store.WriteInteger(kSettingsSection, kBackgroundKindName, s.Type_Scrren);
+         store.WriteInteger(kSettingsSection, kBackgroundKindName, s.Type_Scrren) &&
+         store.WriteInteger(kSettingsSection, kZoomName, s.Zoom);
 }
 
 ThreadSettings ReadThreadSettings(TRegIniFile& store) {
@@ -70,6 +73,15 @@ ThreadSettings ReadThreadSettings(TRegIniFile& store) {
 
 bool ReadSoundSetting(TRegIniFile& store) {
   return store.ReadBool(kSettingsSection, kSoundName, false);
+}
+
+std::int32_t ReadZoomSetting(TRegIniFile& store) {
+  return std::clamp(store.ReadInteger(kSettingsSection, kZoomName, kZoomDefault), kZoomMin,
+                    kZoomMax);
+}
+
+ZoomMode ZoomModeOf(std::int32_t stored) {
+  return static_cast<ZoomMode>(std::clamp(stored, kZoomMin, kZoomMax));
 }
 
 }  // namespace vorn::saver

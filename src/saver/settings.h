@@ -20,6 +20,19 @@ inline constexpr char kBackgroundFileName[] = "NameFile_Background";
 inline constexpr char kBackgroundFolderName[] = "DirNameFile_Background";
 inline constexpr char kBmpFileName[] = "NameFileBmp";
 inline constexpr char kBmpFolderName[] = "DirNameFileBmp";
+inline constexpr char kZoomName[] = "Zoom";
+
+// "Zoom": how the full-screen saver shows the 800 x 600 playfield on a larger screen.
+enum class ZoomMode : std::int32_t {
+  AsDesigned = 0,  // 1:1 in the middle of the screen
+  Sharp = 1,       // the largest whole-number enlargement that fits, nearest pixel
+  Fill = 2,        // the largest enlargement that fits with the aspect kept, smoothed
+};
+// Its stored range and default: a value that is not a number reads as the default, a number
+// outside the range as the nearer end of it.
+inline constexpr std::int32_t kZoomMin = 0;
+inline constexpr std::int32_t kZoomMax = 2;
+inline constexpr std::int32_t kZoomDefault = 0;
 
 // The raw store of text values, one implementation per platform: the registry key
 // HKEY_CURRENT_USER\"Screen Vorn" on Windows (the key is created when the backend is made,
@@ -77,7 +90,7 @@ class TRegIniFile {
   SettingsBackend* backend_;
 };
 
-// The seven settings, with the defaults a fresh user gets.
+// The seven settings and "Zoom", with the defaults a fresh user gets.
 struct SaverSettings {
   std::int32_t Speed = 5;              // 0 slowest ... 10 fastest
   bool SB = false;                     // sound on
@@ -86,17 +99,19 @@ struct SaverSettings {
   std::string DirNameFile_Background;  // where the picture chooser opens
   std::string NameFileBmp;             // kept and written back unchanged
   std::string DirNameFileBmp;          // kept and written back unchanged
+  std::int32_t Zoom = kZoomDefault;    // a ZoomMode, kZoomMin ... kZoomMax
   bool operator==(const SaverSettings&) const = default;
 };
 
 // What the dialog reads when it opens, in its order: "Speed", "SB", "NameFileBmp",
-// "DirNameFileBmp", "DirNameFile_Background", "NameFile_Background", "Type_Scrren".
+// "DirNameFileBmp", "DirNameFile_Background", "NameFile_Background", "Type_Scrren", then
+// "Zoom" (ReadZoomSetting).
 SaverSettings ReadDialogSettings(TRegIniFile& store);
 
 // What the dialog's OK writes, all seven whether changed or not, in this order: "Speed",
 // "SB", "NameFileBmp", "DirNameFileBmp", "DirNameFile_Background", "NameFile_Background",
-// "Type_Scrren". A write that fails ends the sequence there (the values after it are not
-// tried) and gives false.
+// "Type_Scrren", then "Zoom". A write that fails ends the sequence there (the values after it are
+// not tried) and gives false.
 bool WriteDialogSettings(TRegIniFile& store, const SaverSettings& settings);
 
 // What the drawing thread's constructor reads: "Type_Scrren" (0), "NameFile_Background"
@@ -111,5 +126,10 @@ ThreadSettings ReadThreadSettings(TRegIniFile& store);
 
 // What the scene form reads when it is created: "SB", off by default.
 bool ReadSoundSetting(TRegIniFile& store);
+
+// What the full-screen window reads before it is laid out: "Zoom", clamped into
+// kZoomMin ... kZoomMax; kZoomDefault when missing or not an integer.
+std::int32_t ReadZoomSetting(TRegIniFile& store);
+ZoomMode ZoomModeOf(std::int32_t stored);  // a stored value, clamped, as a mode
 
 }  // namespace vorn::saver

@@ -22,7 +22,10 @@ set(bad_lines
   "--digest=yes"
   "--trace="
   "frames"
-  "--trace - --digest")
+  "--trace - --digest"
+  "--zoom"
+  "--zoom Sharp"
+  "--zoom 2")
 foreach(line IN LISTS bad_lines)
   separate_arguments(args UNIX_COMMAND "${line}")
   execute_process(COMMAND ${RENDER} ${args}

@@ -42,7 +42,8 @@ const std::vector<std::string> kWriteOrder = {"Speed",
                                               "DirNameFileBmp",
                                               "DirNameFile_Background",
                                               "NameFile_Background",
-                                              "Type_Scrren"};
+                                              "Type_Scrren",
+                                              "Zoom"};
 
 class ConfigDialogStateTest : public ::testing::Test {
  protected:
@@ -160,6 +161,21 @@ TEST_F(ConfigDialogStateTest, OkWithoutChangesWritesAllSevenInOrder) {
   EXPECT_EQ(Stored(kBackgroundFolderName), "");
   EXPECT_EQ(Stored(kBackgroundFileName), "");
   EXPECT_EQ(Stored(kBackgroundKindName), "0");
+  EXPECT_EQ(Stored(kZoomName), "0");
+}
+
+TEST_F(ConfigDialogStateTest, ZoomChoiceLoadsClampedAndIsStoredByOk) {
+  Store(kZoomName, "7");
+  ConfigDialogState state = Open();
+  EXPECT_EQ(state.ZoomChoice(), 2);
+  state.SelectZoom(1);
+  EXPECT_EQ(state.ZoomChoice(), 1);
+  state.SelectZoom(-3);
+  EXPECT_EQ(state.ZoomChoice(), 0);
+  state.SelectZoom(1);
+  TRegIniFile store(backend_);
+  ASSERT_TRUE(state.WriteOnOk(store));
+  EXPECT_EQ(Stored(kZoomName), "1");
 }
 
 TEST_F(ConfigDialogStateTest, EditsAreStoredOnlyByOk) {

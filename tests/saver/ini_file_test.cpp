@@ -161,7 +161,8 @@ TEST_F(IniFileTest, WrittenValuesReadBackThroughTheSettingsRules) {
             "DirNameFileBmp=\n"
             "DirNameFile_Background=/home/u/\n"
             "NameFile_Background=/home/u/sky.bmp\n"
-            "Type_Scrren=2\n");
+            "Type_Scrren=2\n"
+            "Zoom=0\n");
 }
 
 TEST_F(IniFileTest, BrokenFilesReadAsDefaults) {

@@ -119,9 +119,10 @@ TEST(SettingsTest, ReadersTouchTheirValuesInTheirOrder) {
   MemorySettings backend;
   TRegIniFile store(backend);
   ReadDialogSettings(store);
-  EXPECT_EQ(backend.reads(), (std::vector<std::string>{"Speed", "SB", "NameFileBmp",
-                                                       "DirNameFileBmp", "DirNameFile_Background",
-                                                       "NameFile_Background", "Type_Scrren"}));
+  EXPECT_EQ(backend.reads(),
+            (std::vector<std::string>{"Speed", "SB", "NameFileBmp", "DirNameFileBmp",
+                                      "DirNameFile_Background", "NameFile_Background",
+                                      "Type_Scrren", "Zoom"}));
   backend.ClearLog();
   ReadThreadSettings(store);
   EXPECT_EQ(backend.reads(),
@@ -144,19 +145,21 @@ TEST(SettingsTest, StoredValuesReadBackThroughTheDialogAndTheThread) {
   EXPECT_TRUE(ReadSoundSetting(store));
 }
 
-TEST(SettingsTest, OkWritesAllSevenValuesInOrderAsText) {
+TEST(SettingsTest, OkWritesAllSevenValuesInOrderAsTextThenZoom) {
   MemorySettings backend;
   TRegIniFile store(backend);
   ASSERT_TRUE(WriteDialogSettings(store, SaverSettings{}));
-  EXPECT_EQ(backend.writes(), (std::vector<std::string>{"Speed", "SB", "NameFileBmp",
-                                                        "DirNameFileBmp", "DirNameFile_Background",
-                                                        "NameFile_Background", "Type_Scrren"}));
+  EXPECT_EQ(backend.writes(),
+            (std::vector<std::string>{"Speed", "SB", "NameFileBmp", "DirNameFileBmp",
+                                      "DirNameFile_Background", "NameFile_Background",
+                                      "Type_Scrren", "Zoom"}));
   EXPECT_EQ(backend.Get(kSection, "Speed"), "5");
   EXPECT_EQ(backend.Get(kSection, "SB"), "0");
   EXPECT_EQ(backend.Get(kSection, "NameFileBmp"), "");  // untouched texts exist, empty
   EXPECT_EQ(backend.Get(kSection, "DirNameFileBmp"), "");
   EXPECT_EQ(backend.Get(kSection, "Type_Scrren"), "0");
-  EXPECT_EQ(backend.size(), 7u);
+  EXPECT_EQ(backend.Get(kSection, "Zoom"), "0");
+  EXPECT_EQ(backend.size(), 8u);
 }
 
 TEST(SettingsTest, AFailedWriteEndsTheSequence) {
@@ -166,6 +169,38 @@ TEST(SettingsTest, AFailedWriteEndsTheSequence) {
   EXPECT_FALSE(WriteDialogSettings(store, SaverSettings{}));
   EXPECT_EQ(backend.writes(), (std::vector<std::string>{"Speed", "SB"}));
   EXPECT_EQ(backend.Get(kSection, "NameFileBmp"), std::nullopt);
+}
+
+TEST(SettingsTest, ZoomReadsClampedWithBrokenValuesAsAsDesigned) {
+  struct Case {
+    Stored stored;
+    std::int32_t expected;
+  };
+  const Case cases[] = {
+      {kMissing, 0},  {kNonText, 0},   {Text(""), 0},   {Text("fill"), 0},
+      {Text("0"), 0}, {Text("1"), 1},  {Text("2"), 2},  {Text("$2"), 2},
+      {Text("3"), 2}, {Text("-1"), 0}, {Text("2x"), 0}, {Text("2147483647"), 2},
+  };
+  for (const Case& c : cases) {
+    MemorySettings backend;
+    Put(backend, kZoomName, c.stored);
+    TRegIniFile store(backend);
+    EXPECT_EQ(ReadZoomSetting(store), c.expected) << c.stored.text;
+    EXPECT_EQ(ReadDialogSettings(store).Zoom, c.expected) << c.stored.text;
+  }
+  EXPECT_EQ(ZoomModeOf(1), ZoomMode::Sharp);
+  EXPECT_EQ(ZoomModeOf(9), ZoomMode::Fill);
+  EXPECT_EQ(ZoomModeOf(-9), ZoomMode::AsDesigned);
+}
+
+TEST(SettingsTest, ZoomWrittenByOkReadsBack) {
+  MemorySettings backend;
+  TRegIniFile store(backend);
+  SaverSettings chosen;
+  chosen.Zoom = 2;
+  ASSERT_TRUE(WriteDialogSettings(store, chosen));
+  EXPECT_EQ(backend.Get(kSection, "Zoom"), "2");
+  EXPECT_EQ(ReadDialogSettings(store), chosen);
 }
 
 TEST(SettingsTest, NamesAndSectionsIgnoreAsciiCaseLikeTheRegistry) {

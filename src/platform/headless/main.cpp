@@ -13,6 +13,8 @@
 #include "audio/capture_output.h"
 #include "audio/mixer.h"
 #include "options.h"
+#include "saver/background.h"
+#include "saver/zoom.h"
 #include "scene/game_state.h"
 #include "scene/memory_target.h"
 #include "scene/random.h"
@@ -101,7 +103,15 @@ int Run(const Options& o) {
     return Fail("cannot write the trace '" + o.trace_file + "'");
   }
 
-  const scene::FixedDesktop desktop(o.screen_width, o.screen_height);
+  // With a zoom that scales, the scene draws for a screen of exactly the playfield and each
+  // frame is scaled onto the screen, as the full-screen saver shows it.
+  const saver::ZoomLayout zoom = saver::ZoomFor(o.zoom, {0, 0, o.screen_width, o.screen_height});
+  const std::int32_t logical_width = zoom.scaled ? saver::kBackgroundWidth : o.screen_width;
+  const std::int32_t logical_height = zoom.scaled ? saver::kBackgroundHeight : o.screen_height;
+  gfx::Bitmap screen;
+  if (zoom.scaled) screen = gfx::Bitmap(o.screen_width, o.screen_height, gfx::kBlack);
+
+  const scene::FixedDesktop desktop(logical_width, logical_height);
   RecorderSettings settings(o.sound);
   audio::CaptureOutput capture;
   std::unique_ptr<scene::TDlg_Vorn> form =
@@ -111,8 +121,9 @@ int Run(const Options& o) {
   std::vector<int> sounds;
   form->DXWaveList1.on_play = [&sounds](int item) { sounds.push_back(item); };
 
-  scene::MemoryTarget target(o.screen_width, o.screen_height);
-  form->StartScene({0, 0, o.screen_width, o.screen_height});
+  scene::MemoryTarget target(logical_width, logical_height);
+  form->StartScene({0, 0, logical_width, logical_height});
+  const gfx::Bitmap& shown = zoom.scaled ? screen : target.bitmap();
 
   const bool want_lines = trace.is_open() || o.digest;
   Fnv1a64 trace_hash;
@@ -123,6 +134,9 @@ int Run(const Options& o) {
 
   for (std::int64_t frame = 1; frame <= o.frames; ++frame) {
     form->DrawFrame(target);
+    const bool write_frame = !o.out_dir.empty() && frame >= o.from && frame % o.every == 0;
+    // Scaled only when someone looks at the result: the scene itself never reads it.
+    if (zoom.scaled && (o.digest || write_frame)) saver::PaintZoomed(screen, zoom, target.bitmap());
 
     if (want_lines) {
       std::string line = TraceLine(frame, *form, sounds);
@@ -134,13 +148,13 @@ int Run(const Options& o) {
     }
     sounds.clear();
 
-    if (o.digest) pixel_hash.Add(target.bitmap().Pixels());
+    if (o.digest) pixel_hash.Add(shown.Pixels());
 
-    if (!o.out_dir.empty() && frame >= o.from && frame % o.every == 0) {
+    if (write_frame) {
 #ifdef VORN_HAVE_PNG
       std::string error;
       const std::string path = FramePath(o.out_dir, frame);
-      if (!gfx::WritePng(path, target.bitmap(), &error)) {
+      if (!gfx::WritePng(path, shown, &error)) {
         return Fail("cannot write '" + path + "': " + error);
       }
 #endif
@@ -159,9 +173,11 @@ int Run(const Options& o) {
     return Fail("cannot write the sound '" + o.sound_out + "'");
   }
   if (o.digest) {
-    std::printf("vorn-render digest: frames %lld, seed %lu, screen %dx%d\n",
+    std::printf("vorn-render digest: frames %lld, seed %lu, screen %dx%d%s%s\n",
                 static_cast<long long>(o.frames), static_cast<unsigned long>(o.seed),
-                o.screen_width, o.screen_height);
+                o.screen_width, o.screen_height,
+                o.zoom == saver::ZoomMode::AsDesigned ? "" : ", zoom ",
+                o.zoom == saver::ZoomMode::AsDesigned ? "" : saver::ZoomNameOf(o.zoom));
     std::printf("trace  fnv1a64 %s\n", trace_hash.Hex().c_str());
     std::printf("pixels fnv1a64 %s\n", pixel_hash.Hex().c_str());
   }

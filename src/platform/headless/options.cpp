@@ -4,6 +4,8 @@
 #include <limits>
 #include <system_error>
 
+#include "saver/zoom.h"
+
 namespace vorn::render {
 
 namespace {
@@ -47,6 +49,8 @@ const char* Usage() {
          "                  the same seed gives the same run, bit for bit\n"
          "  --screen WxH    primary display size the scene believes in, and the size of the\n"
          "                  target drawn on (default 800x600)\n"
+         "  --zoom Z        as-designed (default), sharp or fill: the full-screen zoom; the\n"
+         "                  frames are the playfield's picture scaled onto the screen\n"
          "  --out DIR       write frames as PNG files DIR/frame-000001.png, ...\n"
          "  --every K       with --out: only every K-th frame (default 1)\n"
          "  --from F        with --out: only frames F and later (default 1)\n"
@@ -90,7 +94,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
 
     const bool known = name == "--frames" || name == "--seed" || name == "--screen" ||
                        name == "--out" || name == "--every" || name == "--from" ||
-                       name == "--trace" || name == "--sound-out" || name == "--frame-ms";
+                       name == "--trace" || name == "--sound-out" || name == "--frame-ms" ||
+                       name == "--zoom";
     if (!known) return {std::nullopt, "unknown option '" + name + "'"};
 
     std::string value;
@@ -114,6 +119,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       if (!ParseSize(value, o.screen_width, o.screen_height)) {
         return {std::nullopt, "--screen wants WIDTHxHEIGHT, each from 1 to 16384, e.g. 1024x768"};
       }
+    } else if (name == "--zoom") {
+      const auto mode = saver::ParseZoomName(value);
+      if (!mode) return {std::nullopt, "--zoom wants as-designed, sharp or fill"};
+      o.zoom = *mode;
     } else if (name == "--every") {
       const auto v = ParseInt(value, 1, kMaxFrames);
       if (!v) return {std::nullopt, "--every wants a whole number from 1 to 100000000"};

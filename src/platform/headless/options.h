@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "saver/settings.h"
+
 namespace vorn::render {
 
 // What one run of the recorder does, from its command line.
@@ -21,6 +23,10 @@ struct Options {
   bool sound = false;                // run the sound device (a capture, not a speaker)
   std::string sound_out;             // 16-bit stereo WAV of the captured sound when not empty
   std::int32_t frame_ms = 50;        // sound captured per frame, in milliseconds
+  // How the full-screen saver would show the game on that screen: with a zoom that scales,
+  // the scene draws for a screen of the playfield's size and the frames written are that
+  // picture scaled onto the screen-sized target.
+  saver::ZoomMode zoom = saver::ZoomMode::AsDesigned;
   bool help = false;
 };
 

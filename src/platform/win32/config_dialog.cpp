@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "browser.h"
+#include "dpi.h"
 #include "gdi.h"
 #include "gfx/canvas.h"
 #include "picture_chooser.h"
@@ -25,6 +26,10 @@ namespace {
 constexpr std::array<const char*, kChoiceCount> kChoiceNames = {"Black", "Windows", "Pictures",
                                                                 "Default"};
 
+// The zoom choices, in the order of their stored values.
+constexpr std::array<const char*, kZoomChoiceCount> kZoomNames = {"As designed", "Sharp", "Fill"};
+
+// Sizes and places below are pixels at 96 DPI; AddControl scales them for the dialog's DPI.
 constexpr int kClientWidth = 306;
 constexpr int kClientHeight = 355;
 constexpr int kSpeedBarHeight = 28;
@@ -39,10 +44,7 @@ constexpr gfx::Rect kLogoRegion{70, 970, 370, 1015};
 class ConfigDialog {
  public:
   explicit ConfigDialog(HWND owner) : owner_(owner), state_(pictures_) {}
-  ~ConfigDialog() {
-    if (font_ != nullptr) DeleteObject(font_);
-    if (small_font_ != nullptr) DeleteObject(small_font_);
-  }
+  ~ConfigDialog() { DropFonts(); }
 
   void Run();
 
@@ -51,6 +53,15 @@ class ConfigDialog {
   static LRESULT CALLBACK PanelProc(HWND panel, UINT message, WPARAM wparam, LPARAM lparam);
 
   void FormCreate();
+  // The fonts and the window's size for dpi_.
+  void MakeFonts();
+  void DropFonts();
+  void SizeWindow(const RECT* suggested);
+  // WM_DPICHANGED: the dialog moved to a monitor of another DPI (or the DPI changed).
+  void DpiChanged(UINT dpi, const RECT& suggested);
+  int Scaled(int length) const { return ScaleToDpi(length, dpi_); }
+  // Makes a child control at (x, y, width, height) in 96-DPI pixels, placed for dpi_ and
+  // remembered, so a DPI change can place it again.
   HWND AddControl(const char* window_class, const char* text, DWORD style, int x, int y, int width,
                   int height, int id, std::vector<HWND>* page);
   void ShowPage(int page);
@@ -69,10 +80,17 @@ class ConfigDialog {
   HWND sound_ = nullptr;
   HWND choose_ = nullptr;
   HWND panel_ = nullptr;
+  HWND zoom_ = nullptr;
   std::array<HWND, kChoiceCount> choices_{};
   std::array<std::vector<HWND>, 2> pages_;
   HFONT font_ = nullptr;
   HFONT small_font_ = nullptr;
+  UINT dpi_ = kDesignDpi;
+  struct Placed {
+    HWND control;
+    RECT design;  // at 96 DPI
+  };
+  std::vector<Placed> placed_;
 
   WindowsPictureFiles pictures_;
   saver::ConfigDialogState state_;
@@ -159,34 +177,77 @@ void ConfigDialog::Run() {
 
 HWND ConfigDialog::AddControl(const char* window_class, const char* text, DWORD style, int x, int y,
                               int width, int height, int id, std::vector<HWND>* page) {
-  HWND control = CreateWindowExA(0, window_class, text, WS_CHILD | WS_VISIBLE | style, x, y, width,
-                                 height, dialog_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+  HWND control = CreateWindowExA(0, window_class, text, WS_CHILD | WS_VISIBLE | style, Scaled(x),
+                                 Scaled(y), Scaled(width), Scaled(height), dialog_,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                  GetModuleHandleA(nullptr), nullptr);
   SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
   if (page != nullptr) page->push_back(control);
+  if (control != nullptr) placed_.push_back({control, {x, y, x + width, y + height}});
   return control;
+}
+
+void ConfigDialog::MakeFonts() {
+  DropFonts();
+  font_ = CreateFontA(-Scaled(12), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                      OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                      DEFAULT_PITCH | FF_SWISS, "Arial");
+  small_font_ = CreateFontA(-Scaled(10), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                            DEFAULT_PITCH | FF_SWISS, "Arial");
+}
+
+void ConfigDialog::DropFonts() {
+  if (font_ != nullptr) DeleteObject(font_);
+  if (small_font_ != nullptr) DeleteObject(small_font_);
+  font_ = nullptr;
+  small_font_ = nullptr;
+}
+
+void ConfigDialog::SizeWindow(const RECT* suggested) {
+  // Client area 306 x 355 at 96 DPI; centred on the screen, or where the system suggests.
+  RECT frame{0, 0, Scaled(kClientWidth), Scaled(kClientHeight)};
+  AdjustWindowRectForDpi(frame, static_cast<DWORD>(GetWindowLongPtrA(dialog_, GWL_STYLE)),
+                         static_cast<DWORD>(GetWindowLongPtrA(dialog_, GWL_EXSTYLE)), dpi_);
+  const int width = frame.right - frame.left;
+  const int height = frame.bottom - frame.top;
+  const int x =
+      suggested != nullptr ? suggested->left : (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+  const int y =
+      suggested != nullptr ? suggested->top : (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+  SetWindowPos(dialog_, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void ConfigDialog::DpiChanged(UINT dpi, const RECT& suggested) {
+  if (dpi == 0 || dpi == dpi_) return;
+  dpi_ = dpi;
+  // The old fonts stay alive until every control has the new ones.
+  const HFONT old_font = font_;
+  const HFONT old_small_font = small_font_;
+  font_ = nullptr;
+  small_font_ = nullptr;
+  MakeFonts();
+  for (const Placed& p : placed_) {
+    SetWindowPos(p.control, nullptr, Scaled(p.design.left), Scaled(p.design.top),
+                 Scaled(p.design.right - p.design.left), Scaled(p.design.bottom - p.design.top),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SendMessageA(p.control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+  }
+  if (old_font != nullptr) DeleteObject(old_font);
+  if (old_small_font != nullptr) DeleteObject(old_small_font);
+  SendMessageA(speed_bar_, TBM_SETTHUMBLENGTH, Scaled(20), 0);
+  SizeWindow(&suggested);
+  InvalidateRect(dialog_, nullptr, TRUE);
 }
 
 void ConfigDialog::FormCreate() {
   // The owner (the display settings) stays disabled while the dialog is open.
   if (owner_ != nullptr) EnableWindow(owner_, FALSE);
 
-  // Client area 306 x 355, centred on the screen.
-  RECT frame{0, 0, kClientWidth, kClientHeight};
-  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrA(dialog_, GWL_STYLE)), FALSE,
-                     static_cast<DWORD>(GetWindowLongPtrA(dialog_, GWL_EXSTYLE)));
-  const int width = frame.right - frame.left;
-  const int height = frame.bottom - frame.top;
-  SetWindowPos(dialog_, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
-               (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height,
-               SWP_NOZORDER | SWP_NOACTIVATE);
-
-  font_ =
-      CreateFontA(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, "Arial");
-  small_font_ =
-      CreateFontA(-10, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, "Arial");
+  // Laid out for the DPI of the monitor the dialog opens on.
+  dpi_ = WindowDpi(dialog_);
+  SizeWindow(nullptr);
+  MakeFonts();
 
   // The scene form, for the built-in background of the "Default" preview.
   scene_ = PlatformScene::Create();
@@ -209,19 +270,28 @@ void ConfigDialog::FormCreate() {
     item.pszText = captions[i].data();
     SendMessageA(page_control_, TCM_INSERTITEMA, i, reinterpret_cast<LPARAM>(&item));
   }
-  RECT page{0, 0, 306, 317};
+  // The pages' area inside the tabs, measured on the real control, back in 96-DPI pixels.
+  RECT page{0, 0, Scaled(306), Scaled(317)};
   SendMessageA(page_control_, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&page));
-  const int px = page.left;
-  const int py = page.top;
-  const int pw = page.right - page.left;
-  const int ph = page.bottom - page.top;
+  const int px = ScaleFromDpi(page.left, dpi_);
+  const int py = ScaleFromDpi(page.top, dpi_);
+  const int pw = ScaleFromDpi(page.right, dpi_) - px;
+  const int ph = ScaleFromDpi(page.bottom, dpi_) - py;
 
-  // "Preferences": the About box on top, the sound box and the speed box at the bottom.
+  // "Preferences": the About box on top, then the zoom box, the sound box and the speed box
+  // at the bottom.
   std::vector<HWND>* first = &pages_[0];
   const int speed_top = py + ph - 68;
   const int sound_top = speed_top - 37;
-  AddControl("BUTTON", "About", BS_GROUPBOX, px, py, pw, sound_top - py, 0, first);
+  const int zoom_top = sound_top - 46;
+  AddControl("BUTTON", "About", BS_GROUPBOX, px, py, pw, zoom_top - py, 0, first);
   AddControl("BUTTON", "", BS_OWNERDRAW | WS_TABSTOP, px + 22, py + 70, 254, 42, kBanner, first);
+  AddControl("BUTTON", "Zoom", BS_GROUPBOX, px, zoom_top, pw, 46, 0, first);
+  zoom_ = AddControl(WC_COMBOBOXA, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, px + 22,
+                     zoom_top + 16, 254, 100, kZoomList, first);
+  for (const char* name : kZoomNames) {
+    SendMessageA(zoom_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+  }
   AddControl("BUTTON", "", BS_GROUPBOX, px, sound_top, pw, 37, 0, first);
   sound_ = AddControl("BUTTON", "Sound", BS_AUTOCHECKBOX | WS_TABSTOP, px + 114, sound_top + 15, 70,
                       17, kSound, first);
@@ -235,7 +305,7 @@ void ConfigDialog::FormCreate() {
                           px + 22, speed_top + 37, 254, kSpeedBarHeight, kSpeedBar, first);
   SendMessageA(speed_bar_, TBM_SETRANGE, TRUE, MAKELPARAM(saver::kSpeedMin, saver::kSpeedMax));
   SendMessageA(speed_bar_, TBM_SETTICFREQ, 1, 0);
-  SendMessageA(speed_bar_, TBM_SETTHUMBLENGTH, 20, 0);
+  SendMessageA(speed_bar_, TBM_SETTHUMBLENGTH, Scaled(20), 0);
 
   // "Background": the four choices in four columns, the black preview panel, and the
   // picture chooser's button at the bottom.
@@ -279,6 +349,7 @@ void ConfigDialog::ShowState() {
                  state_.BackgroundChoice() == i ? BST_CHECKED : BST_UNCHECKED, 0);
   }
   EnableWindow(choose_, state_.ChoosePictureEnabled() ? TRUE : FALSE);
+  SendMessageA(zoom_, CB_SETCURSEL, state_.ZoomChoice(), 0);
   InvalidateRect(panel_, nullptr, TRUE);
 }
 
@@ -333,11 +404,17 @@ void ConfigDialog::DrawBanner(const DRAWITEMSTRUCT& item) {
   const RECT& r = item.rcItem;
   FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
   const bool pressed = (item.itemState & ODS_SELECTED) != 0;
-  const int x = r.left + (r.right - r.left - kBannerWidth) / 2 + (pressed ? 1 : 0);
-  const int y = r.top + (r.bottom - r.top - kBannerHeight) / 2 + (pressed ? 1 : 0);
-  DrawBitmap(dc, x, y, banner_);
+  const int width = Scaled(kBannerWidth);
+  const int height = Scaled(kBannerHeight);
+  const int x = r.left + (r.right - r.left - width) / 2 + (pressed ? 1 : 0);
+  const int y = r.top + (r.bottom - r.top - height) / 2 + (pressed ? 1 : 0);
+  if (dpi_ == kDesignDpi) {
+    DrawBitmap(dc, x, y, banner_);
+  } else {
+    DrawBitmapScaled(dc, {x, y, x + width, y + height}, banner_, true);
+  }
   // The maker's address, small, along the banner's lower edge.
-  RECT text{x, y + kBannerHeight - 12, x + kBannerWidth - 4, y + kBannerHeight};
+  RECT text{x, y + height - Scaled(12), x + width - Scaled(4), y + height};
   HGDIOBJ old_font = SelectObject(dc, small_font_);
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, RGB(200, 210, 230));
@@ -378,6 +455,9 @@ INT_PTR CALLBACK ConfigDialog::DialogProc(HWND dialog, UINT message, WPARAM wpar
         self->RadioGroup1Click(id - kBlack);
       } else if (id == kChoosePicture && code == BN_CLICKED) {
         self->Button3Click();
+      } else if (id == kZoomList && code == CBN_SELCHANGE) {
+        self->state_.SelectZoom(
+            static_cast<std::int32_t>(SendMessageA(self->zoom_, CB_GETCURSEL, 0, 0)));
       } else {
         return FALSE;
       }
@@ -408,6 +488,9 @@ INT_PTR CALLBACK ConfigDialog::DialogProc(HWND dialog, UINT message, WPARAM wpar
     }
     case WM_CLOSE:
       self->FormClose();
+      return TRUE;
+    case WM_DPICHANGED:
+      self->DpiChanged(HIWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
       return TRUE;
     default:
       return FALSE;

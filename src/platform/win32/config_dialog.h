@@ -20,11 +20,14 @@ enum ConfigControl : int {
   kBlack,
 };
 inline constexpr int kChoiceCount = 4;
+// The "Zoom" list on "Preferences", after the background choices' identifiers.
+inline constexpr int kZoomList = kBlack + kChoiceCount;
+inline constexpr int kZoomChoiceCount = 3;
 
 // The configuration mode: the settings dialog, modal, owned by `owner` when that is not null
 // (the display settings' window, which stays disabled while the dialog is open and is
-// enabled and brought to the front after it). OK stores all seven settings, Cancel and the
-// close box store nothing. Returns when the dialog has closed.
+// enabled and brought to the front after it). OK stores all seven settings and "Zoom", Cancel and
+// the close box store nothing. Returns when the dialog has closed.
 void RunConfiguration(HWND owner);
 
 }  // namespace vorn::win32

@@ -5,9 +5,11 @@
 #include "drawing_thread.h"
 #include "gdi.h"
 #include "password.h"
+#include "registry_settings.h"
 #include "saver/command_line.h"
 #include "saver/exit_rules.h"
 #include "saver/saver_thread.h"
+#include "saver/zoom.h"
 #include "scene_form.h"
 
 namespace vorn::win32 {
@@ -28,6 +30,8 @@ class FullScreenWindow final : public saver::FullScreenHost {
   void Show();
   // The scene becomes the run's: it stays until the window object goes.
   void SetScene(std::unique_ptr<PlatformScene> scene) { scene_ = run_.Own(std::move(scene)); }
+  // Where and how the game shows, from "Zoom" and the window's size; known after Create.
+  const saver::ZoomLayout& zoom() const { return zoom_; }
 
   // saver::FullScreenHost
   void StartThread() override;
@@ -47,6 +51,7 @@ class FullScreenWindow final : public saver::FullScreenHost {
 
   HWND window_ = nullptr;
   HDC dc_ = nullptr;  // the window's own device context (CS_OWNDC), valid while it lives
+  saver::ZoomLayout zoom_;
   // The drawing thread and everything its frames use (the scene, the target on dc_): the
   // thread is stopped on closing, and the rest goes with this object.
   saver::SaverRun run_{std::make_unique<DrawingThread>()};
@@ -72,7 +77,15 @@ bool FullScreenWindow::Create() {
   window_ = CreateWindowExA(WS_EX_TOPMOST, kFullScreenClass, kFullScreenCaption, WS_POPUP, 0, 0,
                             GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr,
                             nullptr, GetModuleHandleA(nullptr), this);
-  return window_ != nullptr;
+  if (window_ == nullptr) return false;
+  // The playfield is centred in the whole window (the primary screen).
+  RECT client{};
+  GetClientRect(window_, &client);
+  RegistrySettings backend;
+  saver::TRegIniFile store(backend);
+  zoom_ = saver::ZoomFor(saver::ZoomModeOf(saver::ReadZoomSetting(store)),
+                         {client.left, client.top, client.right, client.bottom});
+  return true;
 }
 
 void FullScreenWindow::Show() {
@@ -86,9 +99,17 @@ void FullScreenWindow::StartThread() {
   if (scene_ == nullptr || dc_ == nullptr) return;
   RECT client{};
   GetClientRect(window_, &client);
+  // Zoomed, the game draws for a screen of the playfield's size, scaled onto the window.
+  gfx::Rect area{0, 0, client.right - client.left, client.bottom - client.top};
+  scene::TargetCanvas* target = nullptr;
+  if (zoom_.scaled) {
+    target = &run_.Make<ZoomedDcTarget>(dc_, area, zoom_);
+    area = {0, 0, saver::kBackgroundWidth, saver::kBackgroundHeight};
+  } else {
+    target = &run_.Make<DcTarget>(dc_);
+  }
   // Without a thread the window stays black and still ends on the user's return.
-  StartDrawing(run_, saver::SaverMode::FullScreen, *scene_, run_.Make<DcTarget>(dc_),
-               gfx::Rect{0, 0, client.right - client.left, client.bottom - client.top});
+  StartDrawing(run_, saver::SaverMode::FullScreen, *scene_, *target, area);
 }
 
 LRESULT CALLBACK FullScreenWindow::WindowProc(HWND window, UINT message, WPARAM wparam,
@@ -165,7 +186,7 @@ void RunFullScreen(HWND owner) {
   {
     FullScreenWindow window;
     if (window.Create()) {
-      window.SetScene(PlatformScene::Create());
+      window.SetScene(PlatformScene::Create(window.zoom().scaled));
       window.Show();
       MSG message;
       while (GetMessageA(&message, nullptr, 0, 0) > 0) {

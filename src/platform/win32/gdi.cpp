@@ -23,6 +23,19 @@ void DrawBitmap(HDC dc, int x, int y, const gfx::Bitmap& bitmap) {
                     bitmap.Pixels().data(), &info, DIB_RGB_COLORS);
 }
 
+void DrawBitmapScaled(HDC dc, const gfx::Rect& to, const gfx::Bitmap& bitmap, bool smooth) {
+  if (bitmap.empty() || to.Width() <= 0 || to.Height() <= 0) return;
+  const BITMAPINFO info = TopDownInfo(bitmap.width(), bitmap.height());
+  const int old_mode = SetStretchBltMode(dc, smooth ? HALFTONE : COLORONCOLOR);
+  // HALFTONE wants the brush origin set again after the mode is chosen.
+  POINT old_origin{};
+  if (smooth) SetBrushOrgEx(dc, 0, 0, &old_origin);
+  StretchDIBits(dc, to.left, to.top, to.Width(), to.Height(), 0, 0, bitmap.width(), bitmap.height(),
+                bitmap.Pixels().data(), &info, DIB_RGB_COLORS, SRCCOPY);
+  if (smooth) SetBrushOrgEx(dc, old_origin.x, old_origin.y, nullptr);
+  if (old_mode != 0) SetStretchBltMode(dc, old_mode);
+}
+
 void DcTarget::FillRect(const gfx::Rect& r, gfx::Color c) {
   HBRUSH brush = CreateSolidBrush(RGB(gfx::Red(c), gfx::Green(c), gfx::Blue(c)));
   const RECT rect{r.left, r.top, r.right, r.bottom};
@@ -34,11 +47,37 @@ void DcTarget::Draw(int x, int y, const gfx::Bitmap& src) {
   DrawBitmap(dc_, x, y, src);
 }
 
+ZoomedDcTarget::ZoomedDcTarget(HDC dc, const gfx::Rect& client, const saver::ZoomLayout& layout)
+    : dc_(dc),
+      client_(client),
+      layout_(layout),
+      picture_(saver::kBackgroundWidth, saver::kBackgroundHeight),
+      canvas_(picture_) {}
+
+void ZoomedDcTarget::FillRect(const gfx::Rect& r, gfx::Color c) {
+  canvas_.FillRect(r, c);
+  if (!window_cleared_) {
+    const RECT all{client_.left, client_.top, client_.right, client_.bottom};
+    ::FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    window_cleared_ = true;
+  }
+  Show();
+}
+
+void ZoomedDcTarget::Draw(int x, int y, const gfx::Bitmap& src) {
+  canvas_.Draw(x, y, src);
+  Show();
+}
+
+void ZoomedDcTarget::Show() {
+  DrawBitmapScaled(dc_, layout_.dest, picture_, layout_.smooth);
+}
+
 std::int32_t ScreenDesktop::ScreenWidth() const {
-  return GetSystemMetrics(SM_CXSCREEN);
+  return playfield_size_ ? saver::kBackgroundWidth : GetSystemMetrics(SM_CXSCREEN);
 }
 std::int32_t ScreenDesktop::ScreenHeight() const {
-  return GetSystemMetrics(SM_CYSCREEN);
+  return playfield_size_ ? saver::kBackgroundHeight : GetSystemMetrics(SM_CYSCREEN);
 }
 
 gfx::Bitmap ReadDc(HDC dc, int x, int y, int width, int height) {

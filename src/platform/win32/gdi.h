@@ -5,7 +5,9 @@
 #include <cstdint>
 
 #include "gfx/bitmap.h"
+#include "gfx/canvas.h"
 #include "saver/background.h"
+#include "saver/zoom.h"
 #include "scene/scene_host.h"
 #include "scene/target.h"
 
@@ -15,6 +17,11 @@ namespace vorn::win32 {
 // 0x00RRGGBB rows from the top, which is exactly a top-down 32-bit DIB, so the pixels go
 // to the device without a copy.
 void DrawBitmap(HDC dc, int x, int y, const gfx::Bitmap& bitmap);
+
+// Draws the whole of `bitmap` scaled into `to` of `dc` (StretchDIBits): smoothed by the
+// system's HALFTONE mode, or nearest pixel in COLORONCOLOR mode, which is what the canvas's
+// own CopyRect reproduces.
+void DrawBitmapScaled(HDC dc, const gfx::Rect& to, const gfx::Bitmap& bitmap, bool smooth);
 
 // A target on a device context that someone else owns and keeps valid while frames are
 // drawn: the full-screen window's or the preview window's. Main thread only.
@@ -29,11 +36,37 @@ class DcTarget final : public scene::TargetCanvas {
   HDC dc_;
 };
 
-// The primary display's size, asked afresh each time (GetSystemMetrics).
+// The full-screen window's target when the zoom scales: the game draws on a picture of the
+// playfield's size in memory, and every frame is stretched onto the window's device into the
+// layout's destination. The rest of the window is painted black with the first fill (the
+// engine's clearing of its view area). Main thread only.
+class ZoomedDcTarget final : public scene::TargetCanvas {
+ public:
+  ZoomedDcTarget(HDC dc, const gfx::Rect& client, const saver::ZoomLayout& layout);
+  void FillRect(const gfx::Rect& r, gfx::Color c) override;
+  void Draw(int x, int y, const gfx::Bitmap& src) override;
+
+ private:
+  void Show();
+
+  HDC dc_;
+  gfx::Rect client_;
+  saver::ZoomLayout layout_;
+  gfx::Bitmap picture_;
+  gfx::Canvas canvas_;
+  bool window_cleared_ = false;
+};
+
+// The primary display's size, asked afresh each time (GetSystemMetrics); or, for a zoomed
+// full screen, a screen of exactly the playfield, which is what the game then draws for.
 class ScreenDesktop final : public scene::Desktop {
  public:
   std::int32_t ScreenWidth() const override;
   std::int32_t ScreenHeight() const override;
+  void UsePlayfieldSize() { playfield_size_ = true; }
+
+ private:
+  bool playfield_size_ = false;
 };
 
 // The whole primary screen as it looks now, read from the screen's device context.

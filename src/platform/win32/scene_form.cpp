@@ -4,8 +4,9 @@
 
 namespace vorn::win32 {
 
-std::unique_ptr<PlatformScene> PlatformScene::Create() {
+std::unique_ptr<PlatformScene> PlatformScene::Create(bool playfield_screen) {
   std::unique_ptr<PlatformScene> scene(new PlatformScene());
+  if (playfield_screen) scene->desktop_.UsePlayfieldSize();
   try {
     RegistrySceneSettings settings;
     scene->form_ = scene::CreateSceneForm(scene->desktop_, &scene->output_, settings);
@@ -21,7 +22,7 @@ PlatformScene::~PlatformScene() {
 }
 
 bool StartDrawing(saver::SaverRun& run, saver::SaverMode mode, PlatformScene& scene,
-                  DcTarget& target, const gfx::Rect& area) {
+                  scene::TargetCanvas& target, const gfx::Rect& area) {
   SystemSleeper& frame_sleeper = run.Make<SystemSleeper>();
   try {
     RegistrySettings settings;

@@ -22,8 +22,9 @@ namespace vorn::win32 {
 class PlatformScene final : public saver::SceneDriver {
  public:
   // Loads the built-in pictures and sounds and runs the form's creation (sound on or off
-  // from "SB"). Null when the built-in assets cannot be decoded.
-  static std::unique_ptr<PlatformScene> Create();
+  // from "SB"). With `playfield_screen` (a zoomed full screen) the game believes in a screen
+  // of exactly the playfield. Null when the built-in assets cannot be decoded.
+  static std::unique_ptr<PlatformScene> Create(bool playfield_screen = false);
   ~PlatformScene() override;
 
   scene::TDlg_Vorn& form() { return *form_; }
@@ -44,6 +45,6 @@ class PlatformScene final : public saver::SceneDriver {
 // store, the screen capture and the picture files are only read by the thread's constructor
 // and go when this returns. False when nothing was started.
 bool StartDrawing(saver::SaverRun& run, saver::SaverMode mode, PlatformScene& scene,
-                  DcTarget& target, const gfx::Rect& area);
+                  scene::TargetCanvas& target, const gfx::Rect& area);
 
 }  // namespace vorn::win32

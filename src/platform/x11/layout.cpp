@@ -2,17 +2,31 @@
 
 #include <algorithm>
 
+#include "saver/zoom.h"
+
 namespace vorn::x11 {
 namespace {
 constexpr std::int32_t kFieldWidth = 800;
 constexpr std::int32_t kFieldHeight = 600;
 }  // namespace
 
-FrameLayout LayoutFor(std::int32_t window_width, std::int32_t window_height, bool fit_playfield) {
+FrameLayout LayoutFor(std::int32_t window_width, std::int32_t window_height, bool fit_playfield,
+                      saver::ZoomMode zoom) {
   const std::int32_t w = std::max<std::int32_t>(window_width, 1);
   const std::int32_t h = std::max<std::int32_t>(window_height, 1);
   FrameLayout layout;
-  if (!fit_playfield || (w >= kFieldWidth && h >= kFieldHeight)) {
+  const bool fits = w >= kFieldWidth && h >= kFieldHeight;
+  if (!fit_playfield || fits) {
+    const saver::ZoomLayout zoomed = saver::ZoomFor(zoom, {0, 0, w, h});
+    if (zoomed.scaled) {
+      layout.logical_width = kFieldWidth;
+      layout.logical_height = kFieldHeight;
+      layout.scaled = true;
+      layout.zoomed = true;
+      layout.smooth = zoomed.smooth;
+      layout.dest = zoomed.dest;
+      return layout;
+    }
     layout.logical_width = w;
     layout.logical_height = h;
     layout.dest = {0, 0, w, h};

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "gfx/color.h"
+#include "saver/settings.h"
 
 namespace vorn::x11 {
 
@@ -17,13 +18,22 @@ namespace vorn::x11 {
 struct FrameLayout {
   std::int32_t logical_width = 0;  // the screen the game draws for
   std::int32_t logical_height = 0;
-  bool scaled = false;  // whether the picture is shrunk into `dest`
+  bool scaled = false;  // whether the picture is scaled into `dest`
+  bool zoomed = false;  // scaled for the user's zoom choice, not to fit a small window
+  bool smooth = false;  // scaled with filtering (the Fill zoom) rather than nearest pixel
   gfx::Rect dest;       // where the logical picture lands in the window
 };
 
 // `fit_playfield` is on in the modes that draw into a given window (xscreensaver's); the
 // full-screen and preview modes always draw as they are (their areas are the screen and the
 // preview window, as on the system the saver was made for). Sizes below 1 count as 1.
-FrameLayout LayoutFor(std::int32_t window_width, std::int32_t window_height, bool fit_playfield);
+//
+// `zoom` is the user's "Zoom" choice, given by the full-screen mode and by the hack modes
+// (where xscreensaver's settings pass it); the preview never zooms. A zoom that scales (see
+// saver::ZoomFor, with the whole window as the area) makes the game draw for a screen of
+// exactly the playfield, scaled into the window; a hack window too small for the playfield
+// keeps the shrinking fit above.
+FrameLayout LayoutFor(std::int32_t window_width, std::int32_t window_height, bool fit_playfield,
+                      saver::ZoomMode zoom = saver::ZoomMode::AsDesigned);
 
 }  // namespace vorn::x11

@@ -26,7 +26,7 @@ void PrintConfiguration(saver::SettingsBackend& file, const std::string& path) {
   saver::TRegIniFile store(file);
   const saver::SaverSettings s = saver::ReadDialogSettings(store);
   const std::string text =
-      x11::DescribeSettings(path, s.Speed, s.SB, s.Type_Scrren, s.NameFile_Background);
+      x11::DescribeSettings(path, s.Speed, s.SB, s.Type_Scrren, s.NameFile_Background, s.Zoom);
   std::fputs(text.c_str(), stdout);
 }
 

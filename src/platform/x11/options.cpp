@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "saver/integer_syntax.h"
+#include "saver/zoom.h"
 
 namespace vorn::x11 {
 namespace {
@@ -132,6 +133,15 @@ LaunchOptions ParseLaunchOptions(const std::vector<std::string>& args) {
           SetBackground(options.overrides, *value);
         }
       }
+    } else if (name == "zoom") {
+      if (const auto value = take_value()) {
+        if (const auto mode = saver::ParseZoomName(*value)) {
+          options.overrides.Zoom = static_cast<std::int32_t>(*mode);
+        } else {
+          options.warnings.push_back("zoom '" + *value +
+                                     "' is not as-designed, sharp or fill; ignored");
+        }
+      }
     } else if (OneOf(name, kIgnoredFlags)) {
       // accepted and dropped
     } else if (OneOf(name, kIgnoredWithValue)) {
@@ -154,7 +164,8 @@ std::uint32_t HackWindow(const LaunchOptions& options, const char* env_window,
 }
 
 std::string DescribeSettings(const std::string& settings_path, std::int32_t speed, bool sound,
-                             std::int32_t background_kind, const std::string& background_file) {
+                             std::int32_t background_kind, const std::string& background_file,
+                             std::int32_t zoom) {
   std::ostringstream out;
   out << "Vorn settings\n"
       << "  file:       " << (settings_path.empty() ? "(no place: HOME is not set)" : settings_path)
@@ -163,11 +174,13 @@ std::string DescribeSettings(const std::string& settings_path, std::int32_t spee
       << "  sound:      " << (sound ? "on" : "off") << "\n"
       << "  background: " << background_kind << ", " << KindName(background_kind);
   if (background_kind == 2) out << " '" << background_file << "'";
-  out << "\n\n"
+  out << "\n"
+      << "  zoom:       " << saver::ZoomNameOf(saver::ZoomModeOf(zoom)) << "\n\n"
       << "Options for one run (the file is not changed):\n"
       << "  --speed N                              0 ... 10\n"
       << "  --sound, --no-sound\n"
-      << "  --background black|desktop|default|FILE\n\n"
+      << "  --background black|desktop|default|FILE\n"
+      << "  --zoom as-designed|sharp|fill          full screen: 1:1, whole steps, or fill\n\n"
       << "Modes:\n"
       << "  vorn /s                  full screen; a key, a click or moving the mouse ends it\n"
       << "  vorn /p WINDOW-ID        preview inside that X window\n"

@@ -15,7 +15,8 @@ struct RunOverrides {
   std::optional<bool> SB;                          // --sound / --no-sound
   std::optional<std::int32_t> Type_Scrren;         // --background black|desktop|default|FILE
   std::optional<std::string> NameFile_Background;  // the FILE of --background FILE
-  bool empty() const { return !Speed && !SB && !Type_Scrren && !NameFile_Background; }
+  std::optional<std::int32_t> Zoom;                // --zoom as-designed|sharp|fill
+  bool empty() const { return !Speed && !SB && !Type_Scrren && !NameFile_Background && !Zoom; }
 };
 
 // What the command line asks for, once xscreensaver's conventions have been taken out.
@@ -57,6 +58,7 @@ std::uint32_t HackWindow(const LaunchOptions& options, const char* env_window,
 // The text printed in the configuration mode: where the settings live, their values, and the
 // options that set them for one run.
 std::string DescribeSettings(const std::string& settings_path, std::int32_t speed, bool sound,
-                             std::int32_t background_kind, const std::string& background_file);
+                             std::int32_t background_kind, const std::string& background_file,
+                             std::int32_t zoom = 0);
 
 }  // namespace vorn::x11

@@ -29,6 +29,8 @@ std::optional<std::string> OverriddenSettings::ReadString(std::string_view secti
     if (SameAscii(name, saver::kBackgroundKindName) && overrides_.Type_Scrren) {
       return std::to_string(*overrides_.Type_Scrren);
     }
+    if (SameAscii(name, saver::kZoomName) && overrides_.Zoom)
+      return std::to_string(*overrides_.Zoom);
     // A kind given without a file ("--background black") must not pick up the stored file.
     if (SameAscii(name, saver::kBackgroundFileName) && overrides_.Type_Scrren) {
       return overrides_.NameFile_Background.value_or("");

@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/x11/x11_display.h"
+#include "saver/zoom.h"
 
 namespace vorn::x11 {
 namespace {
@@ -203,9 +205,109 @@ void WindowPresenter::Put(const gfx::Bitmap& pixels, const gfx::Rect& r) {
   }
 }
 
+std::unique_ptr<RenderScaler> RenderScaler::Create(Display* display, Window window, Visual* visual,
+                                                   int depth) {
+  if (std::getenv("VORN_X11_NO_RENDER") != nullptr) return nullptr;
+  int event_base = 0;
+  int error_base = 0;
+  if (!XRenderQueryExtension(display, &event_base, &error_base)) return nullptr;
+  int major = 0;
+  int minor = 0;
+  // Transforms and filters came with 0.6; the pad repeat with 0.10.
+  if (!XRenderQueryVersion(display, &major, &minor) || (major == 0 && minor < 10)) return nullptr;
+  XRenderPictFormat* format = XRenderFindVisualFormat(display, visual);
+  if (format == nullptr) return nullptr;
+  return std::unique_ptr<RenderScaler>(new RenderScaler(display, window, visual, depth, format));
+}
+
+RenderScaler::RenderScaler(Display* display, Window window, Visual* visual, int depth,
+                           XRenderPictFormat* format)
+    : display_(display), window_(window), visual_(visual), depth_(depth), format_(format) {
+  window_picture_ = XRenderCreatePicture(display_, window_, format_, 0, nullptr);
+}
+
+RenderScaler::~RenderScaler() {
+  // The window may be gone already (a hack's window destroyed by its owner), and its picture
+  // with it: an error here is expected and harmless.
+  ErrorTrap trap(display_);
+  DropPixmap();
+  if (window_picture_ != None) XRenderFreePicture(display_, window_picture_);
+  trap.Check();
+}
+
+void RenderScaler::DropPixmap() {
+  upload_.reset();
+  if (source_ != None) XRenderFreePicture(display_, source_);
+  if (pixmap_ != None) XFreePixmap(display_, pixmap_);
+  source_ = None;
+  pixmap_ = None;
+}
+
+bool RenderScaler::SetLayout(const FrameLayout& layout) {
+  DropPixmap();
+  layout_ = layout;
+  if (!layout.scaled || layout.dest.Width() <= 0 || layout.dest.Height() <= 0) return false;
+  ErrorTrap trap(display_);
+  pixmap_ =
+      XCreatePixmap(display_, window_, static_cast<unsigned>(layout.logical_width),
+                    static_cast<unsigned>(layout.logical_height), static_cast<unsigned>(depth_));
+  XRenderPictureAttributes attributes{};
+  // Samples past the edge repeat the edge, so a filtered border does not fade to nothing.
+  attributes.repeat = RepeatPad;
+  source_ = XRenderCreatePicture(display_, pixmap_, format_, CPRepeat, &attributes);
+  // The transform maps destination pixels back into the picture.
+  XTransform transform{};
+  transform.matrix[0][0] =
+      XDoubleToFixed(static_cast<double>(layout.logical_width) / layout.dest.Width());
+  transform.matrix[1][1] =
+      XDoubleToFixed(static_cast<double>(layout.logical_height) / layout.dest.Height());
+  transform.matrix[2][2] = XDoubleToFixed(1.0);
+  XRenderSetPictureTransform(display_, source_, &transform);
+  const char* filter = layout.smooth ? FilterBilinear : FilterNearest;
+  XRenderSetPictureFilter(display_, source_, filter, nullptr, 0);
+  if (trap.Check() != Success) {
+    DropPixmap();
+    return false;
+  }
+  upload_ = std::make_unique<WindowPresenter>(display_, pixmap_, visual_, depth_);
+  return true;
+}
+
+void RenderScaler::Show(const gfx::Bitmap& picture, const gfx::Rect& changed, bool bars) {
+  if (upload_ == nullptr) return;
+  upload_->Put(picture, changed);
+  const gfx::Rect& d = layout_.dest;
+  if (bars) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display_, window_, &attributes)) {
+      const XRenderColor black{0, 0, 0, 0xFFFF};
+      const int w = attributes.width;
+      const int h = attributes.height;
+      const XRectangle parts[4] = {
+          {0, 0, static_cast<unsigned short>(w), static_cast<unsigned short>(std::max(d.top, 0))},
+          {0, static_cast<short>(d.bottom), static_cast<unsigned short>(w),
+           static_cast<unsigned short>(std::max(h - d.bottom, 0))},
+          {0, static_cast<short>(d.top), static_cast<unsigned short>(std::max(d.left, 0)),
+           static_cast<unsigned short>(d.Height())},
+          {static_cast<short>(d.right), static_cast<short>(d.top),
+           static_cast<unsigned short>(std::max(w - d.right, 0)),
+           static_cast<unsigned short>(d.Height())}};
+      XRenderFillRectangles(display_, PictOpSrc, window_picture_, &black, parts, 4);
+    }
+  }
+  XRenderComposite(display_, PictOpSrc, source_, None, window_picture_, 0, 0, 0, 0, d.left, d.top,
+                   static_cast<unsigned>(d.Width()), static_cast<unsigned>(d.Height()));
+  XFlush(display_);
+}
+
 WindowTarget::WindowTarget(WindowPresenter& presenter, std::int32_t window_width,
-                           std::int32_t window_height, bool fit_playfield)
-    : presenter_(&presenter), fit_playfield_(fit_playfield), canvas_(logical_) {
+                           std::int32_t window_height, bool fit_playfield, saver::ZoomMode zoom,
+                           RenderScaler* scaler)
+    : presenter_(&presenter),
+      scaler_(scaler),
+      fit_playfield_(fit_playfield),
+      zoom_(zoom),
+      canvas_(logical_) {
   window_width_ = -1;  // so that Resize sets everything up
   window_height_ = -1;
   Resize(window_width, window_height);
@@ -227,15 +329,27 @@ void WindowTarget::Draw(int x, int y, const gfx::Bitmap& src) {
   MarkDirty({x, y, x + src.width(), y + src.height()});
 }
 
+void WindowTarget::PresentScaled(bool everything) {
+  if (server_scales_) {
+    const gfx::Rect all{0, 0, logical_.width(), logical_.height()};
+    scaler_->Show(logical_, everything ? all : dirty_, everything);
+    return;
+  }
+  // The whole picture is scaled each time: the frame covers nearly all of it anyway.
+  saver::ZoomLayout zoom;
+  zoom.dest = layout_.dest;
+  zoom.smooth = layout_.smooth;
+  saver::PaintZoomed(scaled_, zoom, logical_);
+  presenter_->Put(scaled_,
+                  everything ? gfx::Rect{0, 0, scaled_.width(), scaled_.height()} : layout_.dest);
+}
+
 void WindowTarget::Present() {
   if (IsEmpty(dirty_)) return;
   if (!layout_.scaled) {
     presenter_->Put(logical_, dirty_);
   } else {
-    // The whole picture is shrunk each time: the frame covers nearly all of it anyway.
-    gfx::Canvas(scaled_).CopyRect(layout_.dest, logical_,
-                                  {0, 0, logical_.width(), logical_.height()});
-    presenter_->Put(scaled_, layout_.dest);
+    PresentScaled(false);
   }
   dirty_ = {};
 }
@@ -244,9 +358,7 @@ void WindowTarget::PresentAll() {
   if (!layout_.scaled) {
     presenter_->Put(logical_, {0, 0, logical_.width(), logical_.height()});
   } else {
-    gfx::Canvas(scaled_).CopyRect(layout_.dest, logical_,
-                                  {0, 0, logical_.width(), logical_.height()});
-    presenter_->Put(scaled_, {0, 0, scaled_.width(), scaled_.height()});
+    PresentScaled(true);
   }
   dirty_ = {};
 }
@@ -256,10 +368,13 @@ bool WindowTarget::Resize(std::int32_t window_width, std::int32_t window_height)
   window_width_ = window_width;
   window_height_ = window_height;
   const FrameLayout old = layout_;
-  layout_ = LayoutFor(window_width, window_height, fit_playfield_);
+  layout_ = LayoutFor(window_width, window_height, fit_playfield_, zoom_);
   // A picture the size of the window: the part the game never draws on stays black.
   logical_ = gfx::Bitmap(layout_.logical_width, layout_.logical_height, gfx::kBlack);
-  scaled_ = layout_.scaled
+  // The server scales a zoomed picture when it can; only otherwise is the window's whole
+  // picture kept here.
+  server_scales_ = layout_.zoomed && scaler_ != nullptr && scaler_->SetLayout(layout_);
+  scaled_ = layout_.scaled && !server_scales_
                 ? gfx::Bitmap(std::max(window_width, 1), std::max(window_height, 1), gfx::kBlack)
                 : gfx::Bitmap();
   dirty_ = {};

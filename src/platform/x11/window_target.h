@@ -2,8 +2,10 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XShm.h>
+#include <X11/extensions/Xrender.h>
 
 #include <cstdint>
+#include <memory>
 
 #include "gfx/bitmap.h"
 #include "gfx/canvas.h"
@@ -13,10 +15,10 @@
 
 namespace vorn::x11 {
 
-// Puts 32-bit pixels onto one window, in the window's own visual and depth. Uses a shared
-// memory image (MIT-SHM) when the server offers it and the attach works, which spares the
-// copy through the socket; plain XPutImage otherwise (a remote display, a server without
-// the extension, a refused segment). Main thread only.
+// Puts 32-bit pixels onto one window (or a pixmap of the window's depth), in the window's own
+// visual and depth. Uses a shared memory image (MIT-SHM) when the server offers it and the attach
+// works, which spares the copy through the socket; plain XPutImage otherwise (a remote display, a
+// server without the extension, a refused segment). Main thread only.
 class WindowPresenter {
  public:
   WindowPresenter(Display* display, Window window, Visual* visual, int depth);
@@ -52,14 +54,55 @@ class WindowPresenter {
   bool true_color_ = true;
 };
 
+// Scales the game's picture into a window on the X server with the RENDER extension: the
+// picture goes into a pixmap of its own size (through a WindowPresenter, so shared memory
+// when there is some), and a composite with a scaling transform puts it into the layout's
+// destination, nearest pixel or bilinear. Made only where the server and the window's visual
+// support it; main thread only.
+class RenderScaler {
+ public:
+  // Null when the server has no RENDER, the visual has no picture format, or the
+  // environment variable VORN_X11_NO_RENDER is set (so tests can reach our own scaler).
+  static std::unique_ptr<RenderScaler> Create(Display* display, Window window, Visual* visual,
+                                              int depth);
+  ~RenderScaler();
+  RenderScaler(const RenderScaler&) = delete;
+  RenderScaler& operator=(const RenderScaler&) = delete;
+
+  // Takes a new layout: a pixmap of the logical size and the transform and filter for dest.
+  bool SetLayout(const FrameLayout& layout);
+  // `changed` of `picture` (logical coordinates) goes into the pixmap; then the whole
+  // picture is composited into the destination. With `bars`, the rest of the window is
+  // painted black first.
+  void Show(const gfx::Bitmap& picture, const gfx::Rect& changed, bool bars);
+
+ private:
+  RenderScaler(Display* display, Window window, Visual* visual, int depth,
+               XRenderPictFormat* format);
+  void DropPixmap();
+
+  Display* display_;
+  Window window_;
+  Visual* visual_;
+  int depth_;
+  XRenderPictFormat* format_;
+  Picture window_picture_ = None;
+  Pixmap pixmap_ = None;
+  Picture source_ = None;
+  std::unique_ptr<WindowPresenter> upload_;
+  FrameLayout layout_;
+};
+
 // The target the scene draws its frames on, for one window: a bitmap of the screen the game
 // believes in (see FrameLayout), shown on the window after each frame. Only what the frame
 // changed is sent; an Expose or a new size sends everything. Main thread only: the scene
 // draws on it inside the frame, the loop presents it right after.
 class WindowTarget final : public scene::TargetCanvas {
  public:
+  // `scaler` may be null: a scaled picture is then scaled here, in memory.
   WindowTarget(WindowPresenter& presenter, std::int32_t window_width, std::int32_t window_height,
-               bool fit_playfield);
+               bool fit_playfield, saver::ZoomMode zoom = saver::ZoomMode::AsDesigned,
+               RenderScaler* scaler = nullptr);
 
   void FillRect(const gfx::Rect& r, gfx::Color c) override;
   void Draw(int x, int y, const gfx::Bitmap& src) override;
@@ -77,15 +120,19 @@ class WindowTarget final : public scene::TargetCanvas {
 
  private:
   void MarkDirty(const gfx::Rect& r);
+  void PresentScaled(bool everything);
 
   WindowPresenter* presenter_;
+  RenderScaler* scaler_;        // used for zoomed layouts when there is one
+  bool server_scales_ = false;  // the current layout is scaled by scaler_
   bool fit_playfield_;
+  saver::ZoomMode zoom_;
   std::int32_t window_width_;
   std::int32_t window_height_;
   FrameLayout layout_;
   gfx::Bitmap logical_;  // what the game drew, logical_width x logical_height
   gfx::Canvas canvas_;
-  gfx::Bitmap scaled_;  // the window's pixels when the picture is shrunk
+  gfx::Bitmap scaled_;  // the window's pixels when the picture is scaled here
   gfx::Rect dirty_;     // in logical coordinates; empty when nothing changed
 };
 

@@ -25,6 +25,7 @@
 #include "saver/saver_thread.h"
 #include "saver/scene_form_driver.h"
 #include "saver/scene_settings.h"
+#include "saver/settings.h"
 #include "scene/game_state.h"
 #include "scene/scene_host.h"
 
@@ -191,6 +192,8 @@ class FullScreenWindow final : public saver::FullScreenHost {
         height_(x.ScreenHeight()),
         desktop_(width_, height_),
         settings_(settings) {
+    saver::TRegIniFile store(settings_);
+    const saver::ZoomMode zoom = saver::ZoomModeOf(saver::ReadZoomSetting(store));
     Display* d = x.display();
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;  // no window manager decorates or moves it
@@ -211,14 +214,21 @@ class FullScreenWindow final : public saver::FullScreenHost {
                     reinterpret_cast<unsigned char*>(&fullscreen), 1);
     invisible_ = InvisibleCursor(d, window_);
 
-    form_ = MakeForm(desktop_, &sound, settings_);
     presenter_ = std::make_unique<WindowPresenter>(d, window_, DefaultVisual(d, x.screen()),
                                                    DefaultDepth(d, x.screen()));
-    target_ = &run_.Make<WindowTarget>(*presenter_, width_, height_, false);
+    scaler_ =
+        RenderScaler::Create(d, window_, DefaultVisual(d, x.screen()), DefaultDepth(d, x.screen()));
+    target_ = &run_.Make<WindowTarget>(*presenter_, width_, height_, false, zoom, scaler_.get());
+    // A zoomed game draws for a screen of the playfield's size.
+    desktop_.Set(target_->layout().logical_width, target_->layout().logical_height);
+    form_ = MakeForm(desktop_, &sound, settings_);
   }
 
   ~FullScreenWindow() override {
     run_.Stop();
+    // The server's scaling objects refer to the window: freed while it still exists (no frame
+    // reaches the target any more).
+    scaler_.reset();
     Display* d = x_.display();
     XUngrabPointer(d, CurrentTime);
     XUngrabKeyboard(d, CurrentTime);
@@ -280,7 +290,7 @@ class FullScreenWindow final : public saver::FullScreenHost {
   // FullScreenHost.
   void StartThread() override {
     StartDrawing(run_, x_.display(), settings_, *form_, *target_, saver::SaverMode::FullScreen,
-                 gfx::Rect{0, 0, width_, height_});
+                 gfx::Rect{0, 0, target_->layout().logical_width, target_->layout().logical_height});
   }
   void StopThread() override { run_.Stop(); }
   // X has no system-wide flag a client sets while it saves the screen; the server's own
@@ -322,7 +332,7 @@ class FullScreenWindow final : public saver::FullScreenHost {
   XConnection& x_;
   std::int32_t width_;
   std::int32_t height_;
-  scene::FixedDesktop desktop_;
+  ResizableDesktop desktop_;
   saver::SettingsBackend& settings_;
   Window window_ = None;
   Cursor invisible_ = None;
@@ -330,8 +340,9 @@ class FullScreenWindow final : public saver::FullScreenHost {
   bool closed_ = false;
   std::unique_ptr<scene::TDlg_Vorn> form_;
   std::unique_ptr<WindowPresenter> presenter_;
+  std::unique_ptr<RenderScaler> scaler_;  // used by target_; outlives it
   // The drawing thread and what only its frames use; the run stops the thread before any of
-  // it goes, and goes itself before the form and the presenter above.
+  // it goes, and goes itself before the form, the presenter and the scaler above.
   DrawingThread* drawing_ = nullptr;
   saver::SaverRun run_{NewDrawingThread(drawing_)};
   WindowTarget* target_ = nullptr;  // owned by run_
@@ -429,12 +440,18 @@ void RunHack(XConnection& x, saver::SettingsBackend& settings, audio::SoundOutpu
   }
   x.Watch(window);
 
+  saver::TRegIniFile store(settings);
+  const saver::ZoomMode zoom = saver::ZoomModeOf(saver::ReadZoomSetting(store));
+  // Used by the target: made first, so it goes after the run.
+  std::unique_ptr<RenderScaler> scaler =
+      RenderScaler::Create(d, window, attributes.visual, attributes.depth);
   // Everything the frames use belongs to the run, which stops the drawing thread before any
   // of it goes.
   DrawingThread* drawing = nullptr;
   saver::SaverRun run(NewDrawingThread(drawing));
   auto& presenter = run.Make<WindowPresenter>(d, window, attributes.visual, attributes.depth);
-  auto& target = run.Make<WindowTarget>(presenter, attributes.width, attributes.height, true);
+  auto& target = run.Make<WindowTarget>(presenter, attributes.width, attributes.height, true, zoom,
+                                        scaler.get());
   auto& desktop =
       run.Make<ResizableDesktop>(target.layout().logical_width, target.layout().logical_height);
   scene::TDlg_Vorn* form = run.Own(MakeForm(desktop, &sound, settings));

@@ -6,6 +6,8 @@
 //   vorn_probe dialog-press ID         the same click, posted: returns at once even when the
 //                                      click opens something modal
 //   vorn_probe dialog-speed N          the speed bar moved to N
+//   vorn_probe dialog-zoom N           the "Zoom" list set to item N, as a user's choice
+//   vorn_probe zoom-state              zoom=N, the "Zoom" list's selected item
 //   vorn_probe where-dialog            x y width height of the dialog on the screen
 //   vorn_probe where ID                x y width height of the control ID on the screen
 //   vorn_probe visible ID              exit code 0 when the control ID is visible, else 3
@@ -224,6 +226,20 @@ int main(int argc, char** argv) {
   if (std::strcmp(command, "visible") == 0 && argc == 3) {
     HWND control = GetDlgItem(dialog, std::atoi(argv[2]));
     return control != nullptr && IsWindowVisible(control) ? 0 : 3;
+  }
+  if (std::strcmp(command, "dialog-zoom") == 0 && argc == 3) {
+    HWND list = GetDlgItem(dialog, vorn::win32::kZoomList);
+    if (list == nullptr) return 1;
+    SendMessageA(list, CB_SETCURSEL, std::atoi(argv[2]), 0);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(vorn::win32::kZoomList, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(list));
+    return 0;
+  }
+  if (std::strcmp(command, "zoom-state") == 0) {
+    HWND list = GetDlgItem(dialog, vorn::win32::kZoomList);
+    if (list == nullptr) return 1;
+    std::printf("zoom=%d\n", static_cast<int>(SendMessageA(list, CB_GETCURSEL, 0, 0)));
+    return 0;
   }
   if (std::strcmp(command, "where-dialog") == 0) {
     RECT rect{};

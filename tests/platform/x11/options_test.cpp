@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/x11/run_settings.h"
+#include "saver/memory_settings.h"
 
 namespace vorn::x11 {
 namespace {
@@ -92,6 +96,40 @@ TEST(LaunchOptions, RunSettings) {
   }
 }
 
+TEST(LaunchOptions, ZoomOverridesTheStoredChoiceForOneRun) {
+  struct Case {
+    std::vector<std::string> args;
+    std::optional<std::int32_t> zoom;
+    bool warned;
+  };
+  const Case cases[] = {
+      {{"--zoom", "as-designed"}, 0, false},
+      {{"--zoom=sharp"}, 1, false},
+      {{"-zoom", "fill"}, 2, false},
+      {{"--zoom", "fill", "--zoom", "sharp"}, 1, false},
+      {{"--zoom", "Fill"}, {}, true},
+      {{"--zoom", "2"}, {}, true},
+      {{"--zoom"}, {}, true},
+  };
+  for (const Case& c : cases) {
+    const LaunchOptions o = ParseLaunchOptions(c.args);
+    SCOPED_TRACE(c.args.back());
+    EXPECT_EQ(o.overrides.Zoom, c.zoom);
+    EXPECT_EQ(!o.warnings.empty(), c.warned);
+    EXPECT_TRUE(o.saver_args.empty());
+  }
+
+  saver::MemorySettings file;
+  file.Set(saver::kSettingsSection, saver::kZoomName, "2");
+  OverriddenSettings stored(file, {});
+  saver::TRegIniFile plain(stored);
+  EXPECT_EQ(saver::ReadZoomSetting(plain), 2);
+  OverriddenSettings run(file, ParseLaunchOptions({"--zoom", "sharp"}).overrides);
+  saver::TRegIniFile overridden(run);
+  EXPECT_EQ(saver::ReadZoomSetting(overridden), 1);
+  EXPECT_EQ(file.Get(saver::kSettingsSection, saver::kZoomName), "2");  // the file unchanged
+}
+
 TEST(LaunchOptions, HackWindowChoice) {
   const std::uint32_t root = 0x1e3;
   LaunchOptions root_only = ParseLaunchOptions({"--root"});
@@ -111,6 +149,8 @@ TEST(DescribeSettings, NamesTheFileTheValuesAndTheOptions) {
     EXPECT_NE(text.find(part), std::string::npos) << part;
   }
   EXPECT_NE(DescribeSettings("", 5, false, 0, "").find("HOME is not set"), std::string::npos);
+  EXPECT_NE(DescribeSettings("", 5, false, 0, "", 2).find("zoom:       fill"), std::string::npos);
+  EXPECT_NE(text.find("--zoom as-designed|sharp|fill"), std::string::npos);
 }
 
 }  // namespace
