@@ -31,7 +31,12 @@ struct ChoiceRow {
   void (*set)(saver::ConfigDialogState&, std::int32_t);
 };
 const std::vector<ChoiceRow>& ChoiceRows() {
-  static const std::vector<ChoiceRow> rows = {};
+  static const std::vector<ChoiceRow> rows = {
+      {"Zoom",
+       {"As designed", "Sharp", "Fill"},
+       [](const saver::ConfigDialogState& state) { return state.ZoomChoice(); },
+       [](saver::ConfigDialogState& state, std::int32_t index) { state.SelectZoom(index); }},
+  };
   return rows;
 }
 
