@@ -12,15 +12,18 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "platform/x11/alsa_output.h"
 #include "platform/x11/frame_hand_off.h"
+#include "platform/x11/monitors.h"
 #include "platform/x11/run_settings.h"
 #include "platform/x11/screen_capture.h"
 #include "platform/x11/window_target.h"
 #include "saver/background.h"
 #include "saver/exit_rules.h"
+#include "saver/monitor_layout.h"
 #include "saver/saver_thread.h"
 #include "saver/scene_form_driver.h"
 #include "saver/scene_settings.h"
@@ -142,9 +145,12 @@ void RunLoop(XConnection& x, PipeHandOff& hand_off, const LoopHandlers& h) {
 
 // The services the drawing thread's constructor and frames reach.
 struct ThreadServices {
+  // `capture_area`: the part of the root the "desktop" background is taken from (root
+  // coordinates); all of it when not given.
   explicit ThreadServices(Display* display, saver::SettingsBackend& settings,
-                          scene::TDlg_Vorn& form)
-      : scene(form), capture(display), settings(&settings), form(&form) {}
+                          scene::TDlg_Vorn& form,
+                          std::optional<gfx::Rect> capture_area = std::nullopt)
+      : scene(form), capture(display, capture_area), settings(&settings), form(&form) {}
   saver::SaverThreadServices View() {
     return {*settings, scene, form->Image4, form->Image1, capture, pictures, frame_sleeper};
   }
@@ -171,14 +177,24 @@ Cursor InvisibleCursor(Display* display, Window window) {
   return cursor;
 }
 
+// The primary monitor's rectangle in root coordinates.
+gfx::Rect PrimaryOnRoot(XConnection& x) {
+  return saver::PrimaryInWindow(ListMonitors(x.display()),
+                                {0, 0, x.ScreenWidth(), x.ScreenHeight()});
+}
+
 // The full-screen window and what its exit rules do to the world.
+//
+// It covers the whole root window, so every monitor goes dark and input anywhere reaches
+// it; the game plays on the primary monitor: the desktop the scene believes in is that
+// monitor, at its place in the window.
 class FullScreenWindow final : public saver::FullScreenHost {
  public:
   FullScreenWindow(XConnection& x, saver::SettingsBackend& settings, audio::SoundOutput& sound)
       : x_(x),
         width_(x.ScreenWidth()),
         height_(x.ScreenHeight()),
-        desktop_(width_, height_),
+        desktop_(PrimaryOnRoot(x)),
         settings_(settings) {
     Display* d = x.display();
     XSetWindowAttributes attributes{};
@@ -204,7 +220,8 @@ class FullScreenWindow final : public saver::FullScreenHost {
     presenter_ = std::make_unique<WindowPresenter>(d, window_, DefaultVisual(d, x.screen()),
                                                    DefaultDepth(d, x.screen()));
     target_ = std::make_unique<WindowTarget>(*presenter_, width_, height_, false);
-    services_ = std::make_unique<ThreadServices>(d, settings_, *form_);
+    // The window lies at the root's origin, so its coordinates are the root's.
+    services_ = std::make_unique<ThreadServices>(d, settings_, *form_, desktop_.PrimaryArea());
   }
 
   ~FullScreenWindow() override {
@@ -376,12 +393,13 @@ void RunPreview(XConnection& x, saver::SettingsBackend& settings, Window parent)
 
   const std::int32_t width = std::max(host.width, 1);
   const std::int32_t height = std::max(host.height, 1);
-  scene::FixedDesktop desktop(x.ScreenWidth(), x.ScreenHeight());
+  const gfx::Rect primary = PrimaryOnRoot(x);
+  scene::FixedDesktop desktop(primary.Width(), primary.Height());
   // The preview plays nothing, so it opens no sound device.
   auto form = MakeForm(desktop, nullptr, settings);
   WindowPresenter presenter(d, child, host.visual, host.depth);
   WindowTarget target(presenter, width, height, false);
-  ThreadServices services(d, settings, *form);
+  ThreadServices services(d, settings, *form, primary);
   bool ended = false;
   {
     DrawingThread drawing;
