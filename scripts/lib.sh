@@ -20,10 +20,12 @@ vorn_install() {
 }
 
 VORN_BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config googletest libgtest-dev libgmock-dev
-  libbenchmark-dev libpng-dev libasound2-dev libx11-dev libxext-dev)
+  libbenchmark-dev libpng-dev libasound2-dev libx11-dev libxext-dev libxrandr-dev libxinerama-dev)
 VORN_TEST_PACKAGES=(g++-mingw-w64-x86-64 wine wine64 xvfb xauth x11-apps x11-utils xdotool clang
   libclang-rt-14-dev)
 # The X11 end-to-end tests: a real xscreensaver, and ImageMagick for their screenshots.
 VORN_TEST_PACKAGES+=(xscreensaver imagemagick procps)
+# Two monitors side by side: Xorg with the dummy driver, xrandr and xsetroot.
+VORN_TEST_PACKAGES+=(xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils)
 
 vorn_jobs() { nproc 2>/dev/null || echo 2; }

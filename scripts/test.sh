@@ -38,6 +38,10 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
 '
 rm -rf "$WINEPREFIX"
 
+step "Two monitors side by side (Xorg dummy driver): vorn /s and vorn.scr /s under Wine"
+bash tests/platform/twomonitor_e2e.sh build/dev/src/platform/x11/vorn \
+  build/dev/tests/platform/x11/x11_probe assets build/windows/src/platform/win32/vorn.scr
+
 step "Fuzzing the readers of outside input, ${FUZZ_SECONDS} s each"
 bash tests/fuzz/run_fuzz.sh bmp_fuzz "$FUZZ_SECONDS"
 bash tests/fuzz/run_fuzz.sh saver_input_fuzz "$FUZZ_SECONDS"

@@ -7,6 +7,7 @@
 #include "password.h"
 #include "saver/command_line.h"
 #include "saver/exit_rules.h"
+#include "saver/monitor_layout.h"
 #include "saver/saver_thread.h"
 #include "scene_form.h"
 
@@ -26,7 +27,13 @@ class FullScreenWindow final : public saver::FullScreenHost {
   // Shows the window: first starts the drawing thread (the "Windows" background is taken
   // from the screen while this window is still hidden), then makes it visible.
   void Show();
-  void SetScene(PlatformScene* scene) { scene_ = scene; }
+  // The scene to play, centred on the primary monitor's place in this window.
+  void SetScene(PlatformScene* scene) {
+    scene_ = scene;
+    if (scene_ != nullptr) {
+      scene_->desktop().SetPrimaryArea(saver::PrimaryInWindow(ListMonitors(), bounds_));
+    }
+  }
 
   // saver::FullScreenHost
   void StartThread() override;
@@ -45,6 +52,7 @@ class FullScreenWindow final : public saver::FullScreenHost {
   LRESULT Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
   HWND window_ = nullptr;
+  gfx::Rect bounds_;  // the window's place: the virtual screen
   HDC dc_ = nullptr;  // the window's own device context (CS_OWNDC), valid while it lives
   std::unique_ptr<DcTarget> target_;
   PlatformScene* scene_ = nullptr;
@@ -66,9 +74,12 @@ bool FullScreenWindow::Create() {
     return RegisterClassA(&window_class);
   }();
   if (kClass == 0) return false;
-  // Covers the primary screen from (0, 0); topmost, so nothing else shows over the saver.
-  window_ = CreateWindowExA(WS_EX_TOPMOST, kFullScreenClass, kFullScreenCaption, WS_POPUP, 0, 0,
-                            GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr,
+  // Covers the virtual screen, every monitor, so all of them go dark and input on any of them
+  // reaches the saver; topmost, so nothing else shows over it. The game plays on the
+  // primary monitor, wherever that lies in the window (SetScene).
+  bounds_ = VirtualScreenRect();
+  window_ = CreateWindowExA(WS_EX_TOPMOST, kFullScreenClass, kFullScreenCaption, WS_POPUP,
+                            bounds_.left, bounds_.top, bounds_.Width(), bounds_.Height(), nullptr,
                             nullptr, GetModuleHandleA(nullptr), this);
   return window_ != nullptr;
 }
