@@ -4,6 +4,7 @@
 #include <X11/extensions/XShm.h>
 
 #include <cstdint>
+#include <span>
 
 #include "gfx/bitmap.h"
 #include "gfx/canvas.h"
@@ -30,7 +31,24 @@ class WindowPresenter {
   // Whether frames go through shared memory; known after the first Put.
   bool UsingShm() const { return shm_attached_; }
 
+  // `pixels` shown with its top-left corner at (x, y) of the window, only the part inside
+  // `clip` (window coordinates). The image is only as large as `pixels`, and it is kept, so
+  // that Repeat can show it again.
+  void PutAt(const gfx::Bitmap& pixels, int x, int y, const gfx::Rect& clip);
+  // PutAt for a picture of which only `parts` (its own coordinates) differ from the one the
+  // last PutAt or PutParts showed at the same place: only those parts are converted and
+  // sent. Anything else (another size or place, no picture yet) is a whole PutAt.
+  void PutParts(const gfx::Bitmap& pixels, int x, int y, const gfx::Rect& clip,
+                std::span<const gfx::Rect> parts);
+  // Shows the last PutAt's picture again where it was (after an Expose); nothing before one.
+  void Repeat();
+  // Fills `r` of the window with `c`; the server draws it, no image is involved.
+  void Fill(const gfx::Rect& r, gfx::Color c);
+
  private:
+  // Sends a part of the image to the window; `wait` waits for the server to have read it.
+  void Send(int src_x, int src_y, int dst_x, int dst_y, int width, int height, bool wait = true);
+  unsigned long PixelOf(gfx::Color c) const;
   bool EnsureImage(int width, int height);
   void DropImage();
   bool CreateShmImage(int width, int height);
@@ -50,6 +68,9 @@ class WindowPresenter {
   int red_drop_ = 0, green_drop_ = 0, blue_drop_ = 0;
   unsigned long fixed_bits_ = 0;  // bits outside the colour masks that must be set (alpha)
   bool true_color_ = true;
+  // The last PutAt: where the image's part `last_part_` went.
+  int last_x_ = 0, last_y_ = 0;
+  gfx::Rect last_part_;
 };
 
 // The target the scene draws its frames on, for one window: a bitmap of the screen the game

@@ -17,6 +17,7 @@
 
 #include "platform/x11/alsa_output.h"
 #include "platform/x11/frame_hand_off.h"
+#include "platform/x11/frame_target.h"
 #include "platform/x11/monitors.h"
 #include "platform/x11/run_settings.h"
 #include "platform/x11/screen_capture.h"
@@ -219,7 +220,7 @@ class FullScreenWindow final : public saver::FullScreenHost {
     form_ = MakeForm(desktop_, &sound, settings_);
     presenter_ = std::make_unique<WindowPresenter>(d, window_, DefaultVisual(d, x.screen()),
                                                    DefaultDepth(d, x.screen()));
-    target_ = std::make_unique<WindowTarget>(*presenter_, width_, height_, false);
+    target_ = std::make_unique<FrameTarget>(*presenter_, width_, height_);
     // The window lies at the root's origin, so its coordinates are the root's.
     services_ = std::make_unique<ThreadServices>(d, settings_, *form_, desktop_.PrimaryArea());
   }
@@ -273,7 +274,7 @@ class FullScreenWindow final : public saver::FullScreenHost {
           break;
       }
     };
-    h.after_frame = [&] { target_->Present(); };
+    h.after_frame = [] {};  // the frame went to the window as it was drawn
     h.on_stop_signal = [&] {
       rules.FormClose();
       closed_ = true;
@@ -340,7 +341,7 @@ class FullScreenWindow final : public saver::FullScreenHost {
   bool closed_ = false;
   std::unique_ptr<scene::TDlg_Vorn> form_;
   std::unique_ptr<WindowPresenter> presenter_;
-  std::unique_ptr<WindowTarget> target_;
+  std::unique_ptr<FrameTarget> target_;
   std::unique_ptr<ThreadServices> services_;
   DrawingThread drawing_;  // last: stopped and joined before everything it draws with goes
 };
