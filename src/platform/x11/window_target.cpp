@@ -141,6 +141,23 @@ bool WindowPresenter::EnsureImage(int width, int height) {
   return true;
 }
 
+bool WindowPresenter::SameLayout() const {
+  const bool native_order =
+      (image_->byte_order == LSBFirst) == (std::endian::native == std::endian::little);
+  return true_color_ && image_->bits_per_pixel == 32 && native_order && red_drop_ == 0 &&
+         green_drop_ == 0 && blue_drop_ == 0 && red_shift_ == 16 && green_shift_ == 8 &&
+         blue_shift_ == 0 && fixed_bits_ == 0;
+}
+
+bool WindowPresenter::Unchanged(const gfx::Bitmap& pixels, const gfx::Rect& r) const {
+  const auto bytes = static_cast<std::size_t>(r.Width()) * 4;
+  for (int y = r.top; y < r.bottom; ++y) {
+    const char* shown = image_->data + y * image_->bytes_per_line + r.left * 4;
+    if (std::memcmp(shown, pixels.Row(y) + r.left, bytes) != 0) return false;
+  }
+  return true;
+}
+
 void WindowPresenter::Convert(const gfx::Bitmap& pixels, const gfx::Rect& r) {
   const bool native_order =
       (image_->byte_order == LSBFirst) == (std::endian::native == std::endian::little);
@@ -218,10 +235,14 @@ void WindowPresenter::PutParts(const gfx::Bitmap& pixels, int x, int y, const gf
     PutAt(pixels, x, y, clip);
     return;
   }
+  // Where the image holds our pixels as they are, a part drawn again the same (the panel, the
+  // banner, a rock that did not move) is found by comparing and not sent at all.
+  const bool comparable = SameLayout();
   bool sent = false;
   for (const gfx::Rect& r : parts) {
     const gfx::Rect part = Intersect(r, visible);
     if (IsEmpty(part)) continue;
+    if (comparable && Unchanged(pixels, part)) continue;
     Convert(pixels, part);
     Send(part.left, part.top, x + part.left, y + part.top, part.Width(), part.Height(), false);
     sent = true;

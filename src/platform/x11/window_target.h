@@ -49,6 +49,10 @@ class WindowPresenter {
   // Sends a part of the image to the window; `wait` waits for the server to have read it.
   void Send(int src_x, int src_y, int dst_x, int dst_y, int width, int height, bool wait = true);
   unsigned long PixelOf(gfx::Color c) const;
+  // Whether the image's pixels are laid out exactly as ours (0x00RRGGBB, native order).
+  bool SameLayout() const;
+  // Whether the image already holds `r` of `pixels`; only meaningful when SameLayout.
+  bool Unchanged(const gfx::Bitmap& pixels, const gfx::Rect& r) const;
   bool EnsureImage(int width, int height);
   void DropImage();
   bool CreateShmImage(int width, int height);
