@@ -20,7 +20,8 @@ vorn_install() {
 }
 
 VORN_BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config googletest libgtest-dev libgmock-dev
-  libbenchmark-dev libpng-dev libasound2-dev libx11-dev libxext-dev libxrender-dev)
+  libbenchmark-dev libpng-dev libasound2-dev libx11-dev libxext-dev libxrender-dev libxrandr-dev
+  libxinerama-dev)
 # The settings window, vorn-settings.
 VORN_BUILD_PACKAGES+=(libgtk-3-dev)
 VORN_TEST_PACKAGES=(g++-mingw-w64-x86-64 wine wine64 xvfb xauth x11-apps x11-utils xdotool clang
@@ -31,5 +32,7 @@ VORN_TEST_PACKAGES+=(xscreensaver imagemagick procps)
 VORN_PACKAGE_PACKAGES=(g++-mingw-w64-x86-64 dpkg-dev file nsis zip)
 # Its test checks the package with lintian and installs it with apt.
 VORN_TEST_PACKAGES+=(lintian "${VORN_PACKAGE_PACKAGES[@]}")
+# Two monitors side by side: Xorg with the dummy driver, xrandr and xsetroot.
+VORN_TEST_PACKAGES+=(xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils)
 
 vorn_jobs() { nproc 2>/dev/null || echo 2; }

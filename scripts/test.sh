@@ -45,6 +45,10 @@ rm -rf "$WINEPREFIX"
 step "Packages: the .deb with lintian and apt, the Windows installer under Wine"
 bash tests/packaging/package_test.sh
 
+step "Two monitors side by side (Xorg dummy driver): vorn /s and vorn.scr /s under Wine"
+bash tests/platform/twomonitor_e2e.sh build/dev/src/platform/x11/vorn \
+  build/dev/tests/platform/x11/x11_probe assets build/windows/src/platform/win32/vorn.scr
+
 step "Fuzzing the readers of outside input, ${FUZZ_SECONDS} s each"
 bash tests/fuzz/run_fuzz.sh bmp_fuzz "$FUZZ_SECONDS"
 bash tests/fuzz/run_fuzz.sh saver_input_fuzz "$FUZZ_SECONDS"

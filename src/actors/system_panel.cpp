@@ -1,5 +1,6 @@
 #include "actors/system_panel.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -45,8 +46,10 @@ void Bar(gfx::Canvas& Canvas, gfx::Color color, std::int32_t y, std::int32_t val
 }  // namespace
 
 std::int32_t TSystemPanel::HalfScreen() {
-  // The one place that asks for the display's width.
-  return scene::PrimaryScreenWidth() / 2;
+  // The one place that asks for the display's width. Past 1024 pixels the middle of the
+  // display would put the label, the wave and the score right of the 800-pixel back buffer,
+  // where they are clipped away; wider displays keep the 1024 layout, whose parts all fit.
+  return std::min(scene::PrimaryScreenWidth(), kWidestLayout) / 2;
 }
 
 void TSystemPanel::Step(gfx::Canvas& Canvas, TActorList& Actors, std::int32_t Index) {

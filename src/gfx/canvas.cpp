@@ -46,9 +46,15 @@ Span Clip(int origin, int length, int limit) {
 // Rows of a round pen end for the small widths, as GDI rasterises them: row r of a
 // w-wide cap covers this many pixels, centred in the w-pixel box.
 const std::vector<int>& RoundCapRows(int width) {
-  static const std::vector<std::vector<int>> kTable = {
-      {}, {1}, {2, 2}, {1, 3, 1}, {2, 4, 4, 2}, {3, 5, 5, 5, 3}, {2, 4, 6, 6, 4, 2},
-      {3, 5, 7, 7, 7, 5, 3}, {4, 6, 8, 8, 8, 8, 6, 4}};
+  static const std::vector<std::vector<int>> kTable = {{},
+                                                       {1},
+                                                       {2, 2},
+                                                       {1, 3, 1},
+                                                       {2, 4, 4, 2},
+                                                       {3, 5, 5, 5, 3},
+                                                       {2, 4, 6, 6, 4, 2},
+                                                       {3, 5, 7, 7, 7, 5, 3},
+                                                       {4, 6, 8, 8, 8, 8, 6, 4}};
   static std::vector<std::vector<int>> larger;
   if (width < static_cast<int>(kTable.size())) return kTable[width];
   // Wider pens never occur in the scene; a disc that fills its box is close enough.
@@ -74,7 +80,9 @@ const std::vector<int>& RoundCapRows(int width) {
 thread_local std::vector<int> scratch_columns;
 thread_local std::vector<unsigned char> scratch_mask;
 
-int RoundHalfAway(double v) { return static_cast<int>(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5)); }
+int RoundHalfAway(double v) {
+  return static_cast<int>(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5));
+}
 
 }  // namespace
 
@@ -91,6 +99,7 @@ void Canvas::FillRect(const Rect& r, Color c) {
   const int right = std::min(x1, dst.width());
   const int bottom = std::min(y1, dst.height());
   if (left >= right || top >= bottom) return;
+  Touched({left, top, right, bottom});
   for (int y = top; y < bottom; ++y) std::fill(dst.Row(y) + left, dst.Row(y) + right, c);
 }
 
@@ -104,6 +113,7 @@ void Canvas::CopyRect(const Rect& to, const Bitmap& src, const Rect& from) {
   const Span xs = Clip(to.left, dw, dst.width());
   const Span ys = Clip(to.top, dh, dst.height());
   if (xs.first >= xs.end || ys.first >= ys.end) return;
+  Touched({to.left + xs.first, to.top + ys.first, to.left + xs.end, to.top + ys.end});
 
   if (sw == dw && sh == dh) {
     // Same size: a plain clipped copy, clipped against the source as well.
@@ -144,6 +154,8 @@ void Canvas::DrawTransparent(int x, int y, const Bitmap& src) {
   const Color key = src.Pixel(0, src.height() - 1);
   const Span xs = Clip(x, src.width(), dst.width());
   const Span ys = Clip(y, src.height(), dst.height());
+  if (xs.first >= xs.end || ys.first >= ys.end) return;
+  Touched({x + xs.first, y + ys.first, x + xs.end, y + ys.end});
   for (int j = ys.first; j < ys.end; ++j) {
     const Color* s = src.Row(j);
     Color* d = dst.Row(y + j) + x;
@@ -160,6 +172,16 @@ void Canvas::Plot(int x, int y) {
 void Canvas::LineTo(int x, int y) {
   const Point from = position_;
   position_ = {x, y};
+  if (damage_ != nullptr) {
+    // Everything a line draws lies within its pen's width (and the rasteriser's margin)
+    // of the box around its end points.
+    const int margin = std::max(pen.width, 1) + 2;
+    const Rect box{std::max(std::min(from.x, x) - margin, 0),
+                   std::max(std::min(from.y, y) - margin, 0),
+                   std::min(std::max(from.x, x) + margin + 1, target_->width()),
+                   std::min(std::max(from.y, y) + margin + 1, target_->height())};
+    Touched(box);
+  }
   if (pen.width <= 1) {
     CosmeticLine(from, {x, y});
   } else {
@@ -219,7 +241,8 @@ void Canvas::WideLine(Point a, Point b) {
   auto set = [&](int px, int py) {
     const int mx = px - left;
     const int my = py - top;
-    if (mx >= 0 && my >= 0 && mx < mw && my < mh) scratch_mask[static_cast<std::size_t>(my) * mw + mx] = 1;
+    if (mx >= 0 && my >= 0 && mx < mw && my < mh)
+      scratch_mask[static_cast<std::size_t>(my) * mw + mx] = 1;
   };
 
   const int dx = b.x - a.x;
@@ -272,7 +295,8 @@ void Canvas::WideLine(Point a, Point b) {
       }
       std::sort(xs, xs + n);
       for (int k = 0; k + 1 < n; k += 2) {
-        for (int px = static_cast<int>(std::ceil(xs[k])); px < std::ceil(xs[k + 1]); ++px) set(px, py);
+        for (int px = static_cast<int>(std::ceil(xs[k])); px < std::ceil(xs[k + 1]); ++px)
+          set(px, py);
       }
     }
   }

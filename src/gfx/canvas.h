@@ -2,6 +2,7 @@
 
 #include "gfx/bitmap.h"
 #include "gfx/color.h"
+#include "gfx/damage.h"
 
 namespace vorn::gfx {
 
@@ -48,13 +49,21 @@ class Canvas {
   void LineTo(int x, int y);
   Point PenPosition() const { return position_; }
 
+  // From now on every operation adds the part of the bitmap it may change to `list`
+  // (null: no tracking, the default). Not owned; it must outlive the tracking.
+  void TrackDamage(DamageList* list) { damage_ = list; }
+
  private:
+  void Touched(const Rect& r) {
+    if (damage_ != nullptr) damage_->Add(r);
+  }
   void Plot(int x, int y);
   void CosmeticLine(Point a, Point b);
   void WideLine(Point a, Point b);
 
   Bitmap* target_;
   Point position_;
+  DamageList* damage_ = nullptr;
 };
 
 }  // namespace vorn::gfx

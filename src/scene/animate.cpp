@@ -18,7 +18,10 @@ const gfx::Bitmap* Required(const gfx::Bitmap* background) {
 TAnimate::TAnimate(const gfx::Bitmap* background)
     : BackBuffer(kFieldWidth, kFieldHeight),
       Background(Required(background)),
-      BackCanvas(BackBuffer) {}
+      BackCanvas(BackBuffer) {
+  changed_.reserve(2 * gfx::DamageList::kMaxRects);
+  BackCanvas.TrackDamage(&drawn_);
+}
 
 void TAnimate::Add(std::unique_ptr<actors::TTor> actor) {
   Actors.Add(std::move(actor));
@@ -33,7 +36,7 @@ void TAnimate::Draw(TargetCanvas& target) {
     TargetCleared = true;
   }
 
-  BackCanvas.Draw(0, 0, *Background);
+  RestoreBackground();
 
   try {
     // The count is read afresh each time round: actors appended by a step are stepped in
@@ -49,8 +52,36 @@ void TAnimate::Draw(TargetCanvas& target) {
     // A failing step ends this frame's pass and the banner; the frame still goes out.
   }
 
-  target.Draw(Game.FieldLeft, Game.FieldTop, BackBuffer);
+  // What differs from the frame sent before: the parts restored to the background and the
+  // parts drawn since. Only worth telling a target that got that frame at the same place.
+  if (!restored_all_ && sent_to_ == &target && sent_x_ == Game.FieldLeft &&
+      sent_y_ == Game.FieldTop) {
+    changed_.insert(changed_.end(), drawn_.rects().begin(), drawn_.rects().end());
+    target.DrawChanged(Game.FieldLeft, Game.FieldTop, BackBuffer, changed_);
+  } else {
+    target.Draw(Game.FieldLeft, Game.FieldTop, BackBuffer);
+  }
+  sent_to_ = &target;
+  sent_x_ = Game.FieldLeft;
+  sent_y_ = Game.FieldTop;
   Game.FieldClear = Game.RockCount == 0;
+}
+
+void TAnimate::RestoreBackground() {
+  changed_.clear();
+  BackCanvas.TrackDamage(nullptr);  // putting the background back is no drawing of a frame
+  restored_all_ = restored_from_ != Background;
+  if (restored_all_) {
+    BackCanvas.Draw(0, 0, *Background);
+    restored_from_ = Background;
+  } else {
+    for (const gfx::Rect& r : drawn_.rects()) {
+      BackCanvas.CopyRect(r, *Background, r);
+      changed_.push_back(r);
+    }
+  }
+  drawn_.Clear();
+  BackCanvas.TrackDamage(&drawn_);
 }
 
 void TAnimate::DrawBanner(const TDlg_Vorn& form) {

@@ -4,11 +4,13 @@
 #include <memory>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "actors/actor_list.h"
 #include "actors/tor.h"
 #include "gfx/bitmap.h"
 #include "gfx/canvas.h"
+#include "gfx/damage.h"
 #include "scene/target.h"
 
 namespace vorn::actors {
@@ -85,6 +87,22 @@ class TAnimate {
 
  private:
   void DrawBanner(const TDlg_Vorn& form);
+  // Puts the background under BackBuffer again: wholly the first time (and whenever the
+  // background is another bitmap), else only where something was drawn since the last time,
+  // which gives the same pixels for a fraction of the copying. Leaves in `changed_` the
+  // parts it restored.
+  void RestoreBackground();
+
+  // What BackCanvas has drawn since the background was last restored (BackCanvas tracks
+  // into it), and the parts of BackBuffer that differ from the frame sent before.
+  gfx::DamageList drawn_;
+  std::vector<gfx::Rect> changed_;
+  bool restored_all_ = true;                    // the last restore copied everything
+  const gfx::Bitmap* restored_from_ = nullptr;  // the background BackBuffer was last filled from
+  // Where the last frame went, so that the next one may send only its changes there.
+  const TargetCanvas* sent_to_ = nullptr;
+  int sent_x_ = 0;
+  int sent_y_ = 0;
 };
 
 }  // namespace vorn::scene

@@ -81,8 +81,12 @@ void TDlg_Vorn::StartScene(const gfx::Rect& area) {
   ViewWidth = area.right - area.left;
   ViewHeight = area.bottom - area.top;
   Game.WaveList = &DXWaveList1;
-  Game.FieldLeft = desktop().ScreenWidth() / 2 - TAnimate::kFieldWidth / 2;
-  Game.FieldTop = desktop().ScreenHeight() / 2 - TAnimate::kFieldHeight / 2;
+  // Centred on the primary display. Where the target is that display alone, its area starts
+  // at (0, 0) and this is screen width div 2 - 400, screen height div 2 - 300; a target that
+  // spans several monitors puts the playfield in the middle of the primary one.
+  const gfx::Rect primary = desktop().PrimaryArea();
+  Game.FieldLeft = primary.left + primary.Width() / 2 - TAnimate::kFieldWidth / 2;
+  Game.FieldTop = primary.top + primary.Height() / 2 - TAnimate::kFieldHeight / 2;
 
   Engine = std::make_unique<TAnimate>(&Image4);
   auto title = MakeTitle(*Engine, &Image1, &Image5, &Image3);

@@ -18,9 +18,10 @@ namespace vorn::scene {
 class TAnimate;
 class TargetCanvas;
 
-// The primary display, as far as the scene needs it: its size in pixels. Each platform
-// implements it once (the Windows screen metrics, the X11 root window); FixedDesktop stands
-// in for tests and the recorder.
+// The primary display, as far as the scene needs it: its size in pixels, and where it lies on
+// the target the frames are drawn on. Each platform implements it once (the Windows screen
+// metrics and monitor list, the X11 monitors); FixedDesktop stands in for tests and the
+// recorder.
 //
 // Called on the main thread only: by StartScene, once, to centre the playfield; by the
 // engine's Draw in every frame, to place the logo banner on a narrow screen; by the status
@@ -31,18 +32,25 @@ class Desktop {
   virtual ~Desktop() = default;
   virtual std::int32_t ScreenWidth() const = 0;
   virtual std::int32_t ScreenHeight() const = 0;
+  // The primary display's rectangle on the target, in the target's coordinates: the
+  // playfield is centred on it. When the target is the primary display alone this is
+  // (0, 0, ScreenWidth, ScreenHeight); a window that covers several monitors finds the
+  // primary one somewhere inside. Read by StartScene, once.
+  virtual gfx::Rect PrimaryArea() const { return {0, 0, ScreenWidth(), ScreenHeight()}; }
 };
 
-// A desktop of a size fixed at construction.
+// A desktop of a size fixed at construction, lying at the target's origin or at a given
+// place on it.
 class FixedDesktop final : public Desktop {
  public:
-  FixedDesktop(std::int32_t width, std::int32_t height) : width_(width), height_(height) {}
-  std::int32_t ScreenWidth() const override { return width_; }
-  std::int32_t ScreenHeight() const override { return height_; }
+  FixedDesktop(std::int32_t width, std::int32_t height) : area_{0, 0, width, height} {}
+  explicit FixedDesktop(const gfx::Rect& primary_area) : area_(primary_area) {}
+  std::int32_t ScreenWidth() const override { return area_.Width(); }
+  std::int32_t ScreenHeight() const override { return area_.Height(); }
+  gfx::Rect PrimaryArea() const override { return area_; }
 
  private:
-  std::int32_t width_;
-  std::int32_t height_;
+  gfx::Rect area_;
 };
 
 // The saver's settings store, as far as the scene reads it. The saver layer adapts its
@@ -86,7 +94,8 @@ class TDlg_Vorn {
   void FormCreate(SettingsReader& settings);
 
   // Sets the scene up on the target area `area` (left, top, right, bottom): the view size,
-  // WaveList, the playfield's place from the primary display's size, the engine with its
+  // WaveList, the playfield's place (centred on the primary display's area on the target,
+  // Desktop::PrimaryArea), the engine with its
   // title and status panel, and the volumes of sound items 7 and 6. Called once, before
   // the first DrawFrame; a second call is refused with std::logic_error.
   void StartScene(const gfx::Rect& area);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <span>
+
 #include "gfx/bitmap.h"
 #include "gfx/color.h"
 
@@ -19,6 +21,16 @@ class TargetCanvas {
   // Draws src unscaled and opaque with its top-left corner at (x, y). Used for the
   // composed 800 x 600 frame in every frame.
   virtual void Draw(int x, int y, const gfx::Bitmap& src) = 0;
+
+  // The same as Draw, for a frame of which only the parts `changed` (src's coordinates)
+  // differ from the frame the previous Draw or DrawChanged of this target put at the same
+  // (x, y). A target that keeps what it was given may send only those parts on; by default
+  // the whole frame is drawn.
+  virtual void DrawChanged(int x, int y, const gfx::Bitmap& src,
+                           std::span<const gfx::Rect> changed) {
+    static_cast<void>(changed);
+    Draw(x, y, src);
+  }
 };
 
 }  // namespace vorn::scene

@@ -131,6 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct Centre {
   int screen_width;
+  int half_screen;
   int score_left;  // the first of the four score cells
   int label_left;
   int wave_left;
@@ -145,14 +146,19 @@ TEST_P(PanelCentre, LabelWaveAndScoreFollowTheDisplaysMiddle) {
   engine_.Wave = 7;
   Game.Score = 1234;
   StepPanel();
-  EXPECT_EQ(TSystemPanel::HalfScreen(), c.screen_width / 2);
-  for (int i = 0; i < 4; ++i) {
-    const int left = c.score_left + 16 * i;
-    EXPECT_EQ(back_.Pixel(left, 23), Digit(i + 1)) << i;
-    EXPECT_EQ(back_.Pixel(left + 15, 23), Digit(i + 1)) << i;
+  EXPECT_EQ(TSystemPanel::HalfScreen(), c.half_screen);
+  if (c.score_left >= 363) {  // right of the "speed" label
+    for (int i = 0; i < 4; ++i) {
+      const int left = c.score_left + 16 * i;
+      EXPECT_EQ(back_.Pixel(left, 23), Digit(i + 1)) << i;
+      EXPECT_EQ(back_.Pixel(left + 15, 23), Digit(i + 1)) << i;
+    }
+    EXPECT_EQ(back_.Pixel(c.score_left - 1, 23), kBack);
+    EXPECT_EQ(back_.Pixel(c.score_left + 64, 23), kBack);
+  } else {
+    // On a narrow display the score lies under the "speed" label, drawn after it.
+    EXPECT_EQ(back_.Pixel(c.score_left, 23), CellColor(testing::kSpeedLabel, 0));
   }
-  EXPECT_EQ(back_.Pixel(c.score_left - 1, 23), kBack);
-  EXPECT_EQ(back_.Pixel(c.score_left + 64, 23), kBack);
   // "LEVEL#", 76 x 16 stretched to 100 x 20 from y 15.
   EXPECT_EQ(back_.Pixel(c.label_left, 20), CellColor(testing::kLevelLabel, 0));
   EXPECT_EQ(back_.Pixel(c.label_left + 99, 34), CellColor(testing::kLevelLabel, 0));
@@ -164,9 +170,13 @@ TEST_P(PanelCentre, LabelWaveAndScoreFollowTheDisplaysMiddle) {
   EXPECT_EQ(back_.Pixel(c.wave_left + 16, 20), kBack) << "one cell only below wave 10";
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PanelCentre,
-                         ::testing::Values(Centre{800, 368, 450, 555},
-                                           Centre{1024, 480, 562, 667}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, PanelCentre,
+    ::testing::Values(Centre{640, 320, 288, 370, 475}, Centre{800, 400, 368, 450, 555},
+                      Centre{1023, 511, 479, 561, 666}, Centre{1024, 512, 480, 562, 667},
+                      // Wider displays keep the 1024 layout.
+                      Centre{1025, 512, 480, 562, 667}, Centre{1280, 512, 480, 562, 667},
+                      Centre{1920, 512, 480, 562, 667}, Centre{3840, 512, 480, 562, 667}));
 
 TEST_F(PanelTest, WavesFromTenShowTwoDigits) {
   AddShip();
@@ -204,15 +214,22 @@ TEST_F(PanelTest, SpeedLabelAndGearDigit) {
   EXPECT_EQ(back_.Pixel(350, 22), Digit(1));
 }
 
-TEST_F(PanelTest, OnAVeryWideDisplayTheMiddlePartsAreClippedAway) {
-  UseScreen(1700);
+TEST_F(PanelTest, OnAVeryWideDisplayEveryPartStaysInsideTheBackBuffer) {
+  // The longest score and a two-digit wave on a 3840 display: the score's last cell, the
+  // label and the wave's second cell all end inside the 800-pixel back buffer.
+  UseScreen(3840);
   AddShip();
-  engine_.Wave = 12;
+  engine_.Wave = 19;
   Game.Score = 987654;
   StepPanel();
   EXPECT_EQ(back_.Pixel(16, 8), CellColor(testing::kShipCells, 0));
   EXPECT_EQ(back_.Pixel(343, 22), Digit(1));
-  for (int x = 400; x < 800; ++x) EXPECT_EQ(back_.Pixel(x, 23), kBack) << x;
+  const int first = 512 - 8 * 6;
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(back_.Pixel(first + 16 * i + 8, 23), Digit(9 - i)) << i;
+  EXPECT_EQ(back_.Pixel(661, 34), CellColor(testing::kLevelLabel, 0));
+  EXPECT_EQ(back_.Pixel(667, 16), Digit(1));
+  EXPECT_EQ(back_.Pixel(698, 27), Digit(9));
+  EXPECT_EQ(back_.Pixel(699, 20), kBack);
 }
 
 }  // namespace

@@ -80,6 +80,30 @@ TEST_F(SceneHostTest, StartSceneCentresThePlayfieldOnThePrimaryDisplay) {
   }
 }
 
+TEST_F(SceneHostTest, StartSceneCentresThePlayfieldOnThePrimaryMonitorOfAWideTarget) {
+  // A window over two monitors: the playfield goes to the middle of the primary one, the
+  // view (cleared black) is the whole window.
+  struct Case {
+    gfx::Rect primary;  // on the target
+    gfx::Rect area;
+    std::int32_t field_left, field_top;
+  };
+  for (const Case c : {Case{{0, 0, 1024, 768}, {0, 0, 2304, 1024}, 112, 84},
+                       Case{{1280, 256, 2304, 1024}, {0, 0, 2304, 1024}, 1392, 340},
+                       Case{{0, 1080, 1920, 2160}, {0, 0, 1920, 2160}, 560, 1320}}) {
+    SCOPED_TRACE(c.field_left);
+    const FixedDesktop desktop(c.primary);
+    Start(desktop, c.area);
+    EXPECT_EQ(form_->ViewWidth, c.area.Width());
+    EXPECT_EQ(form_->ViewHeight, c.area.Height());
+    EXPECT_EQ(Game.FieldLeft, c.field_left);
+    EXPECT_EQ(Game.FieldTop, c.field_top);
+    EXPECT_EQ(PrimaryScreenWidth(), c.primary.Width());
+    EXPECT_EQ(PrimaryScreenHeight(), c.primary.Height());
+    form_.reset();
+  }
+}
+
 TEST_F(SceneHostTest, StartSceneMakesTheEngineWithTitleAndPanel) {
   EXPECT_EQ(Game.WaveList, &form_->DXWaveList1);
   EXPECT_EQ(engine().Background, &form_->Image4);

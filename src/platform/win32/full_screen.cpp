@@ -8,6 +8,7 @@
 #include "registry_settings.h"
 #include "saver/command_line.h"
 #include "saver/exit_rules.h"
+#include "saver/monitor_layout.h"
 #include "saver/saver_thread.h"
 #include "saver/zoom.h"
 #include "scene_form.h"
@@ -28,9 +29,14 @@ class FullScreenWindow final : public saver::FullScreenHost {
   // Shows the window: first starts the drawing thread (the "Windows" background is taken
   // from the screen while this window is still hidden), then makes it visible.
   void Show();
-  // The scene becomes the run's: it stays until the window object goes.
-  void SetScene(std::unique_ptr<PlatformScene> scene) { scene_ = run_.Own(std::move(scene)); }
-  // Where and how the game shows, from "Zoom" and the window's size; known after Create.
+  // The scene becomes the run's: it stays until the window object goes. Unzoomed, it plays
+  // centred on the primary monitor's place in this window; zoomed, it draws for a screen of
+  // the playfield's size that the target scales onto the primary monitor.
+  void SetScene(std::unique_ptr<PlatformScene> scene) {
+    scene_ = run_.Own(std::move(scene));
+    if (scene_ != nullptr && !zoom_.scaled) scene_->desktop().SetPrimaryArea(primary_);
+  }
+  // Where and how the game shows, from "Zoom" and the primary monitor; known after Create.
   const saver::ZoomLayout& zoom() const { return zoom_; }
 
   // saver::FullScreenHost
@@ -50,6 +56,8 @@ class FullScreenWindow final : public saver::FullScreenHost {
   LRESULT Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
   HWND window_ = nullptr;
+  gfx::Rect bounds_;   // the window's place: the virtual screen
+  gfx::Rect primary_;  // the primary monitor, in window coordinates
   HDC dc_ = nullptr;  // the window's own device context (CS_OWNDC), valid while it lives
   saver::ZoomLayout zoom_;
   // The drawing thread and everything its frames use (the scene, the target on dc_): the
@@ -73,18 +81,19 @@ bool FullScreenWindow::Create() {
     return RegisterClassA(&window_class);
   }();
   if (kClass == 0) return false;
-  // Covers the primary screen from (0, 0); topmost, so nothing else shows over the saver.
-  window_ = CreateWindowExA(WS_EX_TOPMOST, kFullScreenClass, kFullScreenCaption, WS_POPUP, 0, 0,
-                            GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr,
+  // Covers the virtual screen, every monitor, so all of them go dark and input on any of them
+  // reaches the saver; topmost, so nothing else shows over it. The game plays on the
+  // primary monitor, wherever that lies in the window (SetScene).
+  bounds_ = VirtualScreenRect();
+  window_ = CreateWindowExA(WS_EX_TOPMOST, kFullScreenClass, kFullScreenCaption, WS_POPUP,
+                            bounds_.left, bounds_.top, bounds_.Width(), bounds_.Height(), nullptr,
                             nullptr, GetModuleHandleA(nullptr), this);
   if (window_ == nullptr) return false;
-  // The playfield is centred in the whole window (the primary screen).
-  RECT client{};
-  GetClientRect(window_, &client);
+  // The playfield is centred on the primary monitor, zoomed or not.
+  primary_ = saver::PrimaryInWindow(ListMonitors(), bounds_);
   RegistrySettings backend;
   saver::TRegIniFile store(backend);
-  zoom_ = saver::ZoomFor(saver::ZoomModeOf(saver::ReadZoomSetting(store)),
-                         {client.left, client.top, client.right, client.bottom});
+  zoom_ = saver::ZoomFor(saver::ZoomModeOf(saver::ReadZoomSetting(store)), primary_);
   return true;
 }
 

@@ -80,6 +80,43 @@ std::int32_t ScreenDesktop::ScreenHeight() const {
   return playfield_size_ ? saver::kBackgroundHeight : GetSystemMetrics(SM_CYSCREEN);
 }
 
+gfx::Rect ScreenDesktop::PrimaryArea() const {
+  return area_ ? *area_ : gfx::Rect{0, 0, ScreenWidth(), ScreenHeight()};
+}
+
+namespace {
+
+BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM list) {
+  MONITORINFO info{};
+  info.cbSize = sizeof(info);
+  if (GetMonitorInfoA(monitor, &info)) {
+    const RECT& r = info.rcMonitor;
+    reinterpret_cast<std::vector<saver::Monitor>*>(list)->push_back(
+        {{r.left, r.top, r.right, r.bottom}, (info.dwFlags & MONITORINFOF_PRIMARY) != 0});
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+std::vector<saver::Monitor> ListMonitors() {
+  std::vector<saver::Monitor> monitors;
+  EnumDisplayMonitors(nullptr, nullptr, &AddMonitor, reinterpret_cast<LPARAM>(&monitors));
+  return monitors;
+}
+
+gfx::Rect VirtualScreenRect() {
+  const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+  const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+  const int width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
+  const int height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+  if (width <= 0 || height <= 0) {
+    // A system without the virtual-screen metrics: the primary screen alone.
+    return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  }
+  return {left, top, left + width, top + height};
+}
+
 gfx::Bitmap ReadDc(HDC dc, int x, int y, int width, int height) {
   if (dc == nullptr || width <= 0 || height <= 0) return {};
   const BITMAPINFO info = TopDownInfo(width, height);
@@ -104,6 +141,8 @@ gfx::Bitmap ReadDc(HDC dc, int x, int y, int width, int height) {
 }
 
 gfx::Bitmap GdiScreenCapture::CaptureScreen() {
+  // The screen's device context spans the virtual screen with the primary monitor's corner
+  // at (0, 0): this reads the primary monitor alone, the screen the game believes in.
   HDC screen = GetDC(nullptr);
   if (screen == nullptr) return {};
   gfx::Bitmap shot =

@@ -3,10 +3,13 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "gfx/bitmap.h"
 #include "gfx/canvas.h"
 #include "saver/background.h"
+#include "saver/monitor_layout.h"
 #include "saver/zoom.h"
 #include "scene/scene_host.h"
 #include "scene/target.h"
@@ -59,17 +62,30 @@ class ZoomedDcTarget final : public scene::TargetCanvas {
 
 // The primary display's size, asked afresh each time (GetSystemMetrics); or, for a zoomed
 // full screen, a screen of exactly the playfield, which is what the game then draws for.
+// Where it lies on the target is (0, 0) with that size, unless the full-screen window, which
+// covers every monitor, has placed it with SetPrimaryArea.
 class ScreenDesktop final : public scene::Desktop {
  public:
   std::int32_t ScreenWidth() const override;
   std::int32_t ScreenHeight() const override;
   void UsePlayfieldSize() { playfield_size_ = true; }
+  gfx::Rect PrimaryArea() const override;
+  // The primary monitor's rectangle in the target's coordinates. Main thread, before the
+  // scene starts.
+  void SetPrimaryArea(const gfx::Rect& area) { area_ = area; }
 
  private:
   bool playfield_size_ = false;
+  std::optional<gfx::Rect> area_;
 };
 
-// The whole primary screen as it looks now, read from the screen's device context.
+// Every monitor of the desktop, in virtual-screen coordinates (the primary one at (0, 0)).
+std::vector<saver::Monitor> ListMonitors();
+
+// The virtual screen, the rectangle around every monitor (SM_XVIRTUALSCREEN ...).
+gfx::Rect VirtualScreenRect();
+
+// The whole primary monitor as it looks now, read from the screen's device context.
 class GdiScreenCapture final : public saver::ScreenCapture {
  public:
   gfx::Bitmap CaptureScreen() override;

@@ -28,6 +28,7 @@ class PlatformScene final : public saver::SceneDriver {
   ~PlatformScene() override;
 
   scene::TDlg_Vorn& form() { return *form_; }
+  ScreenDesktop& desktop() { return desktop_; }
 
   void StartScene(const gfx::Rect& area) override { form_->StartScene(area); }
   void DrawFrame(scene::TargetCanvas& target) override { form_->DrawFrame(target); }

@@ -11,13 +11,13 @@ constexpr std::int32_t kFieldHeight = 600;
 }  // namespace
 
 FrameLayout LayoutFor(std::int32_t window_width, std::int32_t window_height, bool fit_playfield,
-                      saver::ZoomMode zoom) {
+                      saver::ZoomMode zoom, const std::optional<gfx::Rect>& zoom_area) {
   const std::int32_t w = std::max<std::int32_t>(window_width, 1);
   const std::int32_t h = std::max<std::int32_t>(window_height, 1);
   FrameLayout layout;
   const bool fits = w >= kFieldWidth && h >= kFieldHeight;
   if (!fit_playfield || fits) {
-    const saver::ZoomLayout zoomed = saver::ZoomFor(zoom, {0, 0, w, h});
+    const saver::ZoomLayout zoomed = saver::ZoomFor(zoom, zoom_area.value_or(gfx::Rect{0, 0, w, h}));
     if (zoomed.scaled) {
       layout.logical_width = kFieldWidth;
       layout.logical_height = kFieldHeight;

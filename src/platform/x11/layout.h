@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "gfx/color.h"
 #include "saver/settings.h"
@@ -32,8 +33,10 @@ struct FrameLayout {
 // (where xscreensaver's settings pass it); the preview never zooms. A zoom that scales (see
 // saver::ZoomFor, with the whole window as the area) makes the game draw for a screen of
 // exactly the playfield, scaled into the window; a hack window too small for the playfield
-// keeps the shrinking fit above.
+// keeps the shrinking fit above. `zoom_area`, when given, is where a zoomed picture is
+// centred instead of the whole window: the primary monitor of a full screen over several.
 FrameLayout LayoutFor(std::int32_t window_width, std::int32_t window_height, bool fit_playfield,
-                      saver::ZoomMode zoom = saver::ZoomMode::AsDesigned);
+                      saver::ZoomMode zoom = saver::ZoomMode::AsDesigned,
+                      const std::optional<gfx::Rect>& zoom_area = std::nullopt);
 
 }  // namespace vorn::x11

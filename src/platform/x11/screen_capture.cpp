@@ -2,6 +2,7 @@
 
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <bit>
 
 #include "platform/x11/x11_display.h"
@@ -22,29 +23,42 @@ std::uint8_t Channel(unsigned long pixel, unsigned long mask) {
 
 }  // namespace
 
-gfx::Bitmap CaptureWindow(Display* display, Window window) {
+gfx::Bitmap CaptureWindow(Display* display, Window window, std::optional<gfx::Rect> area) {
   XWindowAttributes attributes;
   XImage* image = nullptr;
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
   {
     ErrorTrap trap(display);
     if (!XGetWindowAttributes(display, window, &attributes) || trap.Check() != Success) {
       return {};
     }
-    if (attributes.width <= 0 || attributes.height <= 0) return {};
-    image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
-                      static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    gfx::Rect r{0, 0, attributes.width, attributes.height};
+    if (area) {
+      r = {std::max(r.left, area->left), std::max(r.top, area->top), std::min(r.right, area->right),
+           std::min(r.bottom, area->bottom)};
+    }
+    left = r.left;
+    top = r.top;
+    width = r.Width();
+    height = r.Height();
+    if (width <= 0 || height <= 0) return {};
+    image = XGetImage(display, window, left, top, static_cast<unsigned>(width),
+                      static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (trap.Check() != Success && image != nullptr) {
       XDestroyImage(image);
       image = nullptr;
     }
   }
   if (image == nullptr) return {};
-  gfx::Bitmap bitmap(attributes.width, attributes.height, gfx::kBlack);
+  gfx::Bitmap bitmap(width, height, gfx::kBlack);
   const Visual* visual = attributes.visual;
   if (visual->c_class == TrueColor || visual->c_class == DirectColor) {
-    for (int y = 0; y < attributes.height; ++y) {
+    for (int y = 0; y < height; ++y) {
       gfx::Color* row = bitmap.Row(y);
-      for (int x = 0; x < attributes.width; ++x) {
+      for (int x = 0; x < width; ++x) {
         const unsigned long pixel = XGetPixel(image, x, y);
         row[x] = gfx::Rgb(Channel(pixel, visual->red_mask), Channel(pixel, visual->green_mask),
                           Channel(pixel, visual->blue_mask));
@@ -56,7 +70,7 @@ gfx::Bitmap CaptureWindow(Display* display, Window window) {
 }
 
 gfx::Bitmap RootWindowCapture::CaptureScreen() {
-  return CaptureWindow(display_, DefaultRootWindow(display_));
+  return CaptureWindow(display_, DefaultRootWindow(display_), area_);
 }
 
 }  // namespace vorn::x11

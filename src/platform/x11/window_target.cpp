@@ -143,6 +143,23 @@ bool WindowPresenter::EnsureImage(int width, int height) {
   return true;
 }
 
+bool WindowPresenter::SameLayout() const {
+  const bool native_order =
+      (image_->byte_order == LSBFirst) == (std::endian::native == std::endian::little);
+  return true_color_ && image_->bits_per_pixel == 32 && native_order && red_drop_ == 0 &&
+         green_drop_ == 0 && blue_drop_ == 0 && red_shift_ == 16 && green_shift_ == 8 &&
+         blue_shift_ == 0 && fixed_bits_ == 0;
+}
+
+bool WindowPresenter::Unchanged(const gfx::Bitmap& pixels, const gfx::Rect& r) const {
+  const auto bytes = static_cast<std::size_t>(r.Width()) * 4;
+  for (int y = r.top; y < r.bottom; ++y) {
+    const char* shown = image_->data + y * image_->bytes_per_line + r.left * 4;
+    if (std::memcmp(shown, pixels.Row(y) + r.left, bytes) != 0) return false;
+  }
+  return true;
+}
+
 void WindowPresenter::Convert(const gfx::Bitmap& pixels, const gfx::Rect& r) {
   const bool native_order =
       (image_->byte_order == LSBFirst) == (std::endian::native == std::endian::little);
@@ -191,16 +208,53 @@ void WindowPresenter::Put(const gfx::Bitmap& pixels, const gfx::Rect& r) {
   if (IsEmpty(area)) return;
   if (!EnsureImage(pixels.width(), pixels.height())) return;
   Convert(pixels, area);
-  const unsigned w = static_cast<unsigned>(area.right - area.left);
-  const unsigned h = static_cast<unsigned>(area.bottom - area.top);
+  Send(area.left, area.top, area.left, area.top, area.right - area.left, area.bottom - area.top);
+  last_part_ = {};  // the image no longer holds a PutAt picture
+}
+
+void WindowPresenter::Send(int src_x, int src_y, int dst_x, int dst_y, int width, int height,
+                           bool wait) {
+  const auto w = static_cast<unsigned>(width);
+  const auto h = static_cast<unsigned>(height);
   if (shm_attached_) {
-    XShmPutImage(display_, window_, gc_, image_, area.left, area.top, area.left, area.top, w, h,
-                 False);
+    XShmPutImage(display_, window_, gc_, image_, src_x, src_y, dst_x, dst_y, w, h, False);
     // The server reads the segment when it gets to the request; wait for that before the
     // next frame writes into it.
+    if (wait) XSync(display_, False);
+  } else {
+    XPutImage(display_, window_, gc_, image_, src_x, src_y, dst_x, dst_y, w, h);
+    if (wait) XFlush(display_);
+  }
+}
+
+void WindowPresenter::PutParts(const gfx::Bitmap& pixels, int x, int y, const gfx::Rect& clip,
+                               std::span<const gfx::Rect> parts) {
+  const gfx::Rect visible =
+      Intersect({clip.left - x, clip.top - y, clip.right - x, clip.bottom - y},
+                {0, 0, pixels.width(), pixels.height()});
+  if (image_ == nullptr || image_->width != pixels.width() || image_->height != pixels.height() ||
+      x != last_x_ || y != last_y_ || !(visible == last_part_)) {
+    PutAt(pixels, x, y, clip);
+    return;
+  }
+  // Where the image holds our pixels as they are, a part drawn again the same (the panel, the
+  // banner, a rock that did not move) is found by comparing and not sent at all.
+  const bool comparable = SameLayout();
+  bool sent = false;
+  for (const gfx::Rect& r : parts) {
+    const gfx::Rect part = Intersect(r, visible);
+    if (IsEmpty(part)) continue;
+    if (comparable && Unchanged(pixels, part)) continue;
+    Convert(pixels, part);
+    Send(part.left, part.top, x + part.left, y + part.top, part.Width(), part.Height(), false);
+    sent = true;
+  }
+  if (!sent) return;
+  // As after a single put: the next frame writes into the segment only once the server has
+  // read everything sent from it.
+  if (shm_attached_) {
     XSync(display_, False);
   } else {
-    XPutImage(display_, window_, gc_, image_, area.left, area.top, area.left, area.top, w, h);
     XFlush(display_);
   }
 }
@@ -300,13 +354,54 @@ void RenderScaler::Show(const gfx::Bitmap& picture, const gfx::Rect& changed, bo
   XFlush(display_);
 }
 
+void WindowPresenter::PutAt(const gfx::Bitmap& pixels, int x, int y, const gfx::Rect& clip) {
+  // The part of `pixels` that lands inside the clip, in the picture's own coordinates.
+  const gfx::Rect part = Intersect({clip.left - x, clip.top - y, clip.right - x, clip.bottom - y},
+                                   {0, 0, pixels.width(), pixels.height()});
+  if (IsEmpty(part)) return;
+  if (!EnsureImage(pixels.width(), pixels.height())) return;
+  Convert(pixels, part);
+  Send(part.left, part.top, x + part.left, y + part.top, part.Width(), part.Height());
+  last_x_ = x;
+  last_y_ = y;
+  last_part_ = part;
+}
+
+void WindowPresenter::Repeat() {
+  if (image_ == nullptr || IsEmpty(last_part_)) return;
+  Send(last_part_.left, last_part_.top, last_x_ + last_part_.left, last_y_ + last_part_.top,
+       last_part_.Width(), last_part_.Height());
+}
+
+unsigned long WindowPresenter::PixelOf(gfx::Color c) const {
+  if (!true_color_) {
+    const int luma = (gfx::Red(c) * 3 + gfx::Green(c) * 6 + gfx::Blue(c)) / 10;
+    const int screen = DefaultScreen(display_);
+    return luma >= 128 ? WhitePixel(display_, screen) : BlackPixel(display_, screen);
+  }
+  return (static_cast<unsigned long>(gfx::Red(c) >> red_drop_) << red_shift_) |
+         (static_cast<unsigned long>(gfx::Green(c) >> green_drop_) << green_shift_) |
+         (static_cast<unsigned long>(gfx::Blue(c) >> blue_drop_) << blue_shift_) | fixed_bits_;
+}
+
+void WindowPresenter::Fill(const gfx::Rect& r, gfx::Color c) {
+  const gfx::Rect area{std::min(r.left, r.right), std::min(r.top, r.bottom),
+                       std::max(r.left, r.right), std::max(r.top, r.bottom)};
+  if (IsEmpty(area)) return;
+  XSetForeground(display_, gc_, PixelOf(c));
+  XFillRectangle(display_, window_, gc_, area.left, area.top, static_cast<unsigned>(area.Width()),
+                 static_cast<unsigned>(area.Height()));
+  XFlush(display_);
+}
+
 WindowTarget::WindowTarget(WindowPresenter& presenter, std::int32_t window_width,
                            std::int32_t window_height, bool fit_playfield, saver::ZoomMode zoom,
-                           RenderScaler* scaler)
+                           RenderScaler* scaler, const std::optional<gfx::Rect>& zoom_area)
     : presenter_(&presenter),
       scaler_(scaler),
       fit_playfield_(fit_playfield),
       zoom_(zoom),
+      zoom_area_(zoom_area),
       canvas_(logical_) {
   window_width_ = -1;  // so that Resize sets everything up
   window_height_ = -1;
@@ -368,7 +463,7 @@ bool WindowTarget::Resize(std::int32_t window_width, std::int32_t window_height)
   window_width_ = window_width;
   window_height_ = window_height;
   const FrameLayout old = layout_;
-  layout_ = LayoutFor(window_width, window_height, fit_playfield_, zoom_);
+  layout_ = LayoutFor(window_width, window_height, fit_playfield_, zoom_, zoom_area_);
   // A picture the size of the window: the part the game never draws on stays black.
   logical_ = gfx::Bitmap(layout_.logical_width, layout_.logical_height, gfx::kBlack);
   // The server scales a zoomed picture when it can; only otherwise is the window's whole

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
 
 #include "gfx/bitmap.h"
 #include "gfx/canvas.h"
@@ -32,7 +34,28 @@ class WindowPresenter {
   // Whether frames go through shared memory; known after the first Put.
   bool UsingShm() const { return shm_attached_; }
 
+  // `pixels` shown with its top-left corner at (x, y) of the window, only the part inside
+  // `clip` (window coordinates). The image is only as large as `pixels`, and it is kept, so
+  // that Repeat can show it again.
+  void PutAt(const gfx::Bitmap& pixels, int x, int y, const gfx::Rect& clip);
+  // PutAt for a picture of which only `parts` (its own coordinates) differ from the one the
+  // last PutAt or PutParts showed at the same place: only those parts are converted and
+  // sent. Anything else (another size or place, no picture yet) is a whole PutAt.
+  void PutParts(const gfx::Bitmap& pixels, int x, int y, const gfx::Rect& clip,
+                std::span<const gfx::Rect> parts);
+  // Shows the last PutAt's picture again where it was (after an Expose); nothing before one.
+  void Repeat();
+  // Fills `r` of the window with `c`; the server draws it, no image is involved.
+  void Fill(const gfx::Rect& r, gfx::Color c);
+
  private:
+  // Sends a part of the image to the window; `wait` waits for the server to have read it.
+  void Send(int src_x, int src_y, int dst_x, int dst_y, int width, int height, bool wait = true);
+  unsigned long PixelOf(gfx::Color c) const;
+  // Whether the image's pixels are laid out exactly as ours (0x00RRGGBB, native order).
+  bool SameLayout() const;
+  // Whether the image already holds `r` of `pixels`; only meaningful when SameLayout.
+  bool Unchanged(const gfx::Bitmap& pixels, const gfx::Rect& r) const;
   bool EnsureImage(int width, int height);
   void DropImage();
   bool CreateShmImage(int width, int height);
@@ -52,6 +75,9 @@ class WindowPresenter {
   int red_drop_ = 0, green_drop_ = 0, blue_drop_ = 0;
   unsigned long fixed_bits_ = 0;  // bits outside the colour masks that must be set (alpha)
   bool true_color_ = true;
+  // The last PutAt: where the image's part `last_part_` went.
+  int last_x_ = 0, last_y_ = 0;
+  gfx::Rect last_part_;
 };
 
 // Scales the game's picture into a window on the X server with the RENDER extension: the
@@ -102,7 +128,8 @@ class WindowTarget final : public scene::TargetCanvas {
   // `scaler` may be null: a scaled picture is then scaled here, in memory.
   WindowTarget(WindowPresenter& presenter, std::int32_t window_width, std::int32_t window_height,
                bool fit_playfield, saver::ZoomMode zoom = saver::ZoomMode::AsDesigned,
-               RenderScaler* scaler = nullptr);
+               RenderScaler* scaler = nullptr,
+               const std::optional<gfx::Rect>& zoom_area = std::nullopt);
 
   void FillRect(const gfx::Rect& r, gfx::Color c) override;
   void Draw(int x, int y, const gfx::Bitmap& src) override;
@@ -127,6 +154,7 @@ class WindowTarget final : public scene::TargetCanvas {
   bool server_scales_ = false;  // the current layout is scaled by scaler_
   bool fit_playfield_;
   saver::ZoomMode zoom_;
+  std::optional<gfx::Rect> zoom_area_;  // where a zoomed picture is centred; the window without
   std::int32_t window_width_;
   std::int32_t window_height_;
   FrameLayout layout_;

@@ -12,20 +12,25 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "platform/x11/alsa_output.h"
 #include "platform/x11/frame_hand_off.h"
+#include "platform/x11/frame_target.h"
+#include "platform/x11/monitors.h"
 #include "platform/x11/run_settings.h"
 #include "platform/x11/screen_capture.h"
 #include "platform/x11/window_target.h"
 #include "saver/background.h"
 #include "saver/exit_rules.h"
+#include "saver/monitor_layout.h"
 #include "saver/saver_run.h"
 #include "saver/saver_thread.h"
 #include "saver/scene_form_driver.h"
 #include "saver/scene_settings.h"
 #include "saver/settings.h"
+#include "saver/zoom.h"
 #include "scene/game_state.h"
 #include "scene/scene_host.h"
 
@@ -156,16 +161,24 @@ void RunLoop(XConnection& x, PipeHandOff& hand_off, const LoopHandlers& h) {
 // Starts the drawing thread of `run` in `mode` onto `target` over `area`. The run must own
 // `target` and keep `form` alive; it gets the form's frame entry points and the preview
 // frame's sleeper from here. The screen capture and the picture files serve the thread's
-// constructor only and go when this returns. False when nothing was started.
+// constructor only and go when this returns; `capture_area` is the part of the root the
+// "desktop" background is taken from (root coordinates), all of it when not given. False
+// when nothing was started.
 bool StartDrawing(saver::SaverRun& run, Display* display, saver::SettingsBackend& settings,
                   scene::TDlg_Vorn& form, scene::TargetCanvas& target, saver::SaverMode mode,
-                  const gfx::Rect& area) {
+                  const gfx::Rect& area, std::optional<gfx::Rect> capture_area = std::nullopt) {
   saver::FormSceneDriver& scene = run.Make<saver::FormSceneDriver>(form);
   PlainSleeper& frame_sleeper = run.Make<PlainSleeper>();
-  RootWindowCapture capture(display);
+  RootWindowCapture capture(display, capture_area);
   saver::DiskPictureFiles pictures;
   return run.Start(mode, &target, area,
                    {settings, scene, form.Image4, form.Image1, capture, pictures, frame_sleeper});
+}
+
+// The user's "Zoom" choice, read as every setting is.
+saver::ZoomMode ReadZoomMode(saver::SettingsBackend& settings) {
+  saver::TRegIniFile store(settings);
+  return saver::ZoomModeOf(saver::ReadZoomSetting(store));
 }
 
 std::unique_ptr<scene::TDlg_Vorn> MakeForm(const scene::Desktop& desktop, audio::SoundOutput* sound,
@@ -183,17 +196,29 @@ Cursor InvisibleCursor(Display* display, Window window) {
   return cursor;
 }
 
+// The primary monitor's rectangle in root coordinates.
+gfx::Rect PrimaryOnRoot(XConnection& x) {
+  return saver::PrimaryInWindow(ListMonitors(x.display()),
+                                {0, 0, x.ScreenWidth(), x.ScreenHeight()});
+}
+
 // The full-screen window and what its exit rules do to the world.
+//
+// It covers the whole root window, so every monitor goes dark and input anywhere reaches
+// it; the game plays on the primary monitor: the desktop the scene believes in is that
+// monitor, at its place in the window.
 class FullScreenWindow final : public saver::FullScreenHost {
  public:
   FullScreenWindow(XConnection& x, saver::SettingsBackend& settings, audio::SoundOutput& sound)
       : x_(x),
         width_(x.ScreenWidth()),
         height_(x.ScreenHeight()),
-        desktop_(width_, height_),
+        primary_(PrimaryOnRoot(x)),
+        zoom_mode_(ReadZoomMode(settings)),
+        zoom_(saver::ZoomFor(zoom_mode_, primary_)),
+        desktop_(zoom_.scaled ? gfx::Rect{0, 0, saver::kBackgroundWidth, saver::kBackgroundHeight}
+                              : primary_),
         settings_(settings) {
-    saver::TRegIniFile store(settings_);
-    const saver::ZoomMode zoom = saver::ZoomModeOf(saver::ReadZoomSetting(store));
     Display* d = x.display();
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;  // no window manager decorates or moves it
@@ -216,11 +241,21 @@ class FullScreenWindow final : public saver::FullScreenHost {
 
     presenter_ = std::make_unique<WindowPresenter>(d, window_, DefaultVisual(d, x.screen()),
                                                    DefaultDepth(d, x.screen()));
-    scaler_ =
-        RenderScaler::Create(d, window_, DefaultVisual(d, x.screen()), DefaultDepth(d, x.screen()));
-    target_ = &run_.Make<WindowTarget>(*presenter_, width_, height_, false, zoom, scaler_.get());
-    // A zoomed game draws for a screen of the playfield's size.
-    desktop_.Set(target_->layout().logical_width, target_->layout().logical_height);
+    if (zoom_.scaled) {
+      // The game draws for a screen of the playfield's size, scaled onto the primary monitor
+      // (by the server where it can); the rest of the window stays black.
+      scaler_ = RenderScaler::Create(d, window_, DefaultVisual(d, x.screen()),
+                                     DefaultDepth(d, x.screen()));
+      zoomed_target_ = &run_.Make<WindowTarget>(*presenter_, width_, height_, false, zoom_mode_,
+                                                scaler_.get(), primary_);
+      target_ = zoomed_target_;
+      frame_area_ = {0, 0, zoomed_target_->layout().logical_width,
+                     zoomed_target_->layout().logical_height};
+    } else {
+      frame_target_ = &run_.Make<FrameTarget>(*presenter_, width_, height_);
+      target_ = frame_target_;
+      frame_area_ = {0, 0, width_, height_};
+    }
     form_ = MakeForm(desktop_, &sound, settings_);
   }
 
@@ -263,7 +298,10 @@ class FullScreenWindow final : public saver::FullScreenHost {
           rules.FormMouseMove();
           break;
         case Expose:
-          if (event.xexpose.count == 0) target_->PresentAll();
+          if (event.xexpose.count == 0) {
+            if (frame_target_ != nullptr) frame_target_->PresentAll();
+            if (zoomed_target_ != nullptr) zoomed_target_->PresentAll();
+          }
           break;
         case DestroyNotify:
           if (event.xdestroywindow.window == window_) {
@@ -275,7 +313,10 @@ class FullScreenWindow final : public saver::FullScreenHost {
           break;
       }
     };
-    h.after_frame = [&] { target_->Present(); };
+    // A 1:1 frame went to the window as it was drawn; a zoomed one is scaled now.
+    h.after_frame = [&] {
+      if (zoomed_target_ != nullptr) zoomed_target_->Present();
+    };
     h.on_stop_signal = [&] {
       rules.FormClose();
       closed_ = true;
@@ -289,8 +330,10 @@ class FullScreenWindow final : public saver::FullScreenHost {
 
   // FullScreenHost.
   void StartThread() override {
+    // The window lies at the root's origin, so its coordinates are the root's: the desktop
+    // background is taken from the primary monitor.
     StartDrawing(run_, x_.display(), settings_, *form_, *target_, saver::SaverMode::FullScreen,
-                 gfx::Rect{0, 0, target_->layout().logical_width, target_->layout().logical_height});
+                 frame_area_, primary_);
   }
   void StopThread() override { run_.Stop(); }
   // X has no system-wide flag a client sets while it saves the screen; the server's own
@@ -332,7 +375,12 @@ class FullScreenWindow final : public saver::FullScreenHost {
   XConnection& x_;
   std::int32_t width_;
   std::int32_t height_;
-  ResizableDesktop desktop_;
+  gfx::Rect primary_;  // the primary monitor, in window (= root) coordinates
+  saver::ZoomMode zoom_mode_;
+  saver::ZoomLayout zoom_;
+  // The screen the game believes in: the primary monitor at its place in the window, or,
+  // zoomed, a screen of exactly the playfield.
+  scene::FixedDesktop desktop_;
   saver::SettingsBackend& settings_;
   Window window_ = None;
   Cursor invisible_ = None;
@@ -340,12 +388,17 @@ class FullScreenWindow final : public saver::FullScreenHost {
   bool closed_ = false;
   std::unique_ptr<scene::TDlg_Vorn> form_;
   std::unique_ptr<WindowPresenter> presenter_;
-  std::unique_ptr<RenderScaler> scaler_;  // used by target_; outlives it
+  std::unique_ptr<RenderScaler> scaler_;  // used by a zoomed target; outlives it
   // The drawing thread and what only its frames use; the run stops the thread before any of
   // it goes, and goes itself before the form, the presenter and the scaler above.
   DrawingThread* drawing_ = nullptr;
   saver::SaverRun run_{NewDrawingThread(drawing_)};
-  WindowTarget* target_ = nullptr;  // owned by run_
+  // The target, owned by run_: 1:1 frames sent as drawn, or a zoomed picture scaled after
+  // each frame.
+  scene::TargetCanvas* target_ = nullptr;
+  FrameTarget* frame_target_ = nullptr;
+  WindowTarget* zoomed_target_ = nullptr;
+  gfx::Rect frame_area_;  // the screen the game draws for, on the target
 };
 
 }  // namespace
@@ -397,16 +450,18 @@ void RunPreview(XConnection& x, saver::SettingsBackend& settings, Window parent)
   const std::int32_t width = std::max(host.width, 1);
   const std::int32_t height = std::max(host.height, 1);
   // Everything the frames use belongs to the run, which stops the drawing thread before any
-  // of it goes.
+  // of it goes. The game believes in the primary monitor's size; the desktop background is
+  // taken from that monitor.
   DrawingThread* drawing = nullptr;
   saver::SaverRun run(NewDrawingThread(drawing));
-  auto& desktop = run.Make<scene::FixedDesktop>(x.ScreenWidth(), x.ScreenHeight());
+  const gfx::Rect primary = PrimaryOnRoot(x);
+  auto& desktop = run.Make<scene::FixedDesktop>(primary.Width(), primary.Height());
   // The preview plays nothing, so it opens no sound device.
   scene::TDlg_Vorn& form = *run.Own(MakeForm(desktop, nullptr, settings));
   auto& presenter = run.Make<WindowPresenter>(d, child, host.visual, host.depth);
   auto& target = run.Make<WindowTarget>(presenter, width, height, false);
   StartDrawing(run, d, settings, form, target, saver::SaverMode::Preview,
-               gfx::Rect{0, 0, width, height});
+               gfx::Rect{0, 0, width, height}, primary);
   bool ended = false;
   {
     LoopHandlers h;

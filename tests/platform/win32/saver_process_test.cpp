@@ -213,10 +213,18 @@ TEST(FullScreen, CoversTheScreenTopmostRefusesASecondSaverAndReturnsToItsOwner) 
   ASSERT_NE(window, nullptr);
   RECT rect{};
   GetWindowRect(window, &rect);
-  EXPECT_EQ(rect.left, 0);
-  EXPECT_EQ(rect.top, 0);
-  EXPECT_EQ(rect.right, GetSystemMetrics(SM_CXSCREEN));
-  EXPECT_EQ(rect.bottom, GetSystemMetrics(SM_CYSCREEN));
+  // The whole virtual screen: with one monitor, exactly the screen from (0, 0).
+  const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+  const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+  EXPECT_EQ(rect.left, left);
+  EXPECT_EQ(rect.top, top);
+  EXPECT_EQ(rect.right, left + GetSystemMetrics(SM_CXVIRTUALSCREEN));
+  EXPECT_EQ(rect.bottom, top + GetSystemMetrics(SM_CYVIRTUALSCREEN));
+  if (GetSystemMetrics(SM_CMONITORS) == 1) {
+    EXPECT_EQ(rect.left, 0);
+    EXPECT_EQ(rect.right, GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_EQ(rect.bottom, GetSystemMetrics(SM_CYSCREEN));
+  }
   EXPECT_NE(GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
   const LONG style = GetWindowLongA(window, GWL_STYLE);
   EXPECT_NE(style & WS_POPUP, 0);
