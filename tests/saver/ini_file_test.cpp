@@ -269,7 +269,8 @@ TEST_F(IniFileTest, ABatchWritesEverythingInOneReplacementOnlyOnCommit) {
             "DirNameFileBmp=y\n"
             "DirNameFile_Background=/p/\n"
             "NameFile_Background=/p/a.bmp\n"
-            "Type_Scrren=3\n");
+            "Type_Scrren=3\n"
+            "Zoom=0\n");
   EXPECT_EQ(FolderEntries(dir_), std::vector<std::string>{"settings.ini"});
 }
 
