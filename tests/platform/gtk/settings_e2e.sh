@@ -335,7 +335,7 @@ check "  ... Escape closes the chooser, the window stays" \
   bash -c "kill -0 $VORN_PID && sleep 0.5 && ! xdotool search --onlyvisible --name '^Open\$' >/dev/null"
 keys Return
 closes "Enter"
-printf '[Screen Saver]\nType_Scrren=2\nDirNameFile_Background=%s/\nSpeed=5\nSB=0\nNameFileBmp=\nDirNameFileBmp=\nNameFile_Background=%s/broken.bmp\n' \
+printf '[Screen Saver]\nType_Scrren=2\nDirNameFile_Background=%s/\nSpeed=5\nSB=0\nNameFileBmp=\nDirNameFileBmp=\nNameFile_Background=%s/broken.bmp\nZoom=0\n' \
   "$PICS" "$PICS" >"$WORK/expected"
 check "  ... stores the chosen file, its folder and the picture kind" \
   same_file "$SETTINGS" "$WORK/expected"
@@ -416,7 +416,7 @@ for round in 1 2 3 4 5; do
   sleep "0.0$((RANDOM % 10))"
   [ -n "$child" ] && kill -KILL "$child" 2>/dev/null
   wait_exit "$VORN_PID" 10
-  printf '[Screen Saver]\nSpeed=10\nSB=1\nNameFileBmp=\nDirNameFileBmp=\nDirNameFile_Background=\nNameFile_Background=\nType_Scrren=0\n' \
+  printf '[Screen Saver]\nSpeed=10\nSB=1\nNameFileBmp=\nDirNameFileBmp=\nDirNameFile_Background=\nNameFile_Background=\nType_Scrren=0\nZoom=0\n' \
     >"$WORK/expected"
   if same_file "$SETTINGS" "$WORK/before" || same_file "$SETTINGS" "$WORK/expected"; then
     pass "round $round: the file is whole ($(same_file "$SETTINGS" "$WORK/before" && echo old || echo new)), vorn ended with $RC"
