@@ -28,14 +28,11 @@ void PrintConfiguration(saver::SettingsBackend& file, const std::string& path) {
   std::fputs(text.c_str(), stdout);
 }
 
-std::unique_ptr<x11::XConnection> OpenDisplay(const x11::LaunchOptions& options) {
-  const char* name = options.display ? options.display->c_str() : nullptr;
-  auto x = x11::XConnection::Open(name);
+std::unique_ptr<x11::XConnection> OpenDisplay() {
+  auto x = x11::XConnection::Open(nullptr);
   if (!x) {
     std::fprintf(stderr, "vorn: cannot open the X display %s\n",
-                 name != nullptr
-                     ? name
-                     : (std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "(DISPLAY is not set)"));
+                 std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "(DISPLAY is not set)");
   }
   return x;
 }
@@ -53,7 +50,7 @@ int Run(int argc, char** argv) {
   x11::InstallStopSignals();
 
   if (options.hack()) {
-    auto x = OpenDisplay(options);
+    auto x = OpenDisplay();
     if (!x) return 0;
     const char* env_window = options.root ? std::getenv("XSCREENSAVER_WINDOW") : nullptr;
     const Window window =
@@ -71,14 +68,14 @@ int Run(int argc, char** argv) {
       PrintConfiguration(*file, path);
       return 0;
     case saver::ModeRun::FullScreen: {
-      auto x = OpenDisplay(options);
+      auto x = OpenDisplay();
       if (!x) return 0;
       x11::AlsaOutput sound;
       x11::RunFullScreen(*x, settings, sound);
       return 0;
     }
     case saver::ModeRun::Preview: {
-      auto x = OpenDisplay(options);
+      auto x = OpenDisplay();
       if (!x) return 0;
       x11::RunPreview(*x, settings,
                       static_cast<Window>(static_cast<std::uint32_t>(launch.ParentWindow)));
