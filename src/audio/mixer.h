@@ -25,14 +25,14 @@ namespace vorn::audio {
 // wrapping around or clipping hard.
 //
 // Voices: the pool grows with the plays, so every play sounds to its end beside the
-// earlier ones. Its ceiling, kMaxVoices, exists only to bound memory (about 60 bytes a
+// earlier ones. Its ceiling, kMaxVoices, exists only to bound memory (under 50 bytes a
 // voice) against a runaway caller; the game stays far below it. At the fastest pace (a
-// frame every 5 ms) the longest item (3.16 s) spans 632 frames, and in any such window
-// the scene can start at most: one laser play every third frame (1.1 s long: at most 74
-// at once), one speed change per frame (1.35 s: at most 270), one hit per rock of a wave
-// (20 asteroids split into 320 rocks), a few births, deaths and debris hits. That is
-// under 1000 voices, a quarter of the ceiling. Only a play beyond the ceiling takes over
-// the voice that started longest ago.
+// frame every 5 ms) the longest item (3.16 s) spans 632 frames, and within such a window
+// the scene starts at most one laser play every third frame (1.1 s long: at most 74 at
+// once), one speed change per frame (1.35 s: at most 270), one hit per rock (a wave of 19
+// asteroids makes 304 rocks) and a few births, deaths and debris hits: under 1000 voices,
+// a quarter of the ceiling. A 100 000-frame run at that pace (tests/soak) peaks at about
+// 200. Only a play beyond the ceiling takes over the voice that started longest ago.
 //
 // Threads: SetSound, SetVolume and Play come from the main thread; Render comes from
 // the device back-end's audio thread (or from a test, synchronously). A mutex guards
