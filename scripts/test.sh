@@ -26,6 +26,7 @@ step "Unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 ctest --preset sanitize -j"$jobs"
+bash tests/soak/run_soak.sh build/sanitize/src/platform/headless/vorn-render  # 100000 frames
 
 step "Windows build (MinGW-w64) and its tests under Wine"
 cmake --preset windows >/dev/null

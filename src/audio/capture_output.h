@@ -18,6 +18,8 @@ class CaptureOutput final : public SoundOutput {
   void Stop() override;
   bool started() const { return mixer_ != nullptr; }
   int start_calls() const { return start_calls_; }
+  // The mixer it renders from while started, else null.
+  const Mixer* mixer() const { return mixer_; }
 
   // Renders `frames` frames from the mixer: frames * Mixer::kChannels interleaved
   // samples. While not started the device is silent and the result is empty.

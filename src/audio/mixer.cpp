@@ -29,7 +29,9 @@ std::int16_t ToSample(float x) {
 
 }  // namespace
 
-Mixer::Mixer(int output_rate) : output_rate_(std::max(1, output_rate)) {}
+Mixer::Mixer(int output_rate) : output_rate_(std::max(1, output_rate)) {
+  voices_.reserve(kReservedVoices);
+}
 
 float Mixer::GainOf(int centibels) {
   if (centibels >= 0) return 1.0f;
@@ -65,16 +67,23 @@ void Mixer::Play(int slot) {
   const Slot& source = slots_[slot];
   if (!source.sound || source.sound->samples.empty() || source.step == 0) return;
   Voice* voice = nullptr;
+  int active = 0;
   for (Voice& v : voices_) {
-    if (!v.active) {
+    if (v.active) {
+      ++active;
+    } else if (voice == nullptr) {
       voice = &v;
-      break;
     }
+  }
+  if (voice == nullptr && voices_.size() < static_cast<std::size_t>(kMaxVoices)) {
+    voice = &voices_.emplace_back();
   }
   if (voice == nullptr) {
     voice = &*std::min_element(voices_.begin(), voices_.end(), [](const Voice& a, const Voice& b) {
       return a.started < b.started;
     });
+  } else {
+    peak_voices_ = std::max(peak_voices_, active + 1);
   }
   former = std::exchange(voice->sound, source.sound);
   voice->position = 0;
@@ -93,6 +102,11 @@ int Mixer::ActiveVoices() const {
   std::lock_guard lock(mutex_);
   return static_cast<int>(
       std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.active; }));
+}
+
+int Mixer::PeakVoices() const {
+  std::lock_guard lock(mutex_);
+  return peak_voices_;
 }
 
 void Mixer::MixBlock(float* mix, int frames) {

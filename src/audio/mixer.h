@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "audio/wav.h"
 
@@ -23,21 +24,29 @@ namespace vorn::audio {
 // bends smoothly toward full scale above it, so piled-up explosions saturate instead of
 // wrapping around or clipping hard.
 //
-// Voice cap: at most kMaxVoices voices play at once. A Play() when all are busy takes
-// over the voice that started longest ago. The cap is far above what the scene needs
-// (the laser's 1.1 s item at one shot every 15 ms is about 73 voices, almost all of them
-// in the item's silent tail, which is exactly what an oldest-first drop loses first).
+// Voices: the pool grows with the plays, so every play sounds to its end beside the
+// earlier ones. Its ceiling, kMaxVoices, exists only to bound memory (under 50 bytes a
+// voice) against a runaway caller; the game stays far below it. At the fastest pace (a
+// frame every 5 ms) the longest item (3.16 s) spans 632 frames, and within such a window
+// the scene starts at most one laser play every third frame (1.1 s long: at most 74 at
+// once), one speed change per frame (1.35 s: at most 270), one hit per rock (a wave of 19
+// asteroids makes 304 rocks) and a few births, deaths and debris hits: under 1000 voices,
+// a quarter of the ceiling. A 100 000-frame run at that pace (tests/soak) peaks at about
+// 200. Only a play beyond the ceiling takes over the voice that started longest ago.
 //
 // Threads: SetSound, SetVolume and Play come from the main thread; Render comes from
 // the device back-end's audio thread (or from a test, synchronously). A mutex guards
 // the voices and slots; Render holds it for one block and never allocates or frees
 // memory (a finished voice keeps its reference to the sound until its voice is reused
-// on the main thread, so the last reference to a sound is never dropped in Render).
+// on the main thread, so the last reference to a sound is never dropped in Render). The
+// pool only grows inside Play, under the mutex, so Render sees a stable vector.
 class Mixer {
  public:
   static constexpr int kDefaultOutputRate = 44100;
   static constexpr int kChannels = 2;
-  static constexpr int kMaxVoices = 64;
+  static constexpr int kMaxVoices = 4096;
+  // Voices ready without allocating: more than the scene uses in ordinary play.
+  static constexpr int kReservedVoices = 128;
   static constexpr int kSlotCount = 16;
   static constexpr float kLimiterKnee = 24576.0f;  // -2.5 dBFS
 
@@ -66,6 +75,9 @@ class Mixer {
 
   // Number of voices that have not yet reached the end of their sound.
   int ActiveVoices() const;
+
+  // The most voices that were ever active at once since construction.
+  int PeakVoices() const;
 
   // Writes `frames` frames (frames * kChannels samples) of the mix to `out`, advancing
   // every voice. Audio thread of the device back-end, or a test.
@@ -96,8 +108,9 @@ class Mixer {
   const int output_rate_;
   mutable std::mutex mutex_;
   std::array<Slot, kSlotCount> slots_;
-  std::array<Voice, kMaxVoices> voices_;
+  std::vector<Voice> voices_;  // grows up to kMaxVoices, never shrinks
   std::uint64_t play_count_ = 0;
+  int peak_voices_ = 0;
   std::array<float, kBlockFrames> block_{};
 };
 

@@ -113,6 +113,32 @@ INSTANTIATE_TEST_SUITE_P(
         Motion{ActorClass::TOscRocket, 10, 10, -0.4, -5.9, 11, 4, 1.0, -5.9},
         Motion{ActorClass::TOscRocket, 736, 536, 1.0, 1.0, 735, 535, -1.0, -1.0}));
 
+TEST_F(FragmentsTest, SmallDebrisBouncesWithItsOwnThirtyTwoPixels) {
+  // The ship makes the third to fifth pieces 32 x 32 after Setup; their right and bottom
+  // bounces then use 32, not the 64 of Setup: at 740 and 540 a 64-pixel piece would turn.
+  struct Case {
+    int x, y;
+    int want_x, want_y;
+    double want_dx, want_dy;
+  };
+  for (const Case c : {Case{740, 540, 742, 542, 2.0, 2.0}, Case{766, 566, 768, 568, 2.0, 2.0},
+                       Case{767, 567, 765, 565, -2.0, -2.0}}) {
+    SCOPED_TRACE(::testing::Message() << c.x << "," << c.y);
+    TActorList list;
+    list.Add(Make<TOscRocket>(0, c.x, c.y, 2.0, 2.0));
+    TTor& piece = list[0];
+    piece.Width = piece.Height = 32;
+    piece.SheetColumns = 12;
+    piece.SheetTop = 1248;
+    StepFirst(list);
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(piece.X, c.want_x);
+    EXPECT_EQ(piece.Y, c.want_y);
+    EXPECT_EQ(piece.DX, c.want_dx);
+    EXPECT_EQ(piece.DY, c.want_dy);
+  }
+}
+
 TEST_F(FragmentsTest, FrameCyclesAndTheDrawnCellFollowsIt) {
   TActorList list;
   list.Add(Make<TOscoloc1>(10, 100, 100, 1.0, 1.0));

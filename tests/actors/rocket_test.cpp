@@ -291,6 +291,28 @@ TEST_F(RocketTest, EachOfTheSevenPointsTouches) {
   }
 }
 
+TEST_F(RocketTest, AMovingShipTestsWhereItStoodBeforeThisStepsMove) {
+  // Heading 9 at speed 4: the ship moves from (300, 300) to (296, 300). Its points before the
+  // move lie on the row y = 332 at x 300, 316, 332, 348 and 364; after it they would lie at
+  // 296, 312, 328, 344 and 360. A splinter from x 361 to 377 holds only the old 364; one from
+  // x 281 to 297 holds only the new 296.
+  struct Case {
+    int rock_x;
+    bool touches;
+  };
+  for (const Case c : {Case{361, true}, Case{281, false}}) {
+    SCOPED_TRACE(c.rock_x);
+    engine_.Actors.Clear();
+    TRocket& ship = AddShip(300, 300, 9);
+    ship.Speed = 4;
+    TTor& rock = AddRock<TOscoloc2>(c.rock_x, 324);
+    StepShip();
+    EXPECT_EQ(ship.X, 296) << "the ship did move in this step";
+    EXPECT_EQ(ship.Health, c.touches ? 96 : 100);
+    EXPECT_EQ(rock.Exploding, c.touches);
+  }
+}
+
 TEST_F(RocketTest, APointOnTheRocksEdgeDoesNotTouch) {
   // Heading 9: the points lie on the row y = 332, at x 300, 316, 332, 348 and 364.
   TRocket& ship = AddShip(300, 300, 9);

@@ -100,6 +100,30 @@ TEST_F(RouteTest, ActiveShotDrawsARedStreakToItsNextPosition) {
   EXPECT_EQ(back_.Pixel(80, 100), kBack) << "nothing behind its position";
 }
 
+TEST_F(RouteTest, TheStreakEndsAtTheNextPositionInEveryDirection) {
+  // After the move the shot is at (x + dx, y + dy); its streak reaches (x + 2 dx, y + 2 dy),
+  // no shorter and no longer: the pixel one step before that end is red, three steps past it
+  // is not.
+  struct Case {
+    int x, y, dx, dy;
+  };
+  for (const Case c : {Case{100, 300, 25, 0}, Case{400, 300, -25, 0}, Case{400, 400, 0, -25},
+                       Case{200, 100, 0, 25}}) {
+    SCOPED_TRACE(::testing::Message() << c.dx << "," << c.dy);
+    back_ = gfx::Bitmap(800, 600, kBack);
+    TActorList list;
+    TTor& shot = Shoot(list, c.x, c.y, c.dx, c.dy);
+    shot.Step(canvas_, list, 0);
+    ASSERT_EQ(list.Count(), 1);
+    const int ux = c.dx / 25, uy = c.dy / 25;  // one pixel along the flight
+    const int end_x = c.x + 2 * c.dx, end_y = c.y + 2 * c.dy;
+    EXPECT_EQ(back_.Pixel(end_x - ux, end_y - uy), gfx::kRed);
+    EXPECT_EQ(back_.Pixel(end_x + 3 * ux, end_y + 3 * uy), kBack);
+    EXPECT_EQ(back_.Pixel(c.x + c.dx + 2 * ux, c.y + c.dy + 2 * uy), gfx::kRed);
+    EXPECT_EQ(back_.Pixel(c.x + c.dx - 3 * ux, c.y + c.dy - 3 * uy), kBack);
+  }
+}
+
 TEST_F(RouteTest, LeavingShotStillDrawsButStrikesNothing) {
   TActorList list;
   TTor& shot = Shoot(list, 740, 300, 30, 0);  // at 770, next 800: leaves

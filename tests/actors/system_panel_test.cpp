@@ -129,6 +129,20 @@ INSTANTIATE_TEST_SUITE_P(
                       // An exploding ship: the health line runs off to the left.
                       Bars{0, TRocket::kExploding, gfx::kRed, 0, gfx::kRed, -1243}));
 
+TEST_F(PanelTest, TheBarsLieOverTheLifeIcons) {
+  // Five icons fill x 0 ... 159 down to y 31, and the energy bar (4 pixels about y 30) runs
+  // over their bottom rows from x 0 to 160: drawn after the icons, the bar shows.
+  TRocket& ship = AddShip();
+  engine_.Lives = 5;
+  ship.Energy = 1000;
+  StepPanel();
+  for (int x = 0; x < 160; ++x) {
+    ASSERT_EQ(back_.Pixel(x, 29), gfx::kYellow) << x;
+    ASSERT_EQ(back_.Pixel(x, 30), gfx::kYellow) << x;
+    ASSERT_EQ(back_.Pixel(x, 20), CellColor(testing::kShipCells, 0)) << x;
+  }
+}
+
 struct Centre {
   int screen_width;
   int half_screen;

@@ -165,7 +165,28 @@ TEST_F(MixerTest, LimiterIsTransparentBelowTheKneeAndMonotonicAbove) {
   EXPECT_LT(three, 32767);
 }
 
-TEST_F(MixerTest, BeyondTheCapTheOldestVoiceGivesWay) {
+TEST_F(MixerTest, AThousandPlaysAllSoundTogetherToTheirEnd) {
+  // More than the scene can start within its longest sound, and far more than a fixed
+  // pool of 64 voices: the first play must still sound when the last one starts.
+  constexpr int kPlays = 1000;
+  mixer.SetSound(0, Constant(44100, 400, 3));
+  mixer.SetSound(1, Constant(44100, 300, 1));
+  mixer.Play(0);
+  EXPECT_EQ(Hear(10), std::vector<int>(10, 3));
+  for (int i = 1; i < kPlays; ++i) mixer.Play(1);
+  EXPECT_EQ(mixer.ActiveVoices(), kPlays);
+  EXPECT_EQ(mixer.PeakVoices(), kPlays);
+  EXPECT_EQ(Hear(300), std::vector<int>(300, 3 + (kPlays - 1)));
+  // The later plays have ended; the first one plays its last 90 samples alone.
+  EXPECT_EQ(Hear(90), std::vector<int>(90, 3));
+  EXPECT_EQ(Hear(1), std::vector<int>{0});
+  // Finished voices are reused: a new round starts no further voices.
+  for (int i = 0; i < kPlays; ++i) mixer.Play(1);
+  EXPECT_EQ(mixer.PeakVoices(), kPlays);
+  EXPECT_EQ(Hear(1), std::vector<int>{kPlays});
+}
+
+TEST_F(MixerTest, OnlyBeyondTheMemoryCeilingTheOldestVoiceGivesWay) {
   mixer.SetSound(0, Constant(44100, 1000, 1));
   mixer.SetSound(1, Constant(44100, 1000, 2));
   mixer.SetSound(2, Constant(44100, 1000, 1000));
@@ -174,6 +195,7 @@ TEST_F(MixerTest, BeyondTheCapTheOldestVoiceGivesWay) {
   EXPECT_EQ(Hear(1), std::vector<int>{1 + 2 * (Mixer::kMaxVoices - 1)});
   mixer.Play(2);  // one too many: replaces the first voice, not the new one
   EXPECT_EQ(mixer.ActiveVoices(), Mixer::kMaxVoices);
+  EXPECT_EQ(mixer.PeakVoices(), Mixer::kMaxVoices);
   EXPECT_EQ(Hear(1), std::vector<int>{1000 + 2 * (Mixer::kMaxVoices - 1)});
 }
 

@@ -199,6 +199,34 @@ TEST_F(GameFlowTest, NextWaveReleasesAsteroidsTakesTheShipAndShowsGoodLuck) {
   EXPECT_EQ(log, (Strings{})) << "nothing is stepped";
 }
 
+TEST_F(GameFlowTest, NextWaveKeepsTheShipsHealthSoRocksStillScoreAtItsWeight) {
+  // The ship's last step left ShipHealth 70. Taking the ship away does not touch it, so a
+  // splinter whose explosion ends afterwards (struck by a shot still in flight) scores
+  // trunc(70 / 100 * 16) = 11.
+  actors::TRocket& ship = testing::AddShip(*engine_, 300, 300);
+  ship.Health = 70;
+  gfx::Bitmap back(800, 600, gfx::kBlack);
+  gfx::Canvas canvas(back);
+  ship.Step(canvas, engine_->Actors, engine_->Actors.IndexOf(&ship));
+  ASSERT_EQ(Game.ShipHealth, 70);
+  ReadyForNextWave();
+  engine_->NextWave(&form_.Image1);
+  ASSERT_EQ(engine_->Ship, nullptr);
+  EXPECT_EQ(Game.ShipHealth, 70);
+  EXPECT_EQ(Game.ShipHealthMax, 100);
+
+  auto splinter = std::make_unique<actors::TOscoloc2>();
+  splinter->Setup(0, 400, 300, 1.0, 1.0, &form_.Image1, nullptr);
+  splinter->PrepareBuffer();
+  splinter->Exploding = true;
+  splinter->Frame = 5;
+  engine_->Add(std::move(splinter));
+  Game.Score = 100;
+  const std::int32_t at = engine_->Actors.Count() - 1;
+  engine_->Actors[at].Step(canvas, engine_->Actors, at);
+  EXPECT_EQ(Game.Score, 111);
+}
+
 TEST_F(GameFlowTest, NextWaveWithoutAShipStillReleases) {
   ReadyForNextWave();
   engine_->Wave = 3;

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "actors/game_message.h"
 #include "actors/rocket.h"
 #include "audio/capture_output.h"
 #include "audio/sound_device.h"
@@ -209,6 +211,117 @@ TEST_F(SceneHostTest, TheAutopilotActsBeforeTheShipIsStepped) {
   form_->DrawFrame(target_);
   EXPECT_EQ(ship.Speed, 1.0);
   EXPECT_EQ(ship.X, 276);
+}
+
+// What one frame left behind, for the runs through the game's turns below.
+struct FrameSummary {
+  bool card = false;  // a message card is in the list
+  std::int32_t card_kind = 0;
+  bool birth = false;  // a birth is in the list
+  bool ship = false;   // the engine has a ship
+  bool message_showing = false;
+  std::int32_t lives = 0;
+  std::vector<int> sounds;
+};
+
+class SceneTurnsTest : public SceneHostTest {
+ protected:
+  FrameSummary RunFrame() {
+    played.clear();
+    form_->DrawFrame(target_);
+    FrameSummary f;
+    for (std::int32_t i = 0; i < engine().Actors.Count(); ++i) {
+      const actors::TTor& a = engine().Actors[i];
+      if (a.Class() == actors::ActorClass::TGameMessage) {
+        f.card = true;
+        f.card_kind = static_cast<const actors::TGameMessage&>(a).Kind;
+      }
+      f.birth = f.birth || a.Class() == actors::ActorClass::TBIRTH;
+    }
+    f.ship = engine().Ship != nullptr;
+    f.message_showing = Game.MessageShowing;
+    f.lives = engine().Lives;
+    f.sounds = played;
+    return f;
+  }
+
+  // Runs frames until the card of `kind` has come and gone and a birth has made a new
+  // ship; checks the card's 17 steps, the birth in the frame after the last one and its 9
+  // steps. `first_step` is the card's first step counted from the frame that made it: 0
+  // when it is stepped in that frame, 1 when it took a freed place and was passed over.
+  // Returns the frames.
+  std::vector<FrameSummary> ThroughCardToANewShip(std::int32_t kind, int first_step,
+                                                  std::int32_t lives) {
+    std::vector<FrameSummary> frames;
+    bool born_seen = false;
+    for (int i = 0; i < 60; ++i) {
+      frames.push_back(RunFrame());
+      born_seen = born_seen || frames.back().birth;
+      if (born_seen && frames.back().ship) break;
+    }
+    int made = 0;  // index of the frame that made the card
+    while (made < static_cast<int>(frames.size()) && !frames[made].card) ++made;
+    const int gone = made + first_step + 16;  // the frame of the card's seventeenth step
+    const std::size_t want_frames = static_cast<std::size_t>(gone + 1 + 9);
+    EXPECT_EQ(frames.size(), want_frames);
+    if (frames.size() < want_frames) return frames;
+    for (int i = made; i < gone; ++i) {
+      EXPECT_TRUE(frames[i].card && frames[i].message_showing) << "frame " << i + 1;
+      EXPECT_EQ(frames[i].card_kind, kind) << "frame " << i + 1;
+      EXPECT_FALSE(frames[i].birth || frames[i].ship) << "frame " << i + 1;
+    }
+    // The card's seventeenth step ends it; the next frame's CheckShip starts the birth.
+    const FrameSummary& last = frames[gone];
+    EXPECT_FALSE(last.card || last.message_showing || last.birth);
+    const FrameSummary& born = frames[gone + 1];
+    EXPECT_TRUE(born.birth);
+    EXPECT_EQ(born.sounds, std::vector<int>{2});
+    EXPECT_TRUE(Game.ShipInPlay);
+    // Nine birth steps, the first in the frame that made it, then the ship of the next life.
+    EXPECT_FALSE(frames[frames.size() - 2].ship);
+    EXPECT_TRUE(frames.back().ship);
+    EXPECT_FALSE(frames.back().birth);
+    if (engine().Ship != nullptr) EXPECT_EQ(engine().Ship->X, 192 + (230 - 64) / 2);
+    EXPECT_EQ(frames.back().lives, lives);
+    return frames;
+  }
+};
+
+TEST_F(SceneTurnsTest, ALostShipsProblemsCardEndsInABirth) {
+  WithoutTitle();
+  // A rock ahead of the ship in the list keeps the field from being clear (behind it, it
+  // would be passed over in the frame the ship removes itself, and the next wave would come).
+  engine().Add(testing::MakeRock(600, 60));
+  actors::TRocket& ship = testing::AddShip(engine(), 300, 300);
+  ship.Health = 0;  // its explosion starts with the next step
+  Game.ShipInPlay = true;
+  Game.WaveStarted = true;
+  // The ship removes itself and appends the card first: the card takes the ship's place in
+  // the list and is passed over in that frame's pass, so its steps start one frame later.
+  const std::vector<FrameSummary> frames = ThroughCardToANewShip(1, 1, 4);
+  // The card came in the frame the explosion ended: the life and sound 8 went with it.
+  const auto lost =
+      std::find_if(frames.begin(), frames.end(), [](const FrameSummary& f) { return f.card; });
+  ASSERT_NE(lost, frames.end());
+  ASSERT_NE(lost, frames.begin());
+  EXPECT_EQ(lost->lives, 4);
+  EXPECT_EQ((lost - 1)->lives, 5);
+  EXPECT_TRUE((lost - 1)->ship);
+  EXPECT_NE(std::find(lost->sounds.begin(), lost->sounds.end(), 8), lost->sounds.end());
+  EXPECT_EQ(engine().Wave, 1) << "no wave came in between";
+}
+
+TEST_F(SceneTurnsTest, AGoodLuckCardEndsInABirth) {
+  WithoutTitle();
+  testing::AddShip(engine(), 300, 300);
+  Game.ShipInPlay = true;
+  Game.WaveStarted = true;
+  Game.FieldClear = true;
+  // Frame 1 releases wave 2, takes the ship away and shows "Good Luck!".
+  const std::vector<FrameSummary> frames = ThroughCardToANewShip(2, 0, 5);
+  ASSERT_FALSE(frames.empty());
+  EXPECT_TRUE(frames.front().card);
+  EXPECT_EQ(engine().Wave, 2);
 }
 
 TEST(PrimaryScreenTest, FromTheFormsDesktopOrThePlayfieldWithoutAForm) {

@@ -168,6 +168,11 @@ int Run(const Options& o) {
   }
 
   if (!trace.Close()) return Fail("cannot write the trace '" + o.trace_file + "'");
+  if (o.sound && capture.mixer() != nullptr) {
+    // On standard error, so that the digest on standard output stays the same.
+    std::fprintf(stderr, "vorn-render: sound: at most %d voices at once (ceiling %d)\n",
+                 capture.mixer()->PeakVoices(), audio::Mixer::kMaxVoices);
+  }
   if (!o.sound_out.empty() && !WriteWav16(o.sound_out, audio::Mixer::kDefaultOutputRate,
                                           audio::Mixer::kChannels, sound_samples)) {
     return Fail("cannot write the sound '" + o.sound_out + "'");

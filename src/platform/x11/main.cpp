@@ -31,29 +31,24 @@ void PrintConfiguration(saver::SettingsBackend& file, const std::string& path) {
 }
 
 // The configuration mode with a display: the settings window, a program of its own so that
-// GTK never loads into the saver. `display` names the X display, $DISPLAY when empty; the
-// program inherits either. False when there is no display to show it on or the program
-// cannot be found or started; the caller then prints the settings instead.
-bool RunSettingsWindow(const std::optional<std::string>& display) {
-  if (!x11::XConnection::Open(display ? display->c_str() : nullptr)) return false;
+// GTK never loads into the saver; it inherits $DISPLAY. False when there is no display to
+// show it on or the program cannot be found or started; the caller then prints the settings
+// instead.
+bool RunSettingsWindow() {
+  if (!x11::XConnection::Open(nullptr)) return false;
   const char* path_env = std::getenv("PATH");
   const auto program = x11::FindSettingsProgram(
       x11::SettingsProgramPlaces(x11::OwnProgramFolder(), path_env != nullptr ? path_env : ""),
       x11::IsExecutableFile);
   if (!program) return false;
-  std::vector<std::string> args;
-  if (display) args = {"--display", *display};
-  return x11::RunProgram(*program, args);
+  return x11::RunProgram(*program, {});
 }
 
-std::unique_ptr<x11::XConnection> OpenDisplay(const x11::LaunchOptions& options) {
-  const char* name = options.display ? options.display->c_str() : nullptr;
-  auto x = x11::XConnection::Open(name);
+std::unique_ptr<x11::XConnection> OpenDisplay() {
+  auto x = x11::XConnection::Open(nullptr);
   if (!x) {
     std::fprintf(stderr, "vorn: cannot open the X display %s\n",
-                 name != nullptr
-                     ? name
-                     : (std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "(DISPLAY is not set)"));
+                 std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "(DISPLAY is not set)");
   }
   return x;
 }
@@ -71,7 +66,7 @@ int Run(int argc, char** argv) {
   x11::InstallStopSignals();
 
   if (options.hack()) {
-    auto x = OpenDisplay(options);
+    auto x = OpenDisplay();
     if (!x) return 0;
     const char* env_window = options.root ? std::getenv("XSCREENSAVER_WINDOW") : nullptr;
     const Window window =
@@ -86,17 +81,17 @@ int Run(int argc, char** argv) {
   const saver::LaunchValues launch = saver::ParseCommandLine(options.saver_args, {});
   switch (saver::RunFor(launch)) {
     case saver::ModeRun::Configuration:
-      if (!RunSettingsWindow(options.display)) PrintConfiguration(*file, path);
+      if (!RunSettingsWindow()) PrintConfiguration(*file, path);
       return 0;
     case saver::ModeRun::FullScreen: {
-      auto x = OpenDisplay(options);
+      auto x = OpenDisplay();
       if (!x) return 0;
       x11::AlsaOutput sound;
       x11::RunFullScreen(*x, settings, sound);
       return 0;
     }
     case saver::ModeRun::Preview: {
-      auto x = OpenDisplay(options);
+      auto x = OpenDisplay();
       if (!x) return 0;
       x11::RunPreview(*x, settings,
                       static_cast<Window>(static_cast<std::uint32_t>(launch.ParentWindow)));

@@ -1,6 +1,5 @@
 #include "platform/x11/options.h"
 
-#include <array>
 #include <sstream>
 #include <string_view>
 
@@ -10,31 +9,24 @@
 namespace vorn::x11 {
 namespace {
 
-// xscreensaver's common hack options that this program has no use for. The ones in the
-// second list take a value, which is dropped with them.
-constexpr std::array<std::string_view, 9> kIgnoredFlags = {
-    "fps", "no-fps", "install", "noinstall", "pair", "mono", "window", "sync", "nice"};
-constexpr std::array<std::string_view, 2> kIgnoredWithValue = {"visual", "delay"};
-
-template <std::size_t N>
-bool OneOf(std::string_view name, const std::array<std::string_view, N>& names) {
-  for (std::string_view n : names) {
-    if (n == name) return true;
-  }
-  return false;
-}
-
-// "-name", "--name" and "--name=value" split into the name and the value after "=".
-// Arguments that do not start with a dash, or are a bare "-" or "--", are not options.
+// "--name" and "--name=value" split into the name and the value after "=". The single-dash
+// spellings "-root" and "-window-id" are taken too, because classic xscreensaver command
+// lines use them; every other word with one dash belongs to the saver's own command line,
+// which reads its first argument by the second character ("-sound" is full screen, "-p ID" a
+// preview), so no option of ours may take such a word away from it.
 struct OptionWord {
   std::string_view name;
   std::optional<std::string> inline_value;
 };
 std::optional<OptionWord> AsOption(const std::string& arg) {
   std::string_view text = arg;
-  if (text.size() < 2 || text[0] != '-') return std::nullopt;
-  text.remove_prefix(text[1] == '-' ? 2 : 1);
-  if (text.empty()) return std::nullopt;
+  if (text.size() > 2 && text.starts_with("--")) {
+    text.remove_prefix(2);
+  } else if (text == "-root" || text == "-window-id" || text.starts_with("-window-id=")) {
+    text.remove_prefix(1);
+  } else {
+    return std::nullopt;
+  }
   OptionWord word;
   const std::size_t eq = text.find('=');
   if (eq != std::string_view::npos) {
@@ -86,8 +78,7 @@ LaunchOptions ParseLaunchOptions(const std::vector<std::string>& args) {
   LaunchOptions options;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::optional<OptionWord> word = AsOption(args[i]);
-    // Saver letters such as "/s", "-s" or "-p" are one-letter words: never one of ours.
-    if (!word || word->name.size() < 2) {
+    if (!word) {
       options.saver_args.push_back(args[i]);
       continue;
     }
@@ -110,8 +101,6 @@ LaunchOptions ParseLaunchOptions(const std::vector<std::string>& args) {
           options.warnings.push_back("bad window id '" + *value + "'; ignored");
         }
       }
-    } else if (name == "display") {
-      if (const auto value = take_value()) options.display = *value;
     } else if (name == "speed") {
       if (const auto value = take_value()) {
         const auto speed = saver::ParseInteger(*value);
@@ -142,12 +131,9 @@ LaunchOptions ParseLaunchOptions(const std::vector<std::string>& args) {
                                      "' is not as-designed, sharp or fill; ignored");
         }
       }
-    } else if (OneOf(name, kIgnoredFlags)) {
-      // accepted and dropped
-    } else if (OneOf(name, kIgnoredWithValue)) {
-      if (!word->inline_value && i + 1 < args.size()) ++i;
     } else {
-      // Not ours: part of the saver's own command line ("/preview 1234" style words too).
+      // Not ours: part of the saver's own command line, where a first word with two dashes
+      // means full screen.
       options.saver_args.push_back(args[i]);
     }
   }

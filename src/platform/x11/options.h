@@ -26,8 +26,6 @@ struct LaunchOptions {
   bool root = false;
   // --window-id ID / -window-id ID: draw the game into that window. Wins over --root.
   std::optional<std::uint32_t> window_id;
-  // --display NAME / -display NAME: the X display, instead of $DISPLAY.
-  std::optional<std::string> display;
   RunOverrides overrides;
   // Everything not recognised above, in order: the saver's own command line (/s, /p ID, ...).
   std::vector<std::string> saver_args;
@@ -39,10 +37,13 @@ struct LaunchOptions {
   bool hack() const { return root || window_id.has_value(); }
 };
 
-// Reads the arguments after the program name. Options may be spelt with one dash or two
-// ("-root", "--root") and long values may follow an "=" ("--speed=7"). xscreensaver's
-// common hack options that mean nothing here (-fps, -install, -visual V, ...) are accepted
-// and dropped. Nothing here fails: a bad value becomes a warning and is left out.
+// Reads the arguments after the program name. The options are those that xscreensaver and
+// vorn.xml pass: --root, --window-id ID, --speed N, --sound, --no-sound, --background B,
+// values also after an "=" ("--speed=7"), and the classic single-dash "-root" and
+// "-window-id ID". Every other word, any single-dash one included ("-sound", "-p"), is the
+// saver's own command line, whose first word counts by its second character. The X display
+// is $DISPLAY, as xscreensaver sets it. Nothing here fails: a bad value becomes a warning and
+// is left out.
 LaunchOptions ParseLaunchOptions(const std::vector<std::string>& args);
 
 // The value of --window-id: an X window id in the saver's integer syntax (decimal, "0x" or
