@@ -26,11 +26,22 @@ step "Unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 ctest --preset sanitize -j"$jobs"
-bash tests/soak/run_soak.sh build/sanitize/src/platform/headless/vorn-render  # 100000 frames
+# The soak (100000 frames, about 12 minutes of one core) runs beside the Windows build, which
+# is what else keeps the machine busy; its result is awaited before the Wine tests.
+soak_log=build/soak.log
+bash tests/soak/run_soak.sh build/sanitize/src/platform/headless/vorn-render >"$soak_log" 2>&1 &
+soak_pid=$!
 
-step "Windows build (MinGW-w64) and its tests under Wine"
+step "Windows build (MinGW-w64)"
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j"$jobs"
+step "The sanitizer soak of vorn-render"
+soak_status=0
+wait "$soak_pid" || soak_status=$?
+tail -n 20 "$soak_log"
+[ "$soak_status" -eq 0 ] || { echo "The soak failed (status $soak_status)."; exit 1; }
+
+step "The Windows tests under Wine"
 # One Wine prefix for this run, started once; wineserver stays up between the tests.
 WINEPREFIX=$(mktemp -d /tmp/vorn-wine.XXXXXX)
 export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
