@@ -113,6 +113,9 @@ open_window() {
   PIDS+=("$VORN_PID")
   WIN=$(find_window "$TITLE") || WIN=""
   [ -n "$WIN" ] && xdotool windowfocus --sync "$WIN" 2>/dev/null
+  # A mapped window may still be laying itself out on a busy machine: keys sent now can land
+  # before the widget that should take them has the focus.
+  sleep 0.5
   [ -n "$WIN" ]
 }
 
@@ -121,7 +124,7 @@ keys() {
   local k
   for k in "$@"; do
     xdotool key --clearmodifiers "$k"
-    sleep 0.15
+    sleep 0.3
   done
 }
 
