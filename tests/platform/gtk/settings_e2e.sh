@@ -302,7 +302,8 @@ fresh_home
 settings "[Screen Saver]\nType_Scrren=2\nDirNameFile_Background=$PICS/\n"
 open_window /c
 keys alt+b alt+c
-chooser=$(find_window '^Open$') || chooser=""
+# Once more if the keys went before the window took them (a busy machine).
+chooser=$(find_window '^Open$') || { keys alt+b alt+c; chooser=$(find_window '^Open$'); } || chooser=""
 check "\"Choose picture\" opens the chooser" test -n "$chooser"
 check "  ... and takes a BMP" choose "$PICS/good.bmp"
 n=$(wait_count "$WIN" ff00ff 60000)
