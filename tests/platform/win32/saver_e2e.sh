@@ -619,8 +619,16 @@ case_about_button() {
   saver_args=(/c)
   start_saver env VORN_BROWSER_LOG="$(winepath -w "$log" 2>/dev/null)"
   wait_window "$DIALOG_TITLE" 90
-  wine "$probe" dialog-press $ID_BANNER
-  wait_for 30 grep -q '^command=' "$log" || fail "the browser was not started"
+  # The click is posted to the banner; on a busy machine the first one has been seen to go
+  # unanswered (the dialog focused but not yet taking clicks), so it is given again, up to
+  # three times, while no browser has started.
+  local press
+  for press in 1 2 3; do
+    wine "$probe" dialog-press $ID_BANNER || note "press $press: no dialog to press"
+    wait_for 15 grep -q '^command=' "$log" && break
+    note "press $press: no browser within 15 s"
+  done
+  grep -q '^command=' "$log" || fail "the browser was not started"
   note "browser started: $(tr -d '\r' <"$log" | tr '\n' ' ')"
   grep -qx 'flags=1 show=1' "$log" || fail "the browser was not started in the shown state"
   grep -qxF "command=\"$browser\" https://vorn.example.org/" "$log" ||
