@@ -609,7 +609,13 @@ wait_for() {  # seconds, command...: polls the command until it succeeds
 }
 case_about_button() {
   local log="$work/browser.log" browser
-  browser=$(winepath -w "$fake_browser" 2>/dev/null)
+  # The dialog cuts the registered command at its first "-" (where the browser's options
+  # begin), so the stand-in browser must sit at a path without one: a checkout's folder may
+  # well have one. Inside the prefix it is C:\vornbrowser\browser.exe.
+  local drive_c="$WINEPREFIX/drive_c"
+  mkdir -p "$drive_c/vornbrowser"
+  cp "$fake_browser" "$drive_c/vornbrowser/browser.exe"
+  browser='C:\vornbrowser\browser.exe'
   saved_browser=$(wine reg query "$BROWSER_KEY" /ve 2>/dev/null | tr -d '\r' |
     awk '/REG_SZ/ { sub(/^.*REG_SZ[ \t]+/, ""); print }')
   trap restore_browser EXIT
@@ -619,16 +625,8 @@ case_about_button() {
   saver_args=(/c)
   start_saver env VORN_BROWSER_LOG="$(winepath -w "$log" 2>/dev/null)"
   wait_window "$DIALOG_TITLE" 90
-  # The click is posted to the banner; on a busy machine the first one has been seen to go
-  # unanswered (the dialog focused but not yet taking clicks), so it is given again, up to
-  # three times, while no browser has started.
-  local press
-  for press in 1 2 3; do
-    wine "$probe" dialog-press $ID_BANNER || note "press $press: no dialog to press"
-    wait_for 15 grep -q '^command=' "$log" && break
-    note "press $press: no browser within 15 s"
-  done
-  grep -q '^command=' "$log" || fail "the browser was not started"
+  wine "$probe" dialog-press $ID_BANNER || fail "no dialog to press"
+  wait_for 30 grep -q '^command=' "$log" || fail "the browser was not started"
   note "browser started: $(tr -d '\r' <"$log" | tr '\n' ' ')"
   grep -qx 'flags=1 show=1' "$log" || fail "the browser was not started in the shown state"
   grep -qxF "command=\"$browser\" https://vorn.example.org/" "$log" ||
