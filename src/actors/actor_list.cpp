@@ -7,6 +7,7 @@ namespace vorn::actors {
 
 void TActorList::Add(std::unique_ptr<TTor> actor) {
   if (!actor) throw std::invalid_argument("TActorList::Add: no actor");
+  if (actor->World == nullptr) actor->World = world_;
   actors_.push_back(std::move(actor));
 }
 

@@ -10,15 +10,20 @@ namespace vorn::actors {
 
 // The engine's ordered list of actors. It owns them: an actor lives exactly as long as it is
 // in the list, unless someone takes it out with Extract(), which hands the ownership over.
+// A list may belong to a scene's game state; an actor without a scene of its own that joins
+// it plays in that scene from then on.
 //
 // Positions are signed like the indices the actors are given; every access outside
 // 0 ... Count() - 1 throws std::out_of_range and changes nothing.
 class TActorList {
  public:
-  TActorList() = default;
+  explicit TActorList(scene::GameState* world = nullptr) : world_(world) {}
   ~TActorList() { Clear(); }
   TActorList(const TActorList&) = delete;
   TActorList& operator=(const TActorList&) = delete;
+
+  // The game state the list belongs to, or null.
+  scene::GameState* World() const { return world_; }
 
   // Appends at the end. A null actor is refused with std::invalid_argument.
   void Add(std::unique_ptr<TTor> actor);
@@ -44,6 +49,7 @@ class TActorList {
   std::size_t Checked(std::int32_t index) const;
 
   std::vector<std::unique_ptr<TTor>> actors_;
+  scene::GameState* world_;
 };
 
 }  // namespace vorn::actors

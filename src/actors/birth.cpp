@@ -37,13 +37,13 @@ void TBIRTH::Step(gfx::Canvas& Canvas, TActorList& Actors, std::int32_t Index) {
 
   // The hand-over, in the step that drew the ninth frame.
   if (Animate == nullptr) throw std::logic_error("birth without an engine to receive the ship");
-  auto ship = std::make_unique<TRocket>();
+  auto ship = MakeActor<TRocket>(World);
   ship->Setup(0, X + Width / 2 - 32, Y + Height / 2 - 32, 0, 0, AuxSheet, nullptr);
   ship->PrepareBuffer();
   ship->SetEngine(Animate);
   ship->ShieldTime = 100;
   Animate->AddShip(std::move(ship));
-  scene::Game.ShipInPlay = true;
+  world().ShipInPlay = true;
   // The ship went to the end of the list, behind this birth: removing this position does
   // not disturb it.
   RemoveSelf(Actors, Index).reset();

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "actors/actor_list.h"
-#include "scene/random.h"
+#include "scene/game_state.h"
 
 namespace vorn::actors {
 
@@ -37,7 +37,8 @@ void TOscoloc1::Step(gfx::Canvas& Canvas, TActorList& Actors, std::int32_t Index
   if (!StepExplosion(Canvas, 32)) return;
 
   // The fragment's end: four splinters from its own position.
-  scene::Randomize();
+  scene::GameState& Game = world();
+  Game.Random.Randomize();
   AddPoints();
   std::unique_ptr<TTor> self = RemoveSelf(Actors, Index);
   struct Piece {
@@ -45,9 +46,9 @@ void TOscoloc1::Step(gfx::Canvas& Canvas, TActorList& Actors, std::int32_t Index
   };
   static constexpr Piece kPieces[] = {{0, -1, -1}, {20, +1, +1}, {10, +1, -1}, {15, +1, -1}};
   for (const Piece& piece : kPieces) {
-    const std::int32_t speed_x = scene::Rnd(600);
-    const std::int32_t speed_y = scene::Rnd(600);
-    auto splinter = std::make_unique<TOscoloc2>();
+    const std::int32_t speed_x = Game.Random.Rnd(600);
+    const std::int32_t speed_y = Game.Random.Rnd(600);
+    auto splinter = MakeActor<TOscoloc2>(World);
     splinter->Setup(piece.frame, X, Y, (piece.sign_x * speed_x) / 100.0,
                     (piece.sign_y * speed_y) / 100.0, Sheet, AuxSheet);
     splinter->PrepareBuffer();
@@ -84,7 +85,7 @@ void TOscoloc2::Step(gfx::Canvas& Canvas, TActorList& Actors, std::int32_t Index
 
   if (!StepExplosion(Canvas, 16)) return;
 
-  scene::Randomize();
+  world().Random.Randomize();
   AddPoints();
   RemoveSelf(Actors, Index).reset();  // the splinter is gone; nothing below may touch it
 }

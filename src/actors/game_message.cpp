@@ -7,17 +7,15 @@
 
 namespace vorn::actors {
 
-using scene::Game;
-
 TGameMessage::~TGameMessage() {
-  Game.MessageShowing = false;
+  if (World != nullptr) World->MessageShowing = false;
 }
 
 void TGameMessage::Setup(std::int32_t frame, std::int32_t x, std::int32_t y, double dx, double dy,
                          const gfx::Bitmap* sheet, const gfx::Bitmap* aux_sheet) {
   TTor::Setup(frame, x, y, dx, dy, sheet, aux_sheet);
   Direction = +1;
-  Game.MessageShowing = true;
+  world().MessageShowing = true;
 }
 
 gfx::Rect TGameMessage::CardRect(std::int32_t kind) {
@@ -50,6 +48,7 @@ void TGameMessage::Step(gfx::Canvas& Canvas, TActorList& Actors, std::int32_t In
 
   if (Frame < 0) {
     // The destructor lowers MessageShowing at this very moment.
+    scene::GameState& Game = world();
     RemoveSelf(Actors, Index).reset();
     Game.MessageShowing = false;
   }

@@ -15,8 +15,6 @@
 
 namespace vorn::actors {
 
-using scene::Game;
-
 namespace {
 
 // Health a touch costs, by the kind of rock touched.
@@ -57,7 +55,7 @@ void TRocket::Setup(std::int32_t frame, std::int32_t x, std::int32_t y, double d
   Energy = 1000;
   EnergyMax = 1000;
   ShotCooldown = 0;
-  Game.ShipHealthMax = 100;
+  world().ShipHealthMax = 100;
 }
 
 HeadingPair TRocket::HeadingVector(std::int32_t frame, double length) {
@@ -66,6 +64,7 @@ HeadingPair TRocket::HeadingVector(std::int32_t frame, double length) {
 }
 
 void TRocket::ApplyControls() {
+  scene::GameState& Game = world();
   const scene::ControlKeys& keys = Game.Controls;
   if (keys[scene::kKeyUp] && 4 * Game.Gear > Speed) {
     Speed = Speed + 1;
@@ -85,7 +84,7 @@ void TRocket::Hit(std::int32_t Index, TActorList& Actors) {}
 void TRocket::Step(gfx::Canvas& Canvas, TActorList& Actors, std::int32_t Index) {
   if (Health != kExploding) TestCollisions(Actors);
   if (ShieldTime > 0) --ShieldTime;
-  Game.ShipHealth = Health > 0 ? Health : 0;
+  world().ShipHealth = Health > 0 ? Health : 0;
   if (Health >= 1) {
     StepAlive(Canvas, Actors);
   } else {
@@ -165,7 +164,7 @@ void TRocket::Fire(TActorList& Actors) {
   ShotCooldown = 0;
   const std::int32_t shot_speed = Speed > 25 ? Trunc(Speed + 10) : 25;
   const HeadingPair v = HeadingVector(Frame, shot_speed);
-  auto shot = std::make_unique<TRoute>();
+  auto shot = MakeActor<TRoute>(World);
   shot->Setup(0, X + Width / 2, Y + Height / 2, v.vx, v.vy, nullptr, nullptr);
   Actors.Add(std::move(shot));
   FireRequest = 0;
@@ -191,17 +190,18 @@ void TRocket::StepExploding(gfx::Canvas& Canvas, TActorList& Actors, std::int32_
 
   // The ship leaves the game. It is out of the list at once and lives on only until its
   // card and debris are in the list.
+  scene::GameState& Game = world();
   std::unique_ptr<TTor> self = RemoveSelf(Actors, Index);
   if (Animate != nullptr) Animate->Lives = Animate->Lives - 1;
   Game.ShipInPlay = false;
   Game.MessageShowing = true;
 
-  auto card = std::make_unique<TGameMessage>();
+  auto card = MakeActor<TGameMessage>(World);
   card->Setup(0, X + 32, Y + 32, 0, 0, Sheet, nullptr);
   card->Kind = 1;  // "Problems?"
   Actors.Add(std::move(card));
 
-  scene::Randomize();
+  Game.Random.Randomize();
   struct Piece {
     std::int32_t sign_x, sign_y;
     std::int32_t reach;  // how far from the ship the piece may start, in ship sizes
@@ -212,11 +212,11 @@ void TRocket::StepExploding(gfx::Canvas& Canvas, TActorList& Actors, std::int32_
       {-1, +1, 4, 32, 12, 1248}, {+1, +1, 1, 32, 12, 1248},
   };
   for (const Piece& piece : kPieces) {
-    const std::int32_t offset_y = scene::Rnd(piece.reach * Height);
-    const std::int32_t speed_x = scene::Rnd(1000);
-    const std::int32_t speed_y = scene::Rnd(1000);
-    const std::int32_t offset_x = scene::Rnd(piece.reach * Width);
-    auto debris = std::make_unique<TOscRocket>();
+    const std::int32_t offset_y = Game.Random.Rnd(piece.reach * Height);
+    const std::int32_t speed_x = Game.Random.Rnd(1000);
+    const std::int32_t speed_y = Game.Random.Rnd(1000);
+    const std::int32_t offset_x = Game.Random.Rnd(piece.reach * Width);
+    auto debris = MakeActor<TOscRocket>(World);
     debris->Setup(0, X + piece.sign_x * offset_x, Y + piece.sign_y * offset_y, speed_x / 100.0,
                   -speed_y / 100.0, Sheet, nullptr);
     debris->PrepareBuffer();

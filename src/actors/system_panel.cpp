@@ -8,11 +8,8 @@
 #include "actors/rocket.h"
 #include "scene/animate.h"
 #include "scene/game_state.h"
-#include "scene/scene_host.h"
 
 namespace vorn::actors {
-
-using scene::Game;
 
 namespace {
 
@@ -45,15 +42,16 @@ void Bar(gfx::Canvas& Canvas, gfx::Color color, std::int32_t y, std::int32_t val
 
 }  // namespace
 
-std::int32_t TSystemPanel::HalfScreen() {
-  // The one place that asks for the display's width. Past 1024 pixels the middle of the
+std::int32_t TSystemPanel::HalfScreen() const {
+  // The one place that reads the display's width. Past 1024 pixels the middle of the
   // display would put the label, the wave and the score right of the 800-pixel back buffer,
   // where they are clipped away; wider displays keep the 1024 layout, whose parts all fit.
-  return std::min(scene::PrimaryScreenWidth(), kWidestLayout) / 2;
+  return std::min(world().ScreenWidth, kWidestLayout) / 2;
 }
 
 void TSystemPanel::Step(gfx::Canvas& Canvas, TActorList& Actors, std::int32_t Index) {
   if (Animate == nullptr || Animate->Ship == nullptr) return;
+  const scene::GameState& Game = world();
   const TRocket& ship = *Animate->Ship;
   if (ship.Sheet == nullptr) throw std::logic_error("status panel: the ship has no sheet");
   const gfx::Bitmap& sheet = *ship.Sheet;

@@ -26,9 +26,10 @@ class TSystemPanel : public TTor {
 
   void Step(gfx::Canvas& Canvas, TActorList& Actors, std::int32_t Index) override;
 
-  // Half the width of the primary display, at most kWidestLayout, rounded toward zero, read
-  // afresh on every call: the label, the wave and the score are placed relative to it.
-  static std::int32_t HalfScreen();
+  // Half the width of the primary display as the scene was last told it, at most
+  // kWidestLayout, rounded toward zero: the label, the wave and the score are placed
+  // relative to it.
+  std::int32_t HalfScreen() const;
   // The widest display whose middle the panel follows; wider ones get this one's layout.
   static constexpr std::int32_t kWidestLayout = 1024;
 

@@ -12,11 +12,9 @@
 
 namespace vorn::actors {
 
-using scene::Game;
-
 TTitle::~TTitle() {
   // However the title ends (its release or a restart), a birth may follow.
-  Game.MessageShowing = false;
+  if (World != nullptr) World->MessageShowing = false;
 }
 
 void TTitle::Setup(std::int32_t frame, std::int32_t x, std::int32_t y, double dx, double dy,
@@ -28,11 +26,12 @@ void TTitle::Setup(std::int32_t frame, std::int32_t x, std::int32_t y, double dx
   Height = 227;
   DX = 0;
   DY = 0;
-  Game.MessageShowing = true;
+  world().MessageShowing = true;
 }
 
 void TTitle::Attach(scene::TAnimate* engine, const gfx::Bitmap* main_sheet) {
   Animate = engine;
+  scene::GameState& Game = world();
   MainSheet = main_sheet;
   ZoomStep = +1;
   Game.MessageShowing = true;
@@ -61,19 +60,20 @@ void TTitle::Step(gfx::Canvas& Canvas, TActorList& Actors, std::int32_t Index) {
 
 void TTitle::Release(TActorList& Actors, std::int32_t Index) {
   if (Animate == nullptr) throw std::logic_error("title without an engine to start the game in");
-  scene::Randomize();
+  scene::GameState& Game = world();
+  Game.Random.Randomize();
   for (std::int32_t i = 0; i < Animate->Wave; ++i) {
-    const std::int32_t y = scene::Rnd(260);
-    const std::int32_t dx = scene::Rnd(800);
-    const std::int32_t dy = scene::Rnd(700);
-    const std::int32_t x = scene::Rnd(400);
-    auto rock = std::make_unique<TTor>();
+    const std::int32_t y = Game.Random.Rnd(260);
+    const std::int32_t dx = Game.Random.Rnd(800);
+    const std::int32_t dy = Game.Random.Rnd(700);
+    const std::int32_t x = Game.Random.Rnd(400);
+    auto rock = MakeActor<TTor>(World);
     rock->Setup(10, x, y, -dx / 100.0, dy / 100.0, MainSheet, nullptr);
     rock->PrepareBuffer();
     Animate->Add(std::move(rock));
   }
 
-  auto birth = std::make_unique<TBIRTH>();
+  auto birth = MakeActor<TBIRTH>(World);
   birth->Setup(0, 192, 192, 0, 0, AuxSheet, MainSheet);
   birth->SetEngine(Animate);
   birth->PrepareBuffer();

@@ -12,8 +12,6 @@
 
 namespace vorn::actors {
 
-using scene::Game;
-
 const char* ClassName(ActorClass kind) {
   switch (kind) {
     case ActorClass::TTor:
@@ -57,7 +55,13 @@ std::int32_t Trunc(double value) {
   return static_cast<std::int32_t>(value);  // the conversion itself truncates toward zero
 }
 
-void PlayWave(int item) {
+scene::GameState& TTor::world() const {
+  if (World == nullptr) throw std::logic_error("an actor outside any scene");
+  return *World;
+}
+
+void TTor::PlayWave(int item) const {
+  const scene::GameState& Game = world();
   if (Game.WaveList != nullptr) Game.WaveList->Play(item);
 }
 
@@ -159,11 +163,13 @@ bool TTor::StepExplosion(gfx::Canvas& Canvas, std::int32_t grow) {
 void TTor::AddPoints() const {
   // No ship has been set up yet, so nobody can have earned anything: the rule would divide
   // by zero. The game never gets here that way; a test or a stray hit may.
+  scene::GameState& Game = world();
   if (Game.ShipHealthMax == 0) return;
   Game.Score += Trunc(static_cast<double>(Game.ShipHealth) / Game.ShipHealthMax * Points);
 }
 
 void TTor::Step(gfx::Canvas& Canvas, TActorList& Actors, std::int32_t Index) {
+  scene::GameState& Game = world();
   if (!Exploding) {
     KeepMinimumSpeed();
     Bounce(64, 64);
@@ -181,7 +187,7 @@ void TTor::Step(gfx::Canvas& Canvas, TActorList& Actors, std::int32_t Index) {
 
   // The split. The asteroid leaves the list first and lives on only until its three
   // fragments, cut from its own frame, are in the list.
-  scene::Randomize();
+  Game.Random.Randomize();
   AddPoints();
   std::unique_ptr<TTor> self = RemoveSelf(Actors, Index);
   struct Piece {
@@ -191,11 +197,11 @@ void TTor::Step(gfx::Canvas& Canvas, TActorList& Actors, std::int32_t Index) {
   };
   static constexpr Piece kPieces[] = {{0, -1, -1, 768}, {10, +1, -1, 800}, {5, -1, +1, 832}};
   for (const Piece& piece : kPieces) {
-    const std::int32_t offset_y = scene::Rnd(Height);
-    const std::int32_t speed_x = scene::Rnd(400);
-    const std::int32_t speed_y = scene::Rnd(400);
-    const std::int32_t offset_x = scene::Rnd(Width);
-    auto fragment = std::make_unique<TOscoloc1>();
+    const std::int32_t offset_y = Game.Random.Rnd(Height);
+    const std::int32_t speed_x = Game.Random.Rnd(400);
+    const std::int32_t speed_y = Game.Random.Rnd(400);
+    const std::int32_t offset_x = Game.Random.Rnd(Width);
+    auto fragment = MakeActor<TOscoloc1>(World);
     fragment->Setup(piece.frame, X + offset_x, Y + offset_y, (piece.sign_x * speed_x) / 100.0,
                     (piece.sign_y * speed_y) / 100.0, Sheet, AuxSheet);
     fragment->PrepareBuffer();

@@ -7,6 +7,10 @@
 #include "gfx/canvas.h"
 #include "gfx/color.h"
 
+namespace vorn::scene {
+struct GameState;
+}
+
 namespace vorn::actors {
 
 class TActorList;
@@ -35,7 +39,9 @@ inline constexpr gfx::Color kSheetBackground = gfx::Rgb(1, 1, 1);
 
 // Every actor of the scene, and at the same time the large asteroid.
 //
-// The engine's list owns the actors (TActorList). An actor that ends in its own Step
+// An actor belongs to the game state of one scene (World): it learns it when it joins a
+// list that has one, or from the actor that makes it (MakeActor), so that even its Setup
+// may touch the game. The engine's list owns the actors (TActorList). An actor that ends in its own Step
 // takes itself out of the list with RemoveSelf() and is destroyed the moment the
 // returned pointer is dropped; after that the Step touches no member.
 class TTor {
@@ -83,6 +89,7 @@ class TTor {
   bool Active = false;
   std::unique_ptr<gfx::Bitmap> Buffer;  // owned work bitmap, made by PrepareBuffer
   bool Frozen = false;                  // position kept; only the large asteroid reads it
+  scene::GameState* World = nullptr;    // the scene this actor plays in; not owned
 
  protected:
   // Takes this actor out of position `Index` of `Actors` and hands over its ownership.
@@ -115,7 +122,23 @@ class TTor {
   void AddPoints() const;
   // Sets off the explosion once, with sound `item`; what Hit does for every rock.
   void StartExplosion(int item);
+
+  // The game state of this actor's scene. Throws std::logic_error for an actor that
+  // belongs to no scene yet.
+  scene::GameState& world() const;
+  // Plays sound `item` of the scene's sound list without waiting; nothing when there is
+  // none. (Not called PlaySound: windows.h makes that a macro.)
+  void PlayWave(int item) const;
 };
+
+// A new actor of kind T in the scene of `world` (may be null: it learns its scene later,
+// from the list it joins).
+template <class T>
+std::unique_ptr<T> MakeActor(scene::GameState* world) {
+  auto actor = std::make_unique<T>();
+  actor->World = world;
+  return actor;
+}
 
 // A rock is an actor whose kind is exactly TTor, TOscoloc1 or TOscoloc2.
 bool IsRock(const TTor& actor);
@@ -126,9 +149,5 @@ bool PointInBounds(std::int32_t x, std::int32_t y, const gfx::Rect& R);
 // A real number truncated toward zero, the only way the scene turns reals into integers.
 // Throws std::range_error for a value that is not a number or does not fit.
 std::int32_t Trunc(double value);
-
-// Plays sound `item` of the scene's sound list without waiting; nothing when there is none.
-// (Not called PlaySound: windows.h makes that a macro.)
-void PlayWave(int item);
 
 }  // namespace vorn::actors

@@ -44,41 +44,51 @@ Span Clip(int origin, int length, int limit) {
 }
 
 // Rows of a round pen end for the small widths, as GDI rasterises them: row r of a
-// w-wide cap covers this many pixels, centred in the w-pixel box.
-const std::vector<int>& RoundCapRows(int width) {
-  static const std::vector<std::vector<int>> kTable = {{},
-                                                       {1},
-                                                       {2, 2},
-                                                       {1, 3, 1},
-                                                       {2, 4, 4, 2},
-                                                       {3, 5, 5, 5, 3},
-                                                       {2, 4, 6, 6, 4, 2},
-                                                       {3, 5, 7, 7, 7, 5, 3},
-                                                       {4, 6, 8, 8, 8, 8, 6, 4}};
-  static std::vector<std::vector<int>> larger;
-  if (width < static_cast<int>(kTable.size())) return kTable[width];
+// w-wide cap covers kCapRows[w][r] pixels, centred in the w-pixel box.
+constexpr int kCapTableWidths = 9;
+constexpr int kCapRows[kCapTableWidths][kCapTableWidths - 1] = {{},
+                                                                {1},
+                                                                {2, 2},
+                                                                {1, 3, 1},
+                                                                {2, 4, 4, 2},
+                                                                {3, 5, 5, 5, 3},
+                                                                {2, 4, 6, 6, 4, 2},
+                                                                {3, 5, 7, 7, 7, 5, 3},
+                                                                {4, 6, 8, 8, 8, 8, 6, 4}};
+
+// How many pixels row j of a `width`-wide round cap covers.
+int RoundCapRun(int width, int j) {
+  if (width < kCapTableWidths) return kCapRows[width][j];
   // Wider pens never occur in the scene; a disc that fills its box is close enough.
-  for (auto& rows : larger) {
-    if (static_cast<int>(rows.size()) == width) return rows;
-  }
-  std::vector<int> rows(width);
   const double r = width / 2.0;
-  for (int j = 0; j < width; ++j) {
-    const double dy = j + 0.5 - r;
-    const double half = std::sqrt(std::max(0.0, r * r - dy * dy));
-    int count = static_cast<int>(std::lround(2 * half));
-    if ((count - width) % 2 != 0) ++count;
-    rows[j] = std::clamp(count, 1, width);
-  }
-  larger.push_back(rows);
-  return larger.back();
+  const double dy = j + 0.5 - r;
+  const double half = std::sqrt(std::max(0.0, r * r - dy * dy));
+  int count = static_cast<int>(std::lround(2 * half));
+  if ((count - width) % 2 != 0) ++count;
+  return std::clamp(count, 1, width);
 }
 
-// Scratch space shared by every canvas of a thread. Actors make a short-lived canvas on
-// their work bitmap in every step, so scratch kept in the canvas itself would be
-// allocated anew each time; kept here it grows once and per-frame drawing allocates nothing.
-thread_local std::vector<int> scratch_columns;
-thread_local std::vector<unsigned char> scratch_mask;
+// How many destination columns a stretched copy maps at a time: the column table lives on
+// the stack, so drawing allocates nothing and shares nothing between canvases.
+constexpr int kColumnChunk = 512;
+
+// Columns xs.first ... xs.end - 1 of a stretched copy, through `columns`, the source
+// column of each (indexed from xs.first).
+void CopyStretchedColumns(Bitmap& dst, const Rect& to, const Bitmap& src, const Rect& from,
+                          Span xs, Span ys, const int* columns) {
+  const int dh = to.Height();
+  const int sh = from.Height();
+  for (int j = ys.first; j < ys.end; ++j) {
+    const int sy = from.top + StretchRow(j, sh, dh);
+    if (sy < 0 || sy >= src.height()) continue;
+    const Color* s = src.Row(sy);
+    Color* d = dst.Row(to.top + j) + to.left;
+    for (int i = xs.first; i < xs.end; ++i) {
+      const int sx = columns[i - xs.first];
+      if (sx >= 0 && sx < src.width()) d[i] = s[sx];
+    }
+  }
+}
 
 int RoundHalfAway(double v) {
   return static_cast<int>(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5));
@@ -128,19 +138,11 @@ void Canvas::CopyRect(const Rect& to, const Bitmap& src, const Rect& from) {
     return;
   }
 
-  scratch_columns.resize(static_cast<std::size_t>(xs.end - xs.first));
-  for (int i = xs.first; i < xs.end; ++i) {
-    scratch_columns[i - xs.first] = from.left + StretchColumn(i, sw, dw);
-  }
-  for (int j = ys.first; j < ys.end; ++j) {
-    const int sy = from.top + StretchRow(j, sh, dh);
-    if (sy < 0 || sy >= src.height()) continue;
-    const Color* s = src.Row(sy);
-    Color* d = dst.Row(to.top + j) + to.left;
-    for (int i = xs.first; i < xs.end; ++i) {
-      const int sx = scratch_columns[i - xs.first];
-      if (sx >= 0 && sx < src.width()) d[i] = s[sx];
-    }
+  int columns[kColumnChunk];
+  for (int first = xs.first; first < xs.end; first += kColumnChunk) {
+    const int end = std::min(xs.end, first + kColumnChunk);
+    for (int i = first; i < end; ++i) columns[i - first] = from.left + StretchColumn(i, sw, dw);
+    CopyStretchedColumns(dst, to, src, from, {first, end}, ys, columns);
   }
 }
 
@@ -237,12 +239,12 @@ void Canvas::WideLine(Point a, Point b) {
   const int bottom = std::max(a.y, b.y) + w + 2;
   const int mw = right - left;
   const int mh = bottom - top;
-  scratch_mask.assign(static_cast<std::size_t>(mw) * mh, 0);
+  mask_.assign(static_cast<std::size_t>(mw) * mh, 0);
   auto set = [&](int px, int py) {
     const int mx = px - left;
     const int my = py - top;
     if (mx >= 0 && my >= 0 && mx < mw && my < mh)
-      scratch_mask[static_cast<std::size_t>(my) * mw + mx] = 1;
+      mask_[static_cast<std::size_t>(my) * mw + mx] = 1;
   };
 
   const int dx = b.x - a.x;
@@ -300,10 +302,9 @@ void Canvas::WideLine(Point a, Point b) {
       }
     }
   }
-  const std::vector<int>& rows = RoundCapRows(w);
   for (const Point& c : {a, b}) {
     for (int j = 0; j < w; ++j) {
-      const int run = rows[j];
+      const int run = RoundCapRun(w, j);
       const int start = c.x - half + (w - run) / 2;
       for (int i = 0; i < run; ++i) set(start + i, c.y - half + j);
     }
@@ -315,7 +316,7 @@ void Canvas::WideLine(Point a, Point b) {
     if (py < 0 || py >= dst.height()) continue;
     for (int mx = 0; mx < mw; ++mx) {
       const int px = left + mx;
-      if (px >= 0 && px < dst.width() && scratch_mask[static_cast<std::size_t>(my) * mw + mx]) {
+      if (px >= 0 && px < dst.width() && mask_[static_cast<std::size_t>(my) * mw + mx]) {
         dst.SetPixel(px, py, pen.color);
       }
     }

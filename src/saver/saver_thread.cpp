@@ -19,11 +19,7 @@ TSaverThread::TSaverThread(SaverMode mode, scene::TargetCanvas* Target, const gf
                                   services.screen, services.pictures);
 
   if (mode_ == SaverMode::Preview) {
-    PreviewRock = std::make_unique<actors::TTor>();
-    PreviewRock->Setup(kPreviewRockFrame, AreaWidth / 2 - 32, AreaHeight / 2 - 32, 0.0, 0.0,
-                       &services.sheet, nullptr);
-    PreviewRock->Frozen = true;
-    PreviewRock->PrepareBuffer();
+    PreviewRock = scene::MakePreviewRock(preview_game_, &services.sheet, AreaWidth, AreaHeight);
   } else {
     scene_->StartScene(Area);
   }

@@ -10,6 +10,8 @@
 #include "saver/command_line.h"
 #include "saver/pacing.h"
 #include "saver/settings.h"
+#include "scene/game_state.h"
+#include "scene/preview.h"
 #include "scene/target.h"
 
 namespace vorn::saver {
@@ -73,11 +75,12 @@ class TSaverThread final : public TSaverBasics {
   SceneDriver* scene_;
   Sleeper* frame_sleeper_;
   BackgroundKind background_ = BackgroundKind::BuiltIn;
-  actors::TActorList no_actors_;  // the preview's asteroid steps without a list
+  scene::GameState preview_game_;  // the little the preview's asteroid reads of a game
+  actors::TActorList no_actors_;   // the preview's asteroid steps without a list
 };
 
 // The preview's asteroid: frame 10, at (AreaWidth div 2 - 32, AreaHeight div 2 - 32).
-inline constexpr std::int32_t kPreviewRockFrame = 10;
+inline constexpr std::int32_t kPreviewRockFrame = scene::kPreviewRockFrame;
 inline constexpr std::int32_t kPreviewExtraSleep = 100;
 
 }  // namespace vorn::saver

@@ -15,9 +15,11 @@ const gfx::Bitmap* Required(const gfx::Bitmap* background) {
 
 }  // namespace
 
-TAnimate::TAnimate(const gfx::Bitmap* background)
-    : BackBuffer(kFieldWidth, kFieldHeight),
+TAnimate::TAnimate(const gfx::Bitmap* background, GameState& game)
+    : Game(game),
+      BackBuffer(kFieldWidth, kFieldHeight),
       Background(Required(background)),
+      Actors(&game),
       BackCanvas(BackBuffer) {
   changed_.reserve(2 * gfx::DamageList::kMaxRects);
   BackCanvas.TrackDamage(&drawn_);
@@ -89,10 +91,10 @@ void TAnimate::DrawBanner(const TDlg_Vorn& form) {
   gfx::Canvas(BannerBuffer).CopyRect({0, 0, 300, 45}, form.Image1, {70, 970, 370, 1015});
   int x = 490;
   int y = 550;
-  const std::int32_t screen_width = PrimaryScreenWidth();
+  const std::int32_t screen_width = Game.ScreenWidth;
   if (screen_width < 800) {
     x = screen_width - 250;
-    y = PrimaryScreenHeight() + 10;
+    y = Game.ScreenHeight + 10;
   }
   BackCanvas.Draw(x, y, BannerBuffer);
 }

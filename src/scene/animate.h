@@ -11,6 +11,7 @@
 #include "gfx/bitmap.h"
 #include "gfx/canvas.h"
 #include "gfx/damage.h"
+#include "scene/game_state.h"
 #include "scene/target.h"
 
 namespace vorn::actors {
@@ -33,9 +34,10 @@ class TAnimate {
   static constexpr int kFieldHeight = 600;
 
   // Create: `background` is borrowed (the scene form's Image4) and copied into the back
-  // buffer at the start of every composition. A null background is refused with
-  // std::invalid_argument.
-  explicit TAnimate(const gfx::Bitmap* background);
+  // buffer at the start of every composition; `game` is the game state of the scene the
+  // engine plays in (the form's), borrowed, and every actor of the list plays in it too. A
+  // null background is refused with std::invalid_argument.
+  TAnimate(const gfx::Bitmap* background, GameState& game);
   TAnimate(const TAnimate&) = delete;
   TAnimate& operator=(const TAnimate&) = delete;
 
@@ -52,7 +54,7 @@ class TAnimate {
   }
 
   // Composes one frame into BackBuffer and draws it onto `target` at (FieldLeft, FieldTop):
-  // the one-time clear of the view area (the size comes from Game.Dlg_Vorn), the background,
+  // the one-time clear of the view area (the size comes from the scene form, Game.Dlg_Vorn), the background,
   // the actor pass (a failure inside it or the banner ends both silently), the logo banner,
   // the copy onto the target, and FieldClear from the rocks met.
   void Draw(TargetCanvas& target);
@@ -71,6 +73,7 @@ class TAnimate {
   void Restart(const gfx::Bitmap* main_sheet, const gfx::Bitmap* title_picture,
                const gfx::Bitmap* birth_strip);
 
+  GameState& Game;                  // the scene's game state; borrowed
   actors::TRocket* Ship = nullptr;  // the current ship while one exists; also in Actors
   gfx::Bitmap BackBuffer;           // the frame under composition, 800 x 600
   const gfx::Bitmap* Background;    // borrowed

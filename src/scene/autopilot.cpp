@@ -39,13 +39,14 @@ std::optional<std::int32_t> Bearing(std::int32_t dx, std::int32_t dy) {
 
 std::int32_t TargetHeading(std::int32_t bearing) {
   std::int32_t t = bearing / 10 - 8;
-  if (t < 0) t += Game.LastFrame;
+  if (t < 0) t += kLastFrame;
   return t;
 }
 
 void AutoPilot(TAnimate& engine) {
   actors::TRocket* ship = engine.Ship;
   if (ship == nullptr) return;
+  GameState& Game = engine.Game;
 
   const std::int32_t sx = ship->X + ship->Width / 2;
   const std::int32_t sy = ship->Y + ship->Height / 2;

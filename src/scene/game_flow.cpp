@@ -28,9 +28,9 @@ constexpr std::int32_t kCardTheEnd = 3;
 constexpr std::int32_t kBirthX = 192;
 constexpr std::int32_t kBirthY = 192;
 
-std::unique_ptr<actors::TGameMessage> MakeCard(std::int32_t x, std::int32_t y,
+std::unique_ptr<actors::TGameMessage> MakeCard(GameState& game, std::int32_t x, std::int32_t y,
                                                const gfx::Bitmap* main_sheet, std::int32_t kind) {
-  auto card = std::make_unique<actors::TGameMessage>();
+  auto card = actors::MakeActor<actors::TGameMessage>(&game);
   card->Setup(0, x, y, 0.0, 0.0, main_sheet, nullptr);
   card->Kind = kind;
   return card;
@@ -41,7 +41,7 @@ std::unique_ptr<actors::TGameMessage> MakeCard(std::int32_t x, std::int32_t y,
 std::unique_ptr<actors::TTitle> MakeTitle(TAnimate& engine, const gfx::Bitmap* main_sheet,
                                           const gfx::Bitmap* title_picture,
                                           const gfx::Bitmap* birth_strip) {
-  auto title = std::make_unique<actors::TTitle>();
+  auto title = actors::MakeActor<actors::TTitle>(&engine.Game);
   title->PrepareBuffer();
   title->Setup(0, 150, 200, 0.0, 0.0, title_picture, birth_strip);
   title->Attach(&engine, main_sheet);
@@ -51,9 +51,10 @@ std::unique_ptr<actors::TTitle> MakeTitle(TAnimate& engine, const gfx::Bitmap* m
 std::unique_ptr<actors::TSystemPanel> MakePanel(TAnimate& engine) {
   // Drawn into locals first: the order of the draws must not hang on the order in which
   // the compiler evaluates arguments.
-  const std::int32_t dx = Rnd(800);
-  const std::int32_t dy = Rnd(600);
-  auto panel = std::make_unique<actors::TSystemPanel>();
+  RandomGenerator& random = engine.Game.Random;
+  const std::int32_t dx = random.Rnd(800);
+  const std::int32_t dy = random.Rnd(600);
+  auto panel = actors::MakeActor<actors::TSystemPanel>(&engine.Game);
   panel->Setup(10, 200, 400, -dx / 100.0, dy / 100.0, nullptr, nullptr);
   panel->SetEngine(&engine);
   return panel;
@@ -62,7 +63,7 @@ std::unique_ptr<actors::TSystemPanel> MakePanel(TAnimate& engine) {
 void TAnimate::CheckShip(const gfx::Bitmap* birth_strip, const gfx::Bitmap* main_sheet) {
   if (!Game.MessageShowing && !Game.ShipInPlay && Ship == nullptr && Lives > 0) {
     Game.ShipInPlay = true;
-    auto birth = std::make_unique<actors::TBIRTH>();
+    auto birth = actors::MakeActor<actors::TBIRTH>(&Game);
     birth->Setup(0, kBirthX, kBirthY, 0.0, 0.0, birth_strip, main_sheet);
     birth->SetEngine(this);
     birth->PrepareBuffer();
@@ -70,7 +71,7 @@ void TAnimate::CheckShip(const gfx::Bitmap* birth_strip, const gfx::Bitmap* main
   } else if (Lives == 0) {
     // The frame driver restarts the game in this same frame, so this card is stepped once
     // by the restart into a back buffer the composition covers again: it is never seen.
-    Add(MakeCard(0, 0, main_sheet, kCardTheEnd));
+    Add(MakeCard(Game, 0, 0, main_sheet, kCardTheEnd));
   }
 }
 
@@ -79,11 +80,11 @@ void TAnimate::NextWave(const gfx::Bitmap* main_sheet) {
 
   ++Wave;
   for (std::int32_t i = 0; i < Wave; ++i) {
-    const std::int32_t y = Rnd(260);
-    const std::int32_t dx = Rnd(800);
-    const std::int32_t dy = Rnd(700);
-    const std::int32_t x = Rnd(400);
-    auto rock = std::make_unique<actors::TTor>();
+    const std::int32_t y = Game.Random.Rnd(260);
+    const std::int32_t dx = Game.Random.Rnd(800);
+    const std::int32_t dy = Game.Random.Rnd(700);
+    const std::int32_t x = Game.Random.Rnd(400);
+    auto rock = actors::MakeActor<actors::TTor>(&Game);
     rock->Setup(10, x, y, -dx / 100.0, dy / 100.0, main_sheet, nullptr);
     rock->PrepareBuffer();
     Add(std::move(rock));
@@ -99,8 +100,8 @@ void TAnimate::NextWave(const gfx::Bitmap* main_sheet) {
 
   Game.ShipInPlay = false;
   Game.MessageShowing = true;
-  Add(MakeCard(100, 100, main_sheet, kCardGoodLuck));
-  Randomize();
+  Add(MakeCard(Game, 100, 100, main_sheet, kCardGoodLuck));
+  Game.Random.Randomize();
   Game.WaveStarted = true;
 }
 
@@ -124,7 +125,7 @@ void TAnimate::Restart(const gfx::Bitmap* main_sheet, const gfx::Bitmap* title_p
   Ship = nullptr;
 
   Add(MakeTitle(*this, main_sheet, title_picture, birth_strip));
-  Randomize();
+  Game.Random.Randomize();
   Add(MakePanel(*this));
 }
 

@@ -5,61 +5,33 @@
 
 namespace vorn::scene {
 
-namespace {
-
-LcgSource& BuiltIn() {
-  static LcgSource source;
-  return source;
-}
-
-RandomSource*& Installed() {
-  static RandomSource* source = nullptr;
-  return source;
-}
-
-Clock& InstalledClock() {
-  static Clock clock = RealClock();
-  return clock;
-}
-
-RandomSource& Current() {
-  RandomSource* source = Installed();
-  return source != nullptr ? *source : BuiltIn();
-}
-
-}  // namespace
-
 std::int32_t LcgSource::Next(std::int32_t n) {
   seed_ = seed_ * 134775813u + 1u;
   if (n <= 0) return 0;
   return static_cast<std::int32_t>((std::uint64_t{seed_} * static_cast<std::uint64_t>(n)) >> 32);
 }
 
-std::int32_t Rnd(std::int32_t n) {
+std::int32_t RandomGenerator::Rnd(std::int32_t n) {
   RandomSource& source = Current();
   if (n <= 0) {
     // Keep the built-in sequence in step; a scripted source is not asked for nonsense.
-    if (&source == &BuiltIn()) BuiltIn().Next(n);
+    if (&source == &builtin_) builtin_.Next(n);
     return 0;
   }
   return source.Next(n);
 }
 
-void Randomize() {
-  Current().Reseed(InstalledClock()());
+void RandomGenerator::Randomize() {
+  Current().Reseed(clock_());
 }
 
-std::uint32_t Seed() {
-  return BuiltIn().seed();
-}
-
-void SetSeed(std::uint32_t seed) {
-  BuiltIn().Reseed(seed);
-}
-
-Clock SetClock(Clock clock) {
+Clock RandomGenerator::SetClock(Clock clock) {
   if (!clock) clock = RealClock();
-  return std::exchange(InstalledClock(), std::move(clock));
+  return std::exchange(clock_, std::move(clock));
+}
+
+RandomSource* RandomGenerator::SetRandomSource(RandomSource* source) {
+  return std::exchange(source_, source);
 }
 
 Clock RealClock() {
@@ -79,10 +51,6 @@ Clock SequenceClock(std::uint32_t seed) {
     z = (z ^ (z >> 13)) * 0xC2B2AE35u;
     return z ^ (z >> 16);
   };
-}
-
-RandomSource* SetRandomSource(RandomSource* source) {
-  return std::exchange(Installed(), source);
 }
 
 }  // namespace vorn::scene

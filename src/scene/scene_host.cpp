@@ -10,18 +10,11 @@
 #include "scene/autopilot.h"
 #include "scene/game_flow.h"
 #include "scene/game_state.h"
-#include "scene/random.h"
 #include "scene/target.h"
 
 namespace vorn::scene {
 
 namespace {
-
-// The screen a form without a desktop of its own believes in: the playfield's size.
-const FixedDesktop& PlayfieldDesktop() {
-  static const FixedDesktop desktop(TAnimate::kFieldWidth, TAnimate::kFieldHeight);
-  return desktop;
-}
 
 // The volumes StartScene sets, in hundredths of a decibel: the two speed sounds would
 // drown everything else, being played on nearly every frame in which the ship is aimed.
@@ -32,32 +25,22 @@ constexpr int kSawDownVolume = -1200;
 
 }  // namespace
 
-std::int32_t PrimaryScreenWidth() {
-  return Game.Dlg_Vorn != nullptr ? Game.Dlg_Vorn->desktop().ScreenWidth()
-                                  : PlayfieldDesktop().ScreenWidth();
-}
-
-std::int32_t PrimaryScreenHeight() {
-  return Game.Dlg_Vorn != nullptr ? Game.Dlg_Vorn->desktop().ScreenHeight()
-                                  : PlayfieldDesktop().ScreenHeight();
-}
-
 TDlg_Vorn::TDlg_Vorn(const Desktop* desktop, audio::SoundOutput* output)
-    : desktop_(desktop != nullptr ? desktop : &PlayfieldDesktop()) {
+    : desktop_(desktop != nullptr ? desktop : &playfield_desktop_) {
   if (output != nullptr) DXSound1 = std::make_unique<audio::SoundDevice>(*output);
+  Game.Dlg_Vorn = this;
 }
 
 TDlg_Vorn::~TDlg_Vorn() {
   // The actors go first, while the engine around them is whole: a ship's destructor still
   // clears the engine's Ship, a card's still lowers MessageShowing.
   if (Engine) Engine->Actors.Clear();
-  if (Game.WaveList == &DXWaveList1) Game.WaveList = nullptr;
-  if (Game.Dlg_Vorn == this) Game.Dlg_Vorn = nullptr;
+  Game.WaveList = nullptr;
   // DXSound1 is declared after the list, so it stops and detaches before the list goes.
 }
 
 void TDlg_Vorn::SetDesktop(const Desktop* desktop) {
-  desktop_ = desktop != nullptr ? desktop : &PlayfieldDesktop();
+  desktop_ = desktop != nullptr ? desktop : &playfield_desktop_;
 }
 
 bool TDlg_Vorn::SoundRunning() const {
@@ -78,24 +61,30 @@ void TDlg_Vorn::FormCreate(SettingsReader& settings) {
 void TDlg_Vorn::StartScene(const gfx::Rect& area) {
   if (Engine) throw std::logic_error("TDlg_Vorn::StartScene: the scene has already started");
 
-  ViewWidth = area.right - area.left;
-  ViewHeight = area.bottom - area.top;
+  Reshape(desktop().PrimaryArea(), area.right - area.left, area.bottom - area.top);
   Game.WaveList = &DXWaveList1;
-  // Centred on the primary display. Where the target is that display alone, its area starts
-  // at (0, 0) and this is screen width div 2 - 400, screen height div 2 - 300; a target that
-  // spans several monitors puts the playfield in the middle of the primary one.
-  const gfx::Rect primary = desktop().PrimaryArea();
-  Game.FieldLeft = primary.left + primary.Width() / 2 - TAnimate::kFieldWidth / 2;
-  Game.FieldTop = primary.top + primary.Height() / 2 - TAnimate::kFieldHeight / 2;
 
-  Engine = std::make_unique<TAnimate>(&Image4);
+  Engine = std::make_unique<TAnimate>(&Image4, Game);
   auto title = MakeTitle(*Engine, &Image1, &Image5, &Image3);
-  Randomize();
+  Game.Random.Randomize();
   Engine->Add(std::move(title));
   Engine->Add(MakePanel(*Engine));
 
   DXWaveList1.SetVolume(kSawUpItem, kSawUpVolume);
   DXWaveList1.SetVolume(kSawDownItem, kSawDownVolume);
+}
+
+void TDlg_Vorn::Reshape(const gfx::Rect& primary_area, std::int32_t view_width,
+                        std::int32_t view_height) {
+  ViewWidth = view_width;
+  ViewHeight = view_height;
+  Game.ScreenWidth = primary_area.Width();
+  Game.ScreenHeight = primary_area.Height();
+  // Centred on the primary display. Where the target is that display alone, its area starts
+  // at (0, 0) and this is screen width div 2 - 400, screen height div 2 - 300; a target that
+  // spans several monitors puts the playfield in the middle of the primary one.
+  Game.FieldLeft = primary_area.left + primary_area.Width() / 2 - TAnimate::kFieldWidth / 2;
+  Game.FieldTop = primary_area.top + primary_area.Height() / 2 - TAnimate::kFieldHeight / 2;
 }
 
 void TDlg_Vorn::AutoPilot() {
@@ -120,7 +109,6 @@ std::unique_ptr<TDlg_Vorn> CreateSceneForm(const Desktop& desktop, audio::SoundO
                                            SettingsReader& settings) {
   auto form = std::make_unique<TDlg_Vorn>(&desktop, output);
   LoadBuiltInAssets(*form);
-  Game.Dlg_Vorn = form.get();
   form->FormCreate(settings);
   return form;
 }

@@ -7,6 +7,7 @@
 #include "audio/sound_list.h"
 #include "gfx/bitmap.h"
 #include "gfx/color.h"
+#include "scene/game_state.h"
 
 namespace vorn::audio {
 class SoundDevice;
@@ -23,10 +24,9 @@ class TargetCanvas;
 // metrics and monitor list, the X11 monitors); FixedDesktop stands in for tests and the
 // recorder.
 //
-// Called on the main thread only: by StartScene, once, to centre the playfield; by the
-// engine's Draw in every frame, to place the logo banner on a narrow screen; by the status
-// panel in every frame, for HalfScreen. The scene asks afresh each time and keeps no copy,
-// so an implementation may answer from a live query; it must be cheap and must not fail.
+// Read by StartScene, once, on the main thread: the scene keeps what it is told (see
+// TDlg_Vorn::Reshape) and never asks again; a host whose screen changes tells the scene
+// with Reshape. It must be cheap and must not fail.
 class Desktop {
  public:
   virtual ~Desktop() = default;
@@ -65,15 +65,10 @@ class SettingsReader {
   virtual bool ReadBool(const std::string& section, const std::string& name, bool def) = 0;
 };
 
-// The size of the primary display, as the desktop of the scene form Game.Dlg_Vorn tells
-// it, read afresh on every call. Without a form (a test of a lone actor) the screen is
-// taken to be the playfield's own size, 800 x 600. Main thread.
-std::int32_t PrimaryScreenWidth();
-std::int32_t PrimaryScreenHeight();
-
-// The scene form: it holds the four pictures and the sound list with its device for the
-// whole run, and offers the scene's two entry points, StartScene and DrawFrame. It is never
-// shown; the saver host creates the one instance and makes Game.Dlg_Vorn point to it.
+// The scene form: one whole scene. It holds the four pictures, the sound list with its
+// device and the game state with its random generator for the whole run, and offers the
+// scene's two entry points, StartScene and DrawFrame. It is never shown. Scenes share
+// nothing: two forms play side by side without touching each other.
 //
 // Ownership: the form owns its pictures, its sound list and device, and the engine that
 // StartScene makes. The desktop and the sound output are the platform's and must outlive
@@ -109,6 +104,13 @@ class TDlg_Vorn {
   // StartScene or while there is no ship.
   void AutoPilot();
 
+  // What the host tells the scene about where it plays: the primary display's rectangle on
+  // the target (its size is the screen the status panel and the banner follow; the
+  // playfield is centred on it) and the size of the target area, cleared once before the
+  // first frame. StartScene calls it with the desktop's primary area and its own area; a
+  // host whose target changes size calls it again between frames.
+  void Reshape(const gfx::Rect& primary_area, std::int32_t view_width, std::int32_t view_height);
+
   const Desktop& desktop() const { return *desktop_; }
   // Replaces the desktop (null: the fixed 800 x 600 one). Not owned.
   void SetDesktop(const Desktop* desktop);
@@ -123,10 +125,16 @@ class TDlg_Vorn {
   gfx::Bitmap Image1;                            // the main sprite sheet, 384 x 1344
   gfx::Bitmap Image5;                            // the title picture, 480 x 240
   std::unique_ptr<TAnimate> Engine;              // made by StartScene
-  std::int32_t ViewWidth = 0;                    // size of the target area, from StartScene
+  std::int32_t ViewWidth = 0;                    // size of the target area, from Reshape
   std::int32_t ViewHeight = 0;
+  // The state of this scene's game: score, flags, keys, the playfield's place, the screen
+  // size, the random generator; its Dlg_Vorn is this form, its WaveList DXWaveList1 once
+  // the scene has started.
+  GameState Game;
 
  private:
+  // The screen a form without a desktop of its own believes in: the playfield's size.
+  FixedDesktop playfield_desktop_{800, 600};
   const Desktop* desktop_;
 };
 
@@ -138,7 +146,7 @@ class TDlg_Vorn {
 void LoadBuiltInAssets(TDlg_Vorn& form);
 
 // What the saver host does to make the scene form: constructs it on `desktop` and
-// `output`, loads the built-in assets, makes Game.Dlg_Vorn point to it and runs FormCreate
+// `output`, loads the built-in assets and runs FormCreate
 // with `settings`. The caller keeps the form until the program ends.
 std::unique_ptr<TDlg_Vorn> CreateSceneForm(const Desktop& desktop, audio::SoundOutput* output,
                                            SettingsReader& settings);

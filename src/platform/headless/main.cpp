@@ -88,9 +88,6 @@ std::string FramePath(const std::string& dir, std::int64_t frame) {
 }
 
 int Run(const Options& o) {
-  scene::SetClock(scene::SequenceClock(o.seed));
-  scene::SetSeed(o.seed);
-
   if (!o.out_dir.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(o.out_dir, ec);
@@ -117,6 +114,9 @@ int Run(const Options& o) {
   std::unique_ptr<scene::TDlg_Vorn> form =
       scene::CreateSceneForm(desktop, o.sound ? &capture : nullptr, settings);
   if (o.sound && !form->SoundRunning()) return Fail("the sound device did not start");
+  // A fixed clock sequence and seed: the same options give the same run.
+  form->Game.Random.SetClock(scene::SequenceClock(o.seed));
+  form->Game.Random.SetSeed(o.seed);
 
   std::vector<int> sounds;
   form->DXWaveList1.on_play = [&sounds](int item) { sounds.push_back(item); };

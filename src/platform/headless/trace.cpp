@@ -124,7 +124,7 @@ std::string Fnv1a64::Hex() const {
 
 std::string TraceLine(std::int64_t frame, const scene::TDlg_Vorn& form,
                       const std::vector<int>& sounds) {
-  const scene::GameState& game = scene::Game;
+  const scene::GameState& game = form.Game;
   const scene::TAnimate& engine = *form.Engine;
   Line j;
   j.Open('{');

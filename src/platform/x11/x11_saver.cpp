@@ -527,10 +527,7 @@ void RunHack(XConnection& x, saver::SettingsBackend& settings, audio::SoundOutpu
             // centre, the panel and the banner follow the desktop's size.
             const FrameLayout& layout = target.layout();
             desktop.Set(layout.logical_width, layout.logical_height);
-            scene::Game.FieldLeft = layout.logical_width / 2 - 400;
-            scene::Game.FieldTop = layout.logical_height / 2 - 300;
-            form->ViewWidth = layout.logical_width;
-            form->ViewHeight = layout.logical_height;
+            form->Reshape(desktop.PrimaryArea(), layout.logical_width, layout.logical_height);
             target.PresentAll();
           }
           break;

@@ -1,7 +1,0 @@
-#include "scene/game_state.h"
-
-namespace vorn::scene {
-
-GameState Game;
-
-}  // namespace vorn::scene
