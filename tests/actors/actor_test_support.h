@@ -18,6 +18,7 @@
 #include "gfx/color.h"
 #include "scene/game_state.h"
 #include "scene/random.h"
+#include "scene/scene_host.h"
 
 namespace vorn::testing {
 
@@ -109,21 +110,32 @@ class ScriptedRandom final : public scene::RandomSource {
   std::deque<std::int32_t> script_;
 };
 
-// A fresh game state with a sound list that records every play, and a fixed clock.
+// A scene of its own (a form without pictures or sound device) whose game state starts
+// fresh, with a sound list that records every play and a fixed clock. Game is that scene's
+// state; NewActor makes an actor that plays in it, a list made with &Game lends it to the
+// actors that join.
 class ActorTest : public ::testing::Test {
  protected:
-  ActorTest() : random_(scene::SequenceClock(7)) {
-    scene::Game = scene::GameState{};
+  ActorTest() {
+    Game.Random.SetClock(scene::SequenceClock(7));
     sounds_.on_play = [this](int item) { played.push_back(item); };
-    scene::Game.WaveList = &sounds_;
+    Game.WaveList = &sounds_;
   }
-  ~ActorTest() override { scene::Game = scene::GameState{}; }
 
-  std::vector<int> played;
+  template <class T, class... Args>
+  std::unique_ptr<T> NewActor(Args&&... args) {
+    auto actor = std::make_unique<T>(std::forward<Args>(args)...);
+    actor->World = &Game;
+    return actor;
+  }
 
  private:
-  scene::ScopedRandom random_;
   audio::SoundList sounds_;
+  scene::TDlg_Vorn scene_;
+
+ protected:
+  scene::GameState& Game = scene_.Game;
+  std::vector<int> played;
 };
 
 }  // namespace vorn::testing

@@ -13,7 +13,6 @@
 namespace vorn::actors {
 namespace {
 
-using scene::Game;
 using testing::BirthStrip;
 using testing::CellColor;
 using testing::ShipSheet;
@@ -23,7 +22,7 @@ class BirthTest : public testing::EngineTest {
   // A birth made as both of its creators make it, between two other actors: [A, birth, B].
   void SetUp() override {
     engine_.Add(Marker(1));
-    auto birth = std::make_unique<TBIRTH>();
+    auto birth = NewActor<TBIRTH>();
     birth->Setup(0, 192, 192, 3, 4, &BirthStrip(), &ShipSheet());
     birth->SetEngine(&engine_);
     birth->PrepareBuffer();
@@ -32,8 +31,8 @@ class BirthTest : public testing::EngineTest {
   }
 
   // A bystander that nobody steps, known by its X.
-  static std::unique_ptr<TTor> Marker(int x) {
-    auto a = std::make_unique<TTor>();
+  std::unique_ptr<TTor> Marker(int x) {
+    auto a = NewActor<TTor>();
     a->Setup(0, x, 0, 0, 0, nullptr, nullptr);
     return a;
   }

@@ -12,7 +12,6 @@
 namespace vorn::actors {
 namespace {
 
-using scene::Game;
 using testing::ActorTest;
 using testing::CellColor;
 using testing::MainSheet;
@@ -86,7 +85,7 @@ class SmallMotion : public FragmentsTest, public ::testing::WithParamInterface<M
 
 TEST_P(SmallMotion, BouncesWithItsOwnSize) {
   const Motion m = GetParam();
-  TActorList list;
+  TActorList list(&Game);
   list.Add(MakeKind(m.kind, 0, m.x, m.y, m.dx, m.dy));
   list[0].Frozen = true;  // read by the large asteroid only
   StepFirst(list);
@@ -124,7 +123,7 @@ TEST_F(FragmentsTest, SmallDebrisBouncesWithItsOwnThirtyTwoPixels) {
   for (const Case c : {Case{740, 540, 742, 542, 2.0, 2.0}, Case{766, 566, 768, 568, 2.0, 2.0},
                        Case{767, 567, 765, 565, -2.0, -2.0}}) {
     SCOPED_TRACE(::testing::Message() << c.x << "," << c.y);
-    TActorList list;
+    TActorList list(&Game);
     list.Add(Make<TOscRocket>(0, c.x, c.y, 2.0, 2.0));
     TTor& piece = list[0];
     piece.Width = piece.Height = 32;
@@ -140,7 +139,7 @@ TEST_F(FragmentsTest, SmallDebrisBouncesWithItsOwnThirtyTwoPixels) {
 }
 
 TEST_F(FragmentsTest, FrameCyclesAndTheDrawnCellFollowsIt) {
-  TActorList list;
+  TActorList list(&Game);
   list.Add(Make<TOscoloc1>(10, 100, 100, 1.0, 1.0));
   const int drawn[] = {10, 11, 0, 1};
   for (int i = 0; i < 4; ++i) {
@@ -167,7 +166,7 @@ TEST_F(FragmentsTest, ExplosionsAreDrawnCentredAtTheirSize) {
        {Case{ActorClass::TOscoloc1, 84, 148}, Case{ActorClass::TOscoloc2, 92, 124}}) {
     SCOPED_TRACE(ClassName(c.kind));
     back_ = gfx::Bitmap(800, 600, kBack);
-    TActorList list;
+    TActorList list(&Game);
     list.Add(MakeKind(c.kind, 3, 100, 100, 2.0, 2.0));
     list[0].Hit(0, list);
     list[0].Step(canvas_, list, 0);
@@ -185,11 +184,11 @@ TEST_F(FragmentsTest, ExplosionsAreDrawnCentredAtTheirSize) {
 
 TEST_F(FragmentsTest, FragmentEndsInFourSplintersFromItsPosition) {
   ScriptedRandom script({1, 2, 3, 4, 5, 6, 7, 8});
-  scene::ScopedRandom scope(scene::SequenceClock(1), &script);
+  scene::ScopedRandom scope(Game.Random, scene::SequenceClock(1), &script);
   Game.ShipHealth = 99;
   Game.ShipHealthMax = 100;
   const gfx::Bitmap aux(2, 2);
-  TActorList list;
+  TActorList list(&Game);
   list.Add(Make<TOscRocket>(0, 1, 1, 1.0, 1.0));
   list.Add(Make<TOscoloc1>(0, 250, 150, 3.0, 3.0, &aux));
   list.Add(Make<TOscRocket>(0, 2, 2, 1.0, 1.0));
@@ -228,10 +227,10 @@ TEST_F(FragmentsTest, FragmentEndsInFourSplintersFromItsPosition) {
 
 TEST_F(FragmentsTest, SplinterEndLeavesNothing) {
   ScriptedRandom script;
-  scene::ScopedRandom scope(scene::SequenceClock(1), &script);
+  scene::ScopedRandom scope(Game.Random, scene::SequenceClock(1), &script);
   Game.ShipHealth = 99;
   Game.ShipHealthMax = 100;
-  TActorList list;
+  TActorList list(&Game);
   list.Add(Make<TOscoloc2>(0, 250, 150, 3.0, 3.0));
   list.Add(Make<TOscRocket>(0, 2, 2, 1.0, 1.0));
   list[0].Hit(0, list);
@@ -252,7 +251,7 @@ TEST_F(FragmentsTest, DebrisLivesOneStepPerFrameOfItsRow) {
        {Case{64, 6, 1088, testing::kDebris1, 6}, Case{64, 6, 1152, testing::kDebris2, 6},
         Case{32, 12, 1216, testing::kDebris3, 12}}) {
     SCOPED_TRACE(c.top);
-    TActorList list;
+    TActorList list(&Game);
     list.Add(Make<TOscRocket>(6, 100, 100, 1.0, 1.0));
     TTor& piece = list[0];
     piece.Width = piece.Height = c.size;
@@ -272,7 +271,7 @@ TEST_F(FragmentsTest, DebrisLivesOneStepPerFrameOfItsRow) {
 }
 
 TEST_F(FragmentsTest, DebrisStruckRestartsItsFramesOnce) {
-  TActorList list;
+  TActorList list(&Game);
   list.Add(Make<TOscRocket>(0, 100, 100, 1.0, 1.0));
   for (int step = 0; step < 3; ++step) StepFirst(list);
   list[0].Hit(0, list);
@@ -289,7 +288,7 @@ TEST_F(FragmentsTest, DebrisStruckRestartsItsFramesOnce) {
 }
 
 TEST_F(FragmentsTest, HitsPlayTheirOwnSoundOnce) {
-  TActorList list;
+  TActorList list(&Game);
   list.Add(Make<TOscoloc1>(0, 10, 10, 1.0, 1.0));
   list.Add(Make<TOscoloc1>(0, 100, 10, 1.0, 1.0));
   list.Add(Make<TOscoloc2>(0, 200, 10, 1.0, 1.0));

@@ -12,7 +12,6 @@
 namespace vorn::actors {
 namespace {
 
-using scene::Game;
 using testing::ActorTest;
 using testing::CellColor;
 using testing::MainSheet;
@@ -22,8 +21,8 @@ constexpr gfx::Color kBack = gfx::Rgb(5, 6, 7);
 class GameMessageTest : public ActorTest {
  protected:
   // A card as its creators make it: Setup, then Kind; no work bitmap.
-  static std::unique_ptr<TGameMessage> Card(int kind, int x = 0, int y = 0) {
-    auto card = std::make_unique<TGameMessage>();
+  std::unique_ptr<TGameMessage> Card(int kind, int x = 0, int y = 0) {
+    auto card = NewActor<TGameMessage>();
     card->Setup(0, x, y, 0.0, 0.0, &MainSheet(), nullptr);
     card->Kind = kind;
     return card;
@@ -44,7 +43,7 @@ class GameMessageTest : public ActorTest {
 };
 
 TEST_F(GameMessageTest, ShowsSeventeenStepsAndLowersTheFlagInTheLast) {
-  TActorList list;
+  TActorList list(&Game);
   list.Add(Card(1));
   EXPECT_TRUE(Game.MessageShowing);
   TGameMessage& card = static_cast<TGameMessage&>(list[0]);
@@ -71,7 +70,7 @@ TEST_F(GameMessageTest, EveryKindIsCopiedOpaqueIntoTheMiddleWhereverItWasPlaced)
         Case{3, testing::kCardTheEnd, 0, 0}}) {
     SCOPED_TRACE(c.kind);
     back_ = gfx::Bitmap(800, 600, kBack);
-    TActorList list;
+    TActorList list(&Game);
     list.Add(Card(c.kind, c.x, c.y));
     list[0].Step(canvas_, list, 0);
     const gfx::Color colour = CellColor(c.region, 0);
@@ -88,7 +87,7 @@ TEST_F(GameMessageTest, EveryKindIsCopiedOpaqueIntoTheMiddleWhereverItWasPlaced)
 }
 
 TEST_F(GameMessageTest, UnknownKindShowsNothingButStillEnds) {
-  TActorList list;
+  TActorList list(&Game);
   list.Add(Card(0));
   EXPECT_EQ(StepsUntilGone(list), 17);
   EXPECT_EQ(back_, gfx::Bitmap(800, 600, kBack));
@@ -105,7 +104,7 @@ TEST_F(GameMessageTest, HitRestartsTheCounterOnce) {
   for (const Case c : {Case{3, 20}, Case{12, 13}}) {
     SCOPED_TRACE(c.steps_before_hit);
     played.clear();
-    TActorList list;
+    TActorList list(&Game);
     list.Add(Card(2, 100, 100));
     for (int i = 0; i < c.steps_before_hit; ++i) list[0].Step(canvas_, list, 0);
     list[0].Hit(0, list);
@@ -117,7 +116,7 @@ TEST_F(GameMessageTest, HitRestartsTheCounterOnce) {
 }
 
 TEST_F(GameMessageTest, FreedByTheListItLowersTheFlag) {
-  TActorList list;
+  TActorList list(&Game);
   list.Add(Card(3));
   list.Add(Card(2));
   ASSERT_TRUE(Game.MessageShowing);
@@ -126,7 +125,7 @@ TEST_F(GameMessageTest, FreedByTheListItLowersTheFlag) {
 }
 
 TEST_F(GameMessageTest, TheFirstCardToEndLowersTheFlagForBoth) {
-  TActorList list;
+  TActorList list(&Game);
   list.Add(Card(1));
   for (int i = 0; i < 5; ++i) list[0].Step(canvas_, list, 0);
   list.Add(Card(2));

@@ -16,7 +16,6 @@
 namespace vorn::actors {
 namespace {
 
-using scene::Game;
 using testing::CellColor;
 using testing::ScriptedRandom;
 using testing::ShipSheet;
@@ -25,7 +24,7 @@ class RocketTest : public testing::EngineTest {
  protected:
   // A ship as the birth makes it, handed to the engine; no shield unless asked.
   TRocket& AddShip(int x, int y, int frame = 0, int shield = 0) {
-    auto ship = std::make_unique<TRocket>();
+    auto ship = NewActor<TRocket>();
     ship->Setup(frame, x, y, 0, 0, &ShipSheet(), nullptr);
     ship->PrepareBuffer();
     ship->SetEngine(&engine_);
@@ -421,7 +420,7 @@ TEST_F(RocketTest, ADeadShipLeavesCardDebrisAndALife) {
   // horizontal offset.
   ScriptedRandom script(
       {11, 101, 102, 21, 12, 103, 104, 22, 13, 105, 106, 23, 14, 107, 108, 24, 15, 109, 110, 25});
-  scene::ScopedRandom scope(scene::SequenceClock(3), &script);
+  scene::ScopedRandom scope(Game.Random, scene::SequenceClock(3), &script);
   AddRock<TTor>(0, 500);
   TRocket& ship = AddShip(300, 200, 3);
   AddRock<TTor>(700, 500);

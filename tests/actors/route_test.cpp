@@ -19,8 +19,8 @@ using testing::MainSheet;
 constexpr gfx::Color kBack = gfx::Rgb(5, 6, 7);
 
 template <class Kind>
-std::unique_ptr<Kind> Make(int x, int y) {
-  auto actor = std::make_unique<Kind>();
+std::unique_ptr<Kind> Make(scene::GameState& world, int x, int y) {
+  auto actor = actors::MakeActor<Kind>(&world);
   actor->Setup(0, x, y, 1.0, 1.0, &MainSheet(), nullptr);
   actor->PrepareBuffer();
   return actor;
@@ -47,7 +47,7 @@ class RouteTest : public ActorTest {
  protected:
   // Appends a shot as the ship makes it: base Setup, no work bitmap.
   TTor& Shoot(TActorList& list, int x, int y, double dx, double dy) {
-    auto shot = std::make_unique<TRoute>();
+    auto shot = NewActor<TRoute>();
     shot->Setup(0, x, y, dx, dy, nullptr, nullptr);
     list.Add(std::move(shot));
     return list[list.Count() - 1];
@@ -70,7 +70,7 @@ class RouteLeaving : public RouteTest, public ::testing::WithParamInterface<Leav
 
 TEST_P(RouteLeaving, NextPositionDecidesWithAMarginOnTheRightAndBottomOnly) {
   const Leaving c = GetParam();
-  TActorList list;
+  TActorList list(&Game);
   TTor& shot = Shoot(list, c.x, c.y, c.dx, c.dy);
   shot.Step(canvas_, list, 0);
   EXPECT_EQ(list.Count(), c.removed ? 0 : 1);
@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(Table, RouteLeaving,
                                            Leaving{400, 19, 0, -10, true}));  // next y -1
 
 TEST_F(RouteTest, ActiveShotDrawsARedStreakToItsNextPosition) {
-  TActorList list;
+  TActorList list(&Game);
   TTor& shot = Shoot(list, 60, 100, 40, 0);
   shot.Step(canvas_, list, 0);
   EXPECT_EQ(shot.X, 100);
@@ -111,7 +111,7 @@ TEST_F(RouteTest, TheStreakEndsAtTheNextPositionInEveryDirection) {
                        Case{200, 100, 0, 25}}) {
     SCOPED_TRACE(::testing::Message() << c.dx << "," << c.dy);
     back_ = gfx::Bitmap(800, 600, kBack);
-    TActorList list;
+    TActorList list(&Game);
     TTor& shot = Shoot(list, c.x, c.y, c.dx, c.dy);
     shot.Step(canvas_, list, 0);
     ASSERT_EQ(list.Count(), 1);
@@ -125,7 +125,7 @@ TEST_F(RouteTest, TheStreakEndsAtTheNextPositionInEveryDirection) {
 }
 
 TEST_F(RouteTest, LeavingShotStillDrawsButStrikesNothing) {
-  TActorList list;
+  TActorList list(&Game);
   TTor& shot = Shoot(list, 740, 300, 30, 0);  // at 770, next 800: leaves
   Target& rock = AddTarget(list, ActorClass::TTor, {760, 290, 790, 310});
   shot.Step(canvas_, list, 0);
@@ -145,7 +145,7 @@ class RouteStrike : public RouteTest, public ::testing::WithParamInterface<Strik
 TEST_P(RouteStrike, ThreePointsStrictlyInside) {
   // After its move the shot is at (100, 100), half-way point (120, 100), next (140, 100).
   const Strike c = GetParam();
-  TActorList list;
+  TActorList list(&Game);
   TTor& shot = Shoot(list, 60, 100, 40, 0);
   Target& t = AddTarget(list, ActorClass::TOscoloc2, c.bounds);
   shot.Step(canvas_, list, 0);
@@ -165,10 +165,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Strike{{112, 84, 128, 100}, false, "points on the bottom edge"}));
 
 TEST_F(RouteTest, EveryOverlappingCandidateIsHitInOneStep) {
-  TActorList list;
-  list.Add(Make<TTor>(90, 60));         // (90, 60)-(154, 124) holds (100, 100)
-  list.Add(Make<TOscoloc1>(95, 90));    // (95, 90)-(127, 122) holds (100, 100) and (120, 100)
-  list.Add(Make<TOscoloc2>(300, 300));  // far away
+  TActorList list(&Game);
+  list.Add(Make<TTor>(Game, 90, 60));         // (90, 60)-(154, 124) holds (100, 100)
+  list.Add(Make<TOscoloc1>(Game, 95, 90));    // (95, 90)-(127, 122) holds (100, 100) and (120, 100)
+  list.Add(Make<TOscoloc2>(Game, 300, 300));  // far away
   TTor& shot = Shoot(list, 60, 100, 40, 0);
   shot.Step(canvas_, list, 3);
   EXPECT_TRUE(list[0].Exploding);
@@ -179,7 +179,7 @@ TEST_F(RouteTest, EveryOverlappingCandidateIsHitInOneStep) {
 }
 
 TEST_F(RouteTest, ShotsThePanelAndTheShipAreNeverStruck) {
-  TActorList list;
+  TActorList list(&Game);
   TTor& shot = Shoot(list, 60, 100, 40, 0);
   Target& ship = AddTarget(list, ActorClass::TRocket, {90, 90, 110, 110});
   Target& panel = AddTarget(list, ActorClass::TSystemPanel, {90, 90, 110, 110});
@@ -194,8 +194,8 @@ TEST_F(RouteTest, ShotsThePanelAndTheShipAreNeverStruck) {
 }
 
 TEST_F(RouteTest, StruckExplodingRockGoesOnAndTheShotIsSpent) {
-  TActorList list;
-  list.Add(Make<TTor>(90, 60));
+  TActorList list(&Game);
+  list.Add(Make<TTor>(Game, 90, 60));
   list[0].Hit(0, list);
   list[0].Frame = 2;
   played.clear();
@@ -207,10 +207,10 @@ TEST_F(RouteTest, StruckExplodingRockGoesOnAndTheShotIsSpent) {
 }
 
 TEST_F(RouteTest, SpentShotFliesOnInvisiblyAndHarmlesslyUntilTheEdge) {
-  TActorList list;
+  TActorList list(&Game);
   TTor& shot = Shoot(list, 60, 100, 40, 0);
   shot.Active = false;
-  list.Add(Make<TOscoloc1>(95, 90));
+  list.Add(Make<TOscoloc1>(Game, 95, 90));
   shot.Step(canvas_, list, 0);
   EXPECT_FALSE(list[1].Exploding);
   EXPECT_EQ(back_.Pixel(120, 100), kBack) << "a spent shot draws nothing";
@@ -223,10 +223,10 @@ TEST_F(RouteTest, SpentShotFliesOnInvisiblyAndHarmlesslyUntilTheEdge) {
 }
 
 TEST_F(RouteTest, StruckDebrisAndCardTakeTheBaseHitOnce) {
-  TActorList list;
-  list.Add(Make<TOscRocket>(90, 60));
+  TActorList list(&Game);
+  list.Add(Make<TOscRocket>(Game, 90, 60));
   list[0].Frame = 3;
-  auto card = Make<TGameMessage>(90, 60);
+  auto card = Make<TGameMessage>(Game, 90, 60);
   card->Kind = 1;
   card->Frame = 5;
   list.Add(std::move(card));

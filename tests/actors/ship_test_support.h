@@ -82,7 +82,7 @@ class EngineTest : public ActorTest {
   void ClearBack() { back_ = gfx::Bitmap(800, 600, kBack); }
 
   gfx::Bitmap background_{800, 600, gfx::kBlack};
-  scene::TAnimate engine_{&background_};
+  scene::TAnimate engine_{&background_, Game};
   gfx::Bitmap back_{800, 600, kBack};
   gfx::Canvas canvas_{back_};
 };

@@ -12,7 +12,6 @@
 namespace vorn::actors {
 namespace {
 
-using scene::Game;
 using testing::CellColor;
 using testing::ShipSheet;
 
@@ -23,23 +22,20 @@ gfx::Color Digit(int d) {
 class PanelTest : public testing::EngineTest {
  protected:
   void SetUp() override {
-    auto panel = std::make_unique<TSystemPanel>();
+    auto panel = NewActor<TSystemPanel>();
     panel->Setup(10, 200, 400, -3.5, 2.5, nullptr, nullptr);
     panel->SetEngine(&engine_);
     engine_.Add(std::move(panel));
     UseScreen(800);
   }
-  void TearDown() override { Game.Dlg_Vorn = nullptr; }
-
-  // The scene form on a primary display `width` pixels wide.
+  // The scene told of a primary display `width` pixels wide.
   void UseScreen(int width) {
-    desktop_ = std::make_unique<scene::FixedDesktop>(width, 768);
-    form_ = std::make_unique<scene::TDlg_Vorn>(desktop_.get());
-    Game.Dlg_Vorn = form_.get();
+    Game.ScreenWidth = width;
+    Game.ScreenHeight = 768;
   }
 
   TRocket& AddShip() {
-    auto ship = std::make_unique<TRocket>();
+    auto ship = NewActor<TRocket>();
     ship->Setup(0, 300, 300, 0, 0, &ShipSheet(), nullptr);
     ship->SetEngine(&engine_);
     TRocket& ref = *ship;
@@ -51,9 +47,6 @@ class PanelTest : public testing::EngineTest {
     ClearBack();
     engine_.Actors[0].Step(canvas_, engine_.Actors, 0);
   }
-
-  std::unique_ptr<scene::FixedDesktop> desktop_;
-  std::unique_ptr<scene::TDlg_Vorn> form_;
 };
 
 TEST_F(PanelTest, DrawsNothingWithoutAShip) {
@@ -160,7 +153,7 @@ TEST_P(PanelCentre, LabelWaveAndScoreFollowTheDisplaysMiddle) {
   engine_.Wave = 7;
   Game.Score = 1234;
   StepPanel();
-  EXPECT_EQ(TSystemPanel::HalfScreen(), c.half_screen);
+  EXPECT_EQ(static_cast<TSystemPanel&>(engine_.Actors[0]).HalfScreen(), c.half_screen);
   if (c.score_left >= 363) {  // right of the "speed" label
     for (int i = 0; i < 4; ++i) {
       const int left = c.score_left + 16 * i;

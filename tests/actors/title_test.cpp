@@ -14,7 +14,6 @@
 namespace vorn::actors {
 namespace {
 
-using scene::Game;
 using testing::BirthStrip;
 using testing::CellColor;
 using testing::ScriptedRandom;
@@ -25,10 +24,10 @@ class TitleTest : public testing::EngineTest {
  protected:
   // The title as the game's start makes it, behind one bystander: [A, title].
   void SetUp() override {
-    auto a = std::make_unique<TTor>();
+    auto a = NewActor<TTor>();
     a->Setup(0, 1, 0, 0, 0, nullptr, nullptr);
     engine_.Add(std::move(a));
-    auto title = std::make_unique<TTitle>();
+    auto title = NewActor<TTitle>();
     title->PrepareBuffer();
     title->Setup(0, 150, 200, 3, 4, &TitlePicture(), &BirthStrip());
     title->Attach(&engine_, &ShipSheet());
@@ -53,8 +52,10 @@ class TitleTest : public testing::EngineTest {
 };
 
 TEST_F(TitleTest, SetupAndAttachRaiseTheFlags) {
-  Game = scene::GameState{};
+  Game.MessageShowing = false;  // as a fresh game has them, before the fixture's title
+  Game.ShipInPlay = false;
   TTitle t;
+  t.World = &Game;
   t.PrepareBuffer();
   ASSERT_TRUE(t.Buffer);
   EXPECT_TRUE(t.Buffer->empty()) << "made before its size is set";
@@ -117,7 +118,7 @@ class TitleRelease : public TitleTest, public ::testing::WithParamInterface<Rele
 TEST_P(TitleRelease, ReleasesTheWaveAndABirthAndLeaves) {
   const Release r = GetParam();
   ScriptedRandom random({r.script.begin(), r.script.end()});
-  scene::ScopedRandom scope(scene::SequenceClock(5), &random);
+  scene::ScopedRandom scope(Game.Random, scene::SequenceClock(5), &random);
   engine_.Wave = r.wave;
   Game.WaveStarted = false;
   title().Frame = 7;

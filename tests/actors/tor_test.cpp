@@ -18,7 +18,6 @@
 namespace vorn::actors {
 namespace {
 
-using scene::Game;
 using testing::ActorTest;
 using testing::CellColor;
 using testing::MainSheet;
@@ -29,8 +28,8 @@ constexpr gfx::Color kBack = gfx::Rgb(5, 6, 7);
 class TorTest : public ActorTest {
  protected:
   // A large asteroid set up and given its work bitmap, as its creators make it.
-  static std::unique_ptr<TTor> Asteroid(int x, int y, double dx, double dy, int frame = 10) {
-    auto a = std::make_unique<TTor>();
+  std::unique_ptr<TTor> Asteroid(int x, int y, double dx, double dy, int frame = 10) {
+    auto a = NewActor<TTor>();
     a->Setup(frame, x, y, dx, dy, &MainSheet(), nullptr);
     a->PrepareBuffer();
     return a;
@@ -86,7 +85,7 @@ class AsteroidMotion : public TorTest, public ::testing::WithParamInterface<Moti
 
 TEST_P(AsteroidMotion, MovesByTruncationAndBouncesInOrder) {
   const Motion m = GetParam();
-  TActorList list;
+  TActorList list(&Game);
   list.Add(Asteroid(m.x, m.y, m.dx, m.dy));
   TTor& a = list[0];
   a.Step(canvas_, list, 0);
@@ -118,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
         Motion{10, 10, 1.0, -600.5, 11, -590, 1.0, -600.5}));
 
 TEST_F(TorTest, FrozenAsteroidKeepsItsPlaceButRunsItsRules) {
-  TActorList list;
+  TActorList list(&Game);
   list.Add(Asteroid(300, 200, 0.0, 0.0, 34));
   TTor& a = list[0];
   a.Frozen = true;
@@ -132,7 +131,7 @@ TEST_F(TorTest, FrozenAsteroidKeepsItsPlaceButRunsItsRules) {
 }
 
 TEST_F(TorTest, DrawsItsFrameThroughTheWorkBitmapLeavingOutTheBottomLeftColour) {
-  TActorList list;
+  TActorList list(&Game);
   list.Add(Asteroid(20, 30, 1.0, 1.0, 10));
   TTor& a = list[0];
   a.Step(canvas_, list, 0);  // moves to (21, 31) first, then draws frame 10
@@ -155,7 +154,7 @@ TEST_F(TorTest, DrawsItsFrameThroughTheWorkBitmapLeavingOutTheBottomLeftColour) 
 TEST_F(TorTest, ExplosionStandsStillDrawsSixCellsDoubledAndSplits) {
   Game.ShipHealth = 100;
   Game.ShipHealthMax = 100;
-  TActorList list;
+  TActorList list(&Game);
   list.Add(Asteroid(500, 500, 0.0, 0.0));
   list.Add(Asteroid(100, 100, 3.5, -2.5));
   list.Add(Asteroid(600, 100, 3.5, -2.5));
@@ -197,9 +196,9 @@ TEST_F(TorTest, ExplosionStandsStillDrawsSixCellsDoubledAndSplits) {
 TEST_F(TorTest, SplitPiecesTheirPlacesShapesAndTheDrawOrder) {
   // Per piece: Y offset, DX, DY, X offset.
   ScriptedRandom script({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
-  scene::ScopedRandom scope(scene::SequenceClock(1), &script);
+  scene::ScopedRandom scope(Game.Random, scene::SequenceClock(1), &script);
   const gfx::Bitmap aux(2, 2);
-  TActorList list;
+  TActorList list(&Game);
   auto asteroid = Asteroid(200, 300, 2.0, 2.0);
   asteroid->AuxSheet = &aux;
   asteroid->Exploding = true;
@@ -244,8 +243,8 @@ TEST_F(TorTest, SplitPiecesTheirPlacesShapesAndTheDrawOrder) {
 TEST_F(TorTest, SplitPiecesLieWithinTheAsteroidsFrame) {
   // The highest draws land on the far edge of the frame but inside it.
   ScriptedRandom script({63, 399, 399, 63, 0, 0, 0, 0, 63, 0, 399, 63});
-  scene::ScopedRandom scope(scene::SequenceClock(1), &script);
-  TActorList list;
+  scene::ScopedRandom scope(Game.Random, scene::SequenceClock(1), &script);
+  TActorList list(&Game);
   auto asteroid = Asteroid(200, 300, 2.0, 2.0);
   asteroid->Exploding = true;
   asteroid->Frame = 5;
@@ -279,17 +278,17 @@ TEST_P(RockPoints, WeighedByShipHealthAndTruncated) {
   std::unique_ptr<TTor> rock;
   switch (c.kind) {
     case ActorClass::TOscoloc1:
-      rock = std::make_unique<TOscoloc1>();
+      rock = NewActor<TOscoloc1>();
       break;
     case ActorClass::TOscoloc2:
-      rock = std::make_unique<TOscoloc2>();
+      rock = NewActor<TOscoloc2>();
       break;
     default:
-      rock = std::make_unique<TTor>();
+      rock = NewActor<TTor>();
   }
   rock->Setup(0, 300, 300, 1.0, 1.0, &MainSheet(), nullptr);
   rock->PrepareBuffer();
-  TActorList list;
+  TActorList list(&Game);
   list.Add(std::move(rock));
   list[0].Hit(0, list);
   for (int step = 0; step < 5; ++step) list[0].Step(canvas_, list, 0);
@@ -312,15 +311,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TorTest, HitWithoutASoundListIsSilentlyFine) {
   Game.WaveList = nullptr;
-  TActorList list;
+  TActorList list(&Game);
   list.Add(Asteroid(10, 10, 1.0, 1.0));
   list[0].Hit(0, list);
   EXPECT_TRUE(list[0].Exploding);
 }
 
 TEST_F(TorTest, StepWithoutWorkBitmapOrSheetIsAClearError) {
-  TActorList list;
-  auto bare = std::make_unique<TTor>();
+  TActorList list(&Game);
+  auto bare = NewActor<TTor>();
   bare->Setup(0, 10, 10, 1.0, 1.0, &MainSheet(), nullptr);
   list.Add(std::move(bare));
   EXPECT_THROW(list[0].Step(canvas_, list, 0), std::logic_error);
@@ -333,7 +332,7 @@ TEST_F(TorTest, StepWithoutWorkBitmapOrSheetIsAClearError) {
 
 TEST_F(TorTest, SplitAtAWrongIndexRemovesNobody) {
   Game.ShipHealthMax = 100;
-  TActorList list;
+  TActorList list(&Game);
   list.Add(Asteroid(10, 10, 1.0, 1.0));
   list.Add(Asteroid(200, 200, 1.0, 1.0));
   TTor& second = list[1];
