@@ -131,9 +131,9 @@ class ActorTest : public ::testing::Test {
 
  private:
   audio::SoundList sounds_;
-  scene::TDlg_Vorn scene_;
 
  protected:
+  scene::TDlg_Vorn scene_;
   scene::GameState& Game = scene_.Game;
   std::vector<int> played;
 };

@@ -72,19 +72,14 @@ class Probe final : public TTor {
 
 class AnimateTest : public ::testing::Test {
  protected:
-  AnimateTest() : random_(SequenceClock(11)) {
-    Game = GameState{};
+  AnimateTest() {
     form_.Image1 = MainSheet();
     form_.Image4 = gfx::Bitmap(800, 600, kBackground);
     form_.ViewWidth = 800;
     form_.ViewHeight = 600;
-    Game.Dlg_Vorn = &form_;
-    engine_ = std::make_unique<TAnimate>(&form_.Image4);
+    engine_ = std::make_unique<TAnimate>(&form_.Image4, Game);
   }
-  ~AnimateTest() override {
-    engine_.reset();
-    Game = GameState{};
-  }
+  ~AnimateTest() override { engine_.reset(); }
 
   Probe& AddProbe(const std::string& name, bool rock, Does does = Does::kNothing) {
     auto probe = std::make_unique<Probe>(name, log_, rock, does);
@@ -94,8 +89,9 @@ class AnimateTest : public ::testing::Test {
   }
 
   std::vector<std::string> log_;  // outlives the engine and its actors
-  ScopedRandom random_;
   TDlg_Vorn form_;
+  GameState& Game = form_.Game;
+  ScopedRandom random_{Game.Random, SequenceClock(11)};
   std::unique_ptr<TAnimate> engine_;
   MemoryTarget target_{800, 600};
 };
@@ -110,7 +106,7 @@ TEST_F(AnimateTest, NewEngine) {
   EXPECT_EQ(engine_->Background, &form_.Image4);
   EXPECT_EQ(engine_->BackBuffer.width(), 800);
   EXPECT_EQ(engine_->BackBuffer.height(), 600);
-  EXPECT_THROW(TAnimate(nullptr), std::invalid_argument);
+  EXPECT_THROW(TAnimate(nullptr, Game), std::invalid_argument);
 }
 
 TEST_F(AnimateTest, AddAppends) {
@@ -223,10 +219,9 @@ TEST_F(AnimateTest, BannerPlacementFollowsTheScreenWidth) {
   for (const Case c :
        {Case{800, 600, 490, 550}, Case{1024, 768, 490, 550}, Case{640, 480, 390, 490}}) {
     SCOPED_TRACE(c.screen_w);
-    const FixedDesktop desktop(c.screen_w, c.screen_h);
-    form_.SetDesktop(&desktop);
+    Game.ScreenWidth = c.screen_w;  // as the host's Reshape tells it
+    Game.ScreenHeight = c.screen_h;
     engine_->Draw(target_);
-    form_.SetDesktop(nullptr);
     const gfx::Bitmap& back = engine_->BackBuffer;
     const gfx::Color banner = CellColor(testing::kBanner, 0);
     EXPECT_EQ(back.Pixel(c.x, c.y), banner);

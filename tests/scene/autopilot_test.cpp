@@ -71,7 +71,7 @@ TEST(TargetHeadingTest, LastFrameIsAddedToNegativeHeadings) {
 
 class AutoPilotTest : public testing::ActorTest {
  protected:
-  AutoPilotTest() : background_(800, 600), engine_(&background_) {}
+  AutoPilotTest() : background_(800, 600), engine_(&background_, Game) {}
 
   // The ship's centre is (kSx, kSy).
   static constexpr std::int32_t kShipX = 275;

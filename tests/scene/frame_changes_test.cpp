@@ -47,12 +47,10 @@ class ChangesOnlyTarget final : public TargetCanvas {
 // wave, shots and explosions:
 // after every frame the target fed only the changes shows exactly the composed frame.
 TEST(FrameChanges, ATargetSentOnlyTheChangesShowsEveryFrameWhole) {
-  Game = GameState{};
-  ScopedRandom random(SequenceClock(1));
   const FixedDesktop desktop(1024, 768);
   TDlg_Vorn form(&desktop);
+  ScopedRandom random(form.Game.Random, SequenceClock(1));
   LoadBuiltInAssets(form);
-  Game.Dlg_Vorn = &form;
   form.StartScene({0, 0, 1024, 768});
   ChangesOnlyTarget target(1024, 768);
 
@@ -61,7 +59,7 @@ TEST(FrameChanges, ATargetSentOnlyTheChangesShowsEveryFrameWhole) {
     form.DrawFrame(target);
     const gfx::Bitmap& back = form.Engine->BackBuffer;
     for (int y = 0; y < back.height(); ++y) {
-      const gfx::Color* shown = target.picture().Row(Game.FieldTop + y) + Game.FieldLeft;
+      const gfx::Color* shown = target.picture().Row(form.Game.FieldTop + y) + form.Game.FieldLeft;
       ASSERT_TRUE(std::equal(back.Row(y), back.Row(y) + back.width(), shown))
           << "frame " << frame << ", row " << y;
     }
@@ -70,16 +68,13 @@ TEST(FrameChanges, ATargetSentOnlyTheChangesShowsEveryFrameWhole) {
   EXPECT_EQ(target.partial, kFrames - 1);
   // The point of it: a frame changes well under half of the playfield on average.
   EXPECT_LT(target.changed_area / (kFrames - 1), 800 * 600 / 2);
-  Game.Dlg_Vorn = nullptr;
 }
 
 TEST(FrameChanges, AnotherTargetOrPlaceGetsTheWholeFrame) {
-  Game = GameState{};
-  ScopedRandom random(SequenceClock(2));
   const FixedDesktop desktop(800, 600);
   TDlg_Vorn form(&desktop);
+  ScopedRandom random(form.Game.Random, SequenceClock(2));
   LoadBuiltInAssets(form);
-  Game.Dlg_Vorn = &form;
   form.StartScene({0, 0, 800, 600});
   ChangesOnlyTarget first(800, 600);
   ChangesOnlyTarget second(800, 600);
@@ -90,11 +85,10 @@ TEST(FrameChanges, AnotherTargetOrPlaceGetsTheWholeFrame) {
   form.DrawFrame(second);
   EXPECT_EQ(second.whole, 1);
   EXPECT_EQ(second.partial, 0);
-  Game.FieldLeft += 1;  // the playfield moved (a hack window changed its size)
+  form.Game.FieldLeft += 1;  // the playfield moved (a hack window changed its size)
   form.DrawFrame(second);
   EXPECT_EQ(second.whole, 2);
   EXPECT_EQ(second.partial, 0);
-  Game.Dlg_Vorn = nullptr;
 }
 
 }  // namespace

@@ -54,13 +54,9 @@ class GameFlowTest : public testing::ActorTest {
  protected:
   GameFlowTest() {
     testing::FillSyntheticPictures(form_);
-    Game.Dlg_Vorn = &form_;
-    engine_ = std::make_unique<TAnimate>(&form_.Image4);
+    engine_ = std::make_unique<TAnimate>(&form_.Image4, Game);
   }
-  ~GameFlowTest() override {
-    engine_.reset();
-    Game.Dlg_Vorn = nullptr;
-  }
+  ~GameFlowTest() override { engine_.reset(); }
 
   void Restart() { engine_->Restart(&form_.Image1, &form_.Image5, &form_.Image3); }
 
@@ -72,7 +68,7 @@ class GameFlowTest : public testing::ActorTest {
   }
 
   std::vector<std::string> log;  // of the probes; outlives the engine
-  TDlg_Vorn form_;
+  TDlg_Vorn& form_ = scene_;
   std::unique_ptr<TAnimate> engine_;
 };
 
@@ -100,7 +96,7 @@ TEST_F(GameFlowTest, RestartResetsTheGameAndMakesTitleAndPanel) {
   Game.FieldLeft = 112;
 
   ScriptedRandom script({250, 300});
-  ScopedRandom scripted(SequenceClock(3), &script);
+  ScopedRandom scripted(Game.Random, SequenceClock(3), &script);
   Restart();
 
   EXPECT_EQ(engine_->Ship, nullptr);
@@ -161,7 +157,7 @@ TEST_F(GameFlowTest, NextWaveReleasesAsteroidsTakesTheShipAndShowsGoodLuck) {
 
   // Per asteroid: Y, DX, DY, X.
   ScriptedRandom script({10, 250, 300, 40, 259, 799, 699, 399});
-  ScopedRandom scripted(SequenceClock(3), &script);
+  ScopedRandom scripted(Game.Random, SequenceClock(3), &script);
   engine_->NextWave(&form_.Image1);
 
   EXPECT_EQ(engine_->Wave, 2);

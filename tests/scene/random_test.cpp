@@ -4,14 +4,24 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace vorn::scene {
 namespace {
 
+// One generator with a clock that always says 0; the tests speak to it by its own names.
 class RandomTest : public ::testing::Test {
  protected:
-  RandomTest() : scope_([] { return 0u; }) {}
+  RandomTest() : scope_(random_, [] { return 0u; }) {}
+
+  std::int32_t Rnd(std::int32_t n) { return random_.Rnd(n); }
+  void Randomize() { random_.Randomize(); }
+  std::uint32_t Seed() const { return random_.Seed(); }
+  void SetSeed(std::uint32_t seed) { random_.SetSeed(seed); }
+  Clock SetClock(Clock clock) { return random_.SetClock(std::move(clock)); }
+
+  RandomGenerator random_;
   ScopedRandom scope_;
 };
 
@@ -85,7 +95,7 @@ TEST_F(RandomTest, SequenceClockIsReproducibleAndMovesOn) {
 }
 
 TEST_F(RandomTest, SameClockGivesTheSameRun) {
-  auto run = [] {
+  auto run = [this] {
     SetClock(SequenceClock(3));
     std::vector<std::int32_t> values;
     for (int reseed = 0; reseed < 3; ++reseed) {
@@ -113,7 +123,7 @@ TEST_F(RandomTest, InstalledSourceAnswersAndScopeRestores) {
   } fixed;
   SetSeed(77);
   {
-    ScopedRandom scope([] { return 5u; }, &fixed);
+    ScopedRandom scope(random_, [] { return 5u; }, &fixed);
     Randomize();
     EXPECT_EQ(Rnd(400), 399);
     EXPECT_EQ(Rnd(0), 0);  // nonsense is not passed on
@@ -124,6 +134,41 @@ TEST_F(RandomTest, InstalledSourceAnswersAndScopeRestores) {
   EXPECT_EQ(Seed(), 77u);
   Randomize();
   EXPECT_EQ(Seed(), 0u);  // the fixture's clock is back
+}
+
+TEST_F(RandomTest, GeneratorsKeepTheirOwnSequences) {
+  // Two generators with the same seed and clock, drawn from in turn, give what each gives
+  // alone: nothing passes from one to the other.
+  auto alone = [](std::uint32_t seed) {
+    RandomGenerator g;
+    g.SetClock(SequenceClock(seed));
+    g.SetSeed(seed);
+    std::vector<std::int32_t> values;
+    for (int i = 0; i < 6; ++i) {
+      if (i == 3) g.Randomize();
+      values.push_back(g.Rnd(1000));
+    }
+    return values;
+  };
+  RandomGenerator a;
+  RandomGenerator b;
+  a.SetClock(SequenceClock(1));
+  a.SetSeed(1);
+  b.SetClock(SequenceClock(2));
+  b.SetSeed(2);
+  std::vector<std::int32_t> from_a, from_b;
+  for (int i = 0; i < 6; ++i) {
+    if (i == 3) {
+      a.Randomize();
+      b.Randomize();
+    }
+    from_a.push_back(a.Rnd(1000));
+    from_b.push_back(b.Rnd(1000));
+  }
+  EXPECT_EQ(from_a, alone(1));
+  EXPECT_EQ(from_b, alone(2));
+  EXPECT_NE(from_a, from_b);
+  EXPECT_EQ(Seed(), 0u) << "the fixture's generator was never drawn from";
 }
 
 }  // namespace

@@ -35,7 +35,6 @@ class SceneHostTest : public testing::ActorTest {
     form_ = std::make_unique<TDlg_Vorn>(&desktop);
     testing::FillSyntheticPictures(*form_);
     form_->DXWaveList1.on_play = [this](int item) { played.push_back(item); };
-    Game.Dlg_Vorn = form_.get();
     form_->StartScene(area);
   }
 
@@ -44,7 +43,7 @@ class SceneHostTest : public testing::ActorTest {
   // Takes the title out, as if it had released the game, and leaves [panel].
   void WithoutTitle() {
     engine().Actors.Extract(0).reset();
-    Game.MessageShowing = false;
+    form_->Game.MessageShowing = false;
   }
 
   // True when every pixel of the target is the background or the logo banner: nothing
@@ -76,8 +75,8 @@ TEST_F(SceneHostTest, StartSceneCentresThePlayfieldOnThePrimaryDisplay) {
     Start(desktop, c.area);
     EXPECT_EQ(form_->ViewWidth, c.area.Width());
     EXPECT_EQ(form_->ViewHeight, c.area.Height());
-    EXPECT_EQ(Game.FieldLeft, c.field_left);
-    EXPECT_EQ(Game.FieldTop, c.field_top);
+    EXPECT_EQ(form_->Game.FieldLeft, c.field_left);
+    EXPECT_EQ(form_->Game.FieldTop, c.field_top);
     form_.reset();
   }
 }
@@ -98,25 +97,25 @@ TEST_F(SceneHostTest, StartSceneCentresThePlayfieldOnThePrimaryMonitorOfAWideTar
     Start(desktop, c.area);
     EXPECT_EQ(form_->ViewWidth, c.area.Width());
     EXPECT_EQ(form_->ViewHeight, c.area.Height());
-    EXPECT_EQ(Game.FieldLeft, c.field_left);
-    EXPECT_EQ(Game.FieldTop, c.field_top);
-    EXPECT_EQ(PrimaryScreenWidth(), c.primary.Width());
-    EXPECT_EQ(PrimaryScreenHeight(), c.primary.Height());
+    EXPECT_EQ(form_->Game.FieldLeft, c.field_left);
+    EXPECT_EQ(form_->Game.FieldTop, c.field_top);
+    EXPECT_EQ(form_->Game.ScreenWidth, c.primary.Width());
+    EXPECT_EQ(form_->Game.ScreenHeight, c.primary.Height());
     form_.reset();
   }
 }
 
 TEST_F(SceneHostTest, StartSceneMakesTheEngineWithTitleAndPanel) {
-  EXPECT_EQ(Game.WaveList, &form_->DXWaveList1);
+  EXPECT_EQ(form_->Game.WaveList, &form_->DXWaveList1);
   EXPECT_EQ(engine().Background, &form_->Image4);
   EXPECT_EQ(engine().Wave, 1);
   EXPECT_EQ(engine().LastWave, 20);
   EXPECT_EQ(engine().Lives, 5);
   EXPECT_EQ(engine().Ship, nullptr);
   EXPECT_EQ(Kinds(engine()), (Strings{"TTitle", "TSystemPanel"}));
-  EXPECT_TRUE(Game.MessageShowing);
-  EXPECT_TRUE(Game.ShipInPlay);
-  EXPECT_FALSE(Game.WaveStarted);
+  EXPECT_TRUE(form_->Game.MessageShowing);
+  EXPECT_TRUE(form_->Game.ShipInPlay);
+  EXPECT_FALSE(form_->Game.WaveStarted);
 
   EXPECT_EQ(form_->DXWaveList1.Volume(7), -2000);
   EXPECT_EQ(form_->DXWaveList1.Volume(6), -1200);
@@ -124,10 +123,11 @@ TEST_F(SceneHostTest, StartSceneMakesTheEngineWithTitleAndPanel) {
 }
 
 TEST_F(SceneHostTest, StartSceneReseedsBeforeThePanelsDraws) {
-  form_.reset();
+  form_ = std::make_unique<TDlg_Vorn>(&desktop_);
+  testing::FillSyntheticPictures(*form_);
   testing::ScriptedRandom script({100, 200});
-  ScopedRandom scripted(SequenceClock(5), &script);
-  Start(desktop_);
+  ScopedRandom scripted(form_->Game.Random, SequenceClock(5), &script);
+  form_->StartScene({0, 0, 800, 600});
   EXPECT_EQ(script.calls, (Strings{"reseed", "rnd(800)", "rnd(600)"}));
   EXPECT_DOUBLE_EQ(engine().Actors[1].DX, -1.0);
   EXPECT_DOUBLE_EQ(engine().Actors[1].DY, 2.0);
@@ -137,7 +137,6 @@ TEST_F(SceneHostTest, CallsOutOfOrderAreRefused) {
   EXPECT_THROW(form_->StartScene({0, 0, 800, 600}), std::logic_error);
   TDlg_Vorn idle;
   EXPECT_THROW(idle.DrawFrame(target_), std::logic_error);
-  Game.Dlg_Vorn = form_.get();
 }
 
 TEST_F(SceneHostTest, FirstFrameShowsOnlyTheStartingTitle) {
@@ -150,7 +149,7 @@ TEST_F(SceneHostTest, FirstFrameShowsOnlyTheStartingTitle) {
 
 TEST_F(SceneHostTest, NoLivesLeftRestartsInTheSameFrameAndTheEndIsNeverShown) {
   WithoutTitle();
-  Game.ShipInPlay = false;
+  form_->Game.ShipInPlay = false;
   engine().Lives = 0;
   form_->DrawFrame(target_);
   EXPECT_EQ(Kinds(engine()), (Strings{"TTitle", "TSystemPanel"}));
@@ -161,9 +160,9 @@ TEST_F(SceneHostTest, NoLivesLeftRestartsInTheSameFrameAndTheEndIsNeverShown) {
 
 TEST_F(SceneHostTest, ReachingTheLastWaveRestartsBeforeAnyOfItsAsteroidsIsDrawn) {
   WithoutTitle();
-  Game.ShipInPlay = true;  // a ship on its way: no birth
-  Game.WaveStarted = true;
-  Game.FieldClear = true;
+  form_->Game.ShipInPlay = true;  // a ship on its way: no birth
+  form_->Game.WaveStarted = true;
+  form_->Game.FieldClear = true;
   engine().Wave = 19;
   engine().LastWave = 20;
   form_->DrawFrame(target_);
@@ -175,9 +174,9 @@ TEST_F(SceneHostTest, ReachingTheLastWaveRestartsBeforeAnyOfItsAsteroidsIsDrawn)
 
 TEST_F(SceneHostTest, CheckShipRunsBeforeNextWave) {
   WithoutTitle();
-  Game.ShipInPlay = false;
-  Game.WaveStarted = true;
-  Game.FieldClear = true;
+  form_->Game.ShipInPlay = false;
+  form_->Game.WaveStarted = true;
+  form_->Game.FieldClear = true;
   engine().Wave = 2;
   engine().Lives = 3;
   form_->DrawFrame(target_);
@@ -192,9 +191,9 @@ TEST_F(SceneHostTest, TheAutopilotActsBeforeNextWaveTakesTheShip) {
   // field was clear, so NextWave takes the ship away in the same frame.
   testing::AddShip(engine(), 275, 287, 26);
   engine().Add(testing::MakeRock(307 + 101, 319));
-  Game.ShipInPlay = true;
-  Game.WaveStarted = true;
-  Game.FieldClear = true;
+  form_->Game.ShipInPlay = true;
+  form_->Game.WaveStarted = true;
+  form_->Game.FieldClear = true;
   form_->DrawFrame(target_);
   EXPECT_EQ(played, std::vector<int>{6});
   EXPECT_EQ(engine().Ship, nullptr);
@@ -207,7 +206,7 @@ TEST_F(SceneHostTest, TheAutopilotActsBeforeTheShipIsStepped) {
   // ship's step, which then moves it one pixel.
   actors::TRocket& ship = testing::AddShip(engine(), 275, 287, 27);
   engine().Add(testing::MakeRock(307 + 200, 319));
-  Game.ShipInPlay = true;
+  form_->Game.ShipInPlay = true;
   form_->DrawFrame(target_);
   EXPECT_EQ(ship.Speed, 1.0);
   EXPECT_EQ(ship.X, 276);
@@ -239,7 +238,7 @@ class SceneTurnsTest : public SceneHostTest {
       f.birth = f.birth || a.Class() == actors::ActorClass::TBIRTH;
     }
     f.ship = engine().Ship != nullptr;
-    f.message_showing = Game.MessageShowing;
+    f.message_showing = form_->Game.MessageShowing;
     f.lives = engine().Lives;
     f.sounds = played;
     return f;
@@ -276,7 +275,7 @@ class SceneTurnsTest : public SceneHostTest {
     const FrameSummary& born = frames[gone + 1];
     EXPECT_TRUE(born.birth);
     EXPECT_EQ(born.sounds, std::vector<int>{2});
-    EXPECT_TRUE(Game.ShipInPlay);
+    EXPECT_TRUE(form_->Game.ShipInPlay);
     // Nine birth steps, the first in the frame that made it, then the ship of the next life.
     EXPECT_FALSE(frames[frames.size() - 2].ship);
     EXPECT_TRUE(frames.back().ship);
@@ -294,8 +293,8 @@ TEST_F(SceneTurnsTest, ALostShipsProblemsCardEndsInABirth) {
   engine().Add(testing::MakeRock(600, 60));
   actors::TRocket& ship = testing::AddShip(engine(), 300, 300);
   ship.Health = 0;  // its explosion starts with the next step
-  Game.ShipInPlay = true;
-  Game.WaveStarted = true;
+  form_->Game.ShipInPlay = true;
+  form_->Game.WaveStarted = true;
   // The ship removes itself and appends the card first: the card takes the ship's place in
   // the list and is passed over in that frame's pass, so its steps start one frame later.
   const std::vector<FrameSummary> frames = ThroughCardToANewShip(1, 1, 4);
@@ -314,9 +313,9 @@ TEST_F(SceneTurnsTest, ALostShipsProblemsCardEndsInABirth) {
 TEST_F(SceneTurnsTest, AGoodLuckCardEndsInABirth) {
   WithoutTitle();
   testing::AddShip(engine(), 300, 300);
-  Game.ShipInPlay = true;
-  Game.WaveStarted = true;
-  Game.FieldClear = true;
+  form_->Game.ShipInPlay = true;
+  form_->Game.WaveStarted = true;
+  form_->Game.FieldClear = true;
   // Frame 1 releases wave 2, takes the ship away and shows "Good Luck!".
   const std::vector<FrameSummary> frames = ThroughCardToANewShip(2, 0, 5);
   ASSERT_FALSE(frames.empty());
@@ -324,23 +323,30 @@ TEST_F(SceneTurnsTest, AGoodLuckCardEndsInABirth) {
   EXPECT_EQ(engine().Wave, 2);
 }
 
-TEST(PrimaryScreenTest, FromTheFormsDesktopOrThePlayfieldWithoutAForm) {
-  Game = GameState{};
-  EXPECT_EQ(PrimaryScreenWidth(), 800);
-  EXPECT_EQ(PrimaryScreenHeight(), 600);
+TEST(ReshapeTest, TheSceneKeepsWhatItIsToldAboutTheScreen) {
+  TDlg_Vorn idle;
+  EXPECT_EQ(idle.Game.ScreenWidth, 800) << "the playfield's own size until told";
+  EXPECT_EQ(idle.Game.ScreenHeight, 600);
+  EXPECT_EQ(idle.Game.Dlg_Vorn, &idle);
+
   const FixedDesktop wide(1920, 1080);
-  {
-    TDlg_Vorn form(&wide);
-    Game.Dlg_Vorn = &form;
-    EXPECT_EQ(PrimaryScreenWidth(), 1920);
-    EXPECT_EQ(PrimaryScreenHeight(), 1080);
-    const FixedDesktop narrow(640, 480);
-    form.SetDesktop(&narrow);
-    EXPECT_EQ(PrimaryScreenWidth(), 640) << "read afresh on every call";
-    form.SetDesktop(&wide);
-  }
-  EXPECT_EQ(Game.Dlg_Vorn, nullptr) << "the form's destructor lets go of it";
-  EXPECT_EQ(PrimaryScreenWidth(), 800);
+  TDlg_Vorn form(&wide);
+  testing::FillSyntheticPictures(form);
+  form.StartScene({0, 0, 1920, 1080});
+  EXPECT_EQ(form.Game.ScreenWidth, 1920);
+  EXPECT_EQ(form.Game.ScreenHeight, 1080);
+  EXPECT_EQ(form.Game.FieldLeft, 560);
+  EXPECT_EQ(form.Game.FieldTop, 240);
+
+  // The host's window shrank: the scene follows only what it is told.
+  form.Reshape({0, 0, 640, 480}, 640, 480);
+  EXPECT_EQ(form.Game.ScreenWidth, 640);
+  EXPECT_EQ(form.Game.ScreenHeight, 480);
+  EXPECT_EQ(form.Game.FieldLeft, -80);
+  EXPECT_EQ(form.Game.FieldTop, -60);
+  EXPECT_EQ(form.ViewWidth, 640);
+  EXPECT_EQ(form.ViewHeight, 480);
+  EXPECT_EQ(idle.Game.ScreenWidth, 800) << "another scene is not touched";
 }
 
 // The sound device by the setting "SB", with the built-in sounds.
@@ -359,7 +365,6 @@ TEST(FormCreateTest, SoundSettingStartsOrKeepsOffTheDevice) {
         Case{"on, device fails to start", true, true, true, false, 1},
         Case{"on, no device at all", true, false, false, false, 0}}) {
     SCOPED_TRACE(c.what);
-    Game = GameState{};
     audio::CaptureOutput output(c.output_fails);
     MemorySettings settings;
     if (c.sb) settings.values["Screen Saver/SB"] = *c.sb;
@@ -379,15 +384,13 @@ TEST(FormCreateTest, SoundSettingStartsOrKeepsOffTheDevice) {
     for (const std::int16_t s : heard) loud = loud || s != 0;
     EXPECT_EQ(loud, c.running);
   }
-  Game = GameState{};
 }
 
 TEST(FormCreateTest, CreateSceneFormLoadsTheBuiltInPicturesAndPointsDlgVornAtTheForm) {
-  Game = GameState{};
   MemorySettings settings;
   const FixedDesktop desktop(1024, 768);
   auto form = CreateSceneForm(desktop, nullptr, settings);
-  EXPECT_EQ(Game.Dlg_Vorn, form.get());
+  EXPECT_EQ(form->Game.Dlg_Vorn, form.get());
   EXPECT_EQ(form->Image1.width(), 384);
   EXPECT_EQ(form->Image1.height(), 1344);
   EXPECT_EQ(form->Image3.width(), 230);
@@ -398,21 +401,21 @@ TEST(FormCreateTest, CreateSceneFormLoadsTheBuiltInPicturesAndPointsDlgVornAtThe
   EXPECT_EQ(form->Image5.height(), 240);
   EXPECT_EQ(form->Engine, nullptr) << "no engine before StartScene";
   form->StartScene({0, 0, 1024, 768});
-  EXPECT_EQ(Game.WaveList, &form->DXWaveList1);
-  form.reset();
-  EXPECT_EQ(Game.Dlg_Vorn, nullptr);
-  EXPECT_EQ(Game.WaveList, nullptr);
+  EXPECT_EQ(form->Game.WaveList, &form->DXWaveList1);
+  auto other = CreateSceneForm(desktop, nullptr, settings);
+  EXPECT_EQ(other->Game.Dlg_Vorn, other.get()) << "every form is a scene of its own";
+  EXPECT_EQ(other->Game.WaveList, nullptr) << "not started";
+  EXPECT_EQ(form->Game.Dlg_Vorn, form.get());
 }
 
 TEST(FormCreateTest, AGameBeginsWithTheBuiltInPictures) {
   // The title zooms for 62 steps and releases one asteroid and a birth in the 62nd; the
   // birth, appended, takes its first step in that same frame and hands over the ship in
   // its ninth, eight frames later.
-  Game = GameState{};
-  ScopedRandom random(SequenceClock(1));
   MemorySettings settings;
   const FixedDesktop desktop(800, 600);
   auto form = CreateSceneForm(desktop, nullptr, settings);
+  ScopedRandom random(form->Game.Random, SequenceClock(1));
   form->StartScene({0, 0, 800, 600});
   MemoryTarget target(800, 600);
   int first_ship_frame = 0;
@@ -421,11 +424,9 @@ TEST(FormCreateTest, AGameBeginsWithTheBuiltInPictures) {
     if (form->Engine->Ship != nullptr) first_ship_frame = frame;
   }
   EXPECT_EQ(first_ship_frame, 62 + 8);
-  EXPECT_TRUE(Game.WaveStarted);
-  EXPECT_TRUE(Game.ShipInPlay);
-  EXPECT_FALSE(Game.MessageShowing);
-  form.reset();
-  Game = GameState{};
+  EXPECT_TRUE(form->Game.WaveStarted);
+  EXPECT_TRUE(form->Game.ShipInPlay);
+  EXPECT_FALSE(form->Game.MessageShowing);
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ inline void FillSyntheticPictures(scene::TDlg_Vorn& form) {
 // A ship set up as a birth sets it up, handed to `engine` with AddShip.
 inline actors::TRocket& AddShip(scene::TAnimate& engine, std::int32_t x, std::int32_t y,
                                 std::int32_t frame = 0) {
-  auto ship = std::make_unique<actors::TRocket>();
+  auto ship = actors::MakeActor<actors::TRocket>(&engine.Game);
   ship->Setup(frame, x, y, 0.0, 0.0, &MainSheet(), nullptr);
   ship->PrepareBuffer();
   ship->SetEngine(&engine);
