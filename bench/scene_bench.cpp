@@ -44,23 +44,23 @@ TAnimate& FreshScene() {
     form.Engine->Actors.Clear();
     form.Engine.reset();
   }
-  Game = GameState{};
-  Game.Dlg_Vorn = &form;
-  SetClock(SequenceClock(1));
-  SetSeed(1);
+  form.Game = GameState{};
+  form.Game.Dlg_Vorn = &form;
+  form.Game.Random.SetClock(SequenceClock(1));
+  form.Game.Random.SetSeed(1);
   form.StartScene({0, 0, 800, 600});
   return *form.Engine;
 }
 
 // A ship handed to the engine as a birth hands it over, shield and all.
 void AddShip(TAnimate& engine) {
-  auto ship = std::make_unique<actors::TRocket>();
+  auto ship = actors::MakeActor<actors::TRocket>(&engine.Game);
   ship->Setup(0, 275, 287, 0, 0, &Form().Image1, nullptr);
   ship->PrepareBuffer();
   ship->SetEngine(&engine);
   ship->ShieldTime = 100;
   engine.AddShip(std::move(ship));
-  Game.ShipInPlay = true;
+  engine.Game.ShipInPlay = true;
 }
 
 // The title has released the game: it leaves the list, and wave `wave` is under way with
@@ -69,8 +69,8 @@ TAnimate& WaveScene(std::int32_t wave) {
   TAnimate& engine = FreshScene();
   engine.Actors.Extract(0).reset();  // the title; its destructor lowers MessageShowing
   engine.Wave = wave - 1;
-  Game.FieldClear = true;
-  Game.WaveStarted = true;
+  engine.Game.FieldClear = true;
+  engine.Game.WaveStarted = true;
   engine.NextWave(&Form().Image1);
   engine.Actors.Extract(engine.Actors.Count() - 1).reset();  // the card
   return engine;
