@@ -41,9 +41,9 @@ inline constexpr gfx::Color kSheetBackground = gfx::Rgb(1, 1, 1);
 //
 // An actor belongs to the game state of one scene (World): it learns it when it joins a
 // list that has one, or from the actor that makes it (MakeActor), so that even its Setup
-// may touch the game. The engine's list owns the actors (TActorList). An actor that ends in its own Step
-// takes itself out of the list with RemoveSelf() and is destroyed the moment the
-// returned pointer is dropped; after that the Step touches no member.
+// may touch the game. The engine's list owns the actors (TActorList). An actor that ends in its own
+// Step takes itself out of the list with RemoveSelf() and is destroyed the moment the returned
+// pointer is dropped; after that the Step touches no member.
 class TTor {
  public:
   TTor() = default;

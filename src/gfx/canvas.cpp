@@ -74,8 +74,8 @@ constexpr int kColumnChunk = 512;
 
 // Columns xs.first ... xs.end - 1 of a stretched copy, through `columns`, the source
 // column of each (indexed from xs.first).
-void CopyStretchedColumns(Bitmap& dst, const Rect& to, const Bitmap& src, const Rect& from,
-                          Span xs, Span ys, const int* columns) {
+void CopyStretchedColumns(Bitmap& dst, const Rect& to, const Bitmap& src, const Rect& from, Span xs,
+                          Span ys, const int* columns) {
   const int dh = to.Height();
   const int sh = from.Height();
   for (int j = ys.first; j < ys.end; ++j) {
@@ -243,8 +243,7 @@ void Canvas::WideLine(Point a, Point b) {
   auto set = [&](int px, int py) {
     const int mx = px - left;
     const int my = py - top;
-    if (mx >= 0 && my >= 0 && mx < mw && my < mh)
-      mask_[static_cast<std::size_t>(my) * mw + mx] = 1;
+    if (mx >= 0 && my >= 0 && mx < mw && my < mh) mask_[static_cast<std::size_t>(my) * mw + mx] = 1;
   };
 
   const int dx = b.x - a.x;

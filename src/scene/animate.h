@@ -54,9 +54,9 @@ class TAnimate {
   }
 
   // Composes one frame into BackBuffer and draws it onto `target` at (FieldLeft, FieldTop):
-  // the one-time clear of the view area (the size comes from the scene form, Game.Dlg_Vorn), the background,
-  // the actor pass (a failure inside it or the banner ends both silently), the logo banner,
-  // the copy onto the target, and FieldClear from the rocks met.
+  // the one-time clear of the view area (the size comes from the scene form, Game.Dlg_Vorn), the
+  // background, the actor pass (a failure inside it or the banner ends both silently), the logo
+  // banner, the copy onto the target, and FieldClear from the rocks met.
   void Draw(TargetCanvas& target);
 
   // The game flow, run by the frame driver before Draw (defined in game_flow.cpp).

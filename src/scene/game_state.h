@@ -40,7 +40,7 @@ struct GameState {
   bool FieldClear = false;      // the last composition met no rock
   std::int32_t Gear = 1;        // never changes: speed stays within -4*Gear ... 4*Gear
   std::int32_t LastFrame = kLastFrame;  // highest rotation frame; never changes
-  std::int32_t FieldLeft = 0;   // where the playfield lands on the target
+  std::int32_t FieldLeft = 0;           // where the playfield lands on the target
   std::int32_t FieldTop = 0;
   ControlKeys Controls;  // written only by the autopilot, read and emptied by the ship
   TDlg_Vorn* Dlg_Vorn = nullptr;

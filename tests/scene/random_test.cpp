@@ -123,7 +123,8 @@ TEST_F(RandomTest, InstalledSourceAnswersAndScopeRestores) {
   } fixed;
   SetSeed(77);
   {
-    ScopedRandom scope(random_, [] { return 5u; }, &fixed);
+    ScopedRandom scope(
+        random_, [] { return 5u; }, &fixed);
     Randomize();
     EXPECT_EQ(Rnd(400), 399);
     EXPECT_EQ(Rnd(0), 0);  // nonsense is not passed on
