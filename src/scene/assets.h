@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <span>
 
+#include "gfx/bitmap.h"
+
 namespace vorn::scene {
 
 // The built-in pictures and sounds, in the order the program's resources hold them.
@@ -26,5 +28,11 @@ inline constexpr int kAssetCount = 13;
 // The bytes of a built-in file (a whole BMP or WAV file). Each program links exactly
 // one provider: resources on Windows, linked-in data elsewhere. Empty if missing.
 std::span<const std::uint8_t> AssetData(AssetId id);
+
+// Decodes one built-in picture (kMainSheet ... kTitle) into a 32-bit bitmap, on its own:
+// for code that shows a picture without playing a scene. Throws std::runtime_error naming
+// the picture when it cannot be decoded (the program was built with a broken asset) or `id`
+// is no picture.
+gfx::Bitmap DecodeBuiltInPicture(AssetId id);
 
 }  // namespace vorn::scene

@@ -138,15 +138,24 @@ class TDlg_Vorn {
   const Desktop* desktop_;
 };
 
-// Decodes the built-in pictures into the form's four 32-bit bitmaps and loads the nine
-// built-in sounds into its list. Throws std::runtime_error naming the asset when one cannot
-// be decoded (the program was built with a broken asset). Needs the program to link the
-// assets in (vorn_link_assets); kept apart from the form so that code that only draws with
-// a form does not.
+// Decodes the built-in pictures into the form's four 32-bit bitmaps (LoadBuiltInPictures),
+// loads the nine built-in sounds into its list (LoadBuiltInSounds), or both
+// (LoadBuiltInAssets). Throws std::runtime_error naming the asset when one cannot be decoded
+// (the program was built with a broken asset). Needs the program to link the assets in
+// (vorn_link_assets); kept apart from the form so that code that only draws with a form does
+// not. None of them opens a device.
+void LoadBuiltInPictures(TDlg_Vorn& form);
+void LoadBuiltInSounds(TDlg_Vorn& form);
 void LoadBuiltInAssets(TDlg_Vorn& form);
 
-// What the saver host does to make the scene form: constructs it on `desktop` and
-// `output`, loads the built-in assets and runs FormCreate
+// The form a preview needs: on `desktop`, with only the main sheet decoded (the lone
+// asteroid is all a preview draws), no sounds, no sound device and no creation event, so it
+// opens nothing. Throws std::runtime_error like LoadBuiltInPictures.
+std::unique_ptr<TDlg_Vorn> CreatePreviewForm(const Desktop& desktop);
+
+// What a full-screen host does to make the scene form: constructs it on `desktop` and
+// `output`, loads the built-in assets and runs FormCreate, which opens the sound device when
+// "SB" asks for it,
 // with `settings`. The caller keeps the form until the program ends.
 std::unique_ptr<TDlg_Vorn> CreateSceneForm(const Desktop& desktop, audio::SoundOutput* output,
                                            SettingsReader& settings);

@@ -13,6 +13,7 @@
 #include "audio/capture_output.h"
 #include "audio/sound_device.h"
 #include "scene/animate.h"
+#include "scene/assets.h"
 #include "scene/game_state.h"
 #include "scene/memory_target.h"
 #include "scene/random.h"
@@ -406,6 +407,39 @@ TEST(FormCreateTest, CreateSceneFormLoadsTheBuiltInPicturesAndPointsDlgVornAtThe
   EXPECT_EQ(other->Game.Dlg_Vorn, other.get()) << "every form is a scene of its own";
   EXPECT_EQ(other->Game.WaveList, nullptr) << "not started";
   EXPECT_EQ(form->Game.Dlg_Vorn, form.get());
+}
+
+TEST(FormCreateTest, APreviewFormDecodesTheMainSheetOnlyAndOpensNothing) {
+  const FixedDesktop desktop(1024, 768);
+  auto form = CreatePreviewForm(desktop);
+  EXPECT_EQ(form->Image1.width(), 384);
+  EXPECT_EQ(form->Image1.height(), 1344);
+  EXPECT_TRUE(form->Image3.empty());
+  EXPECT_TRUE(form->Image4.empty());
+  EXPECT_TRUE(form->Image5.empty());
+  EXPECT_EQ(form->DXSound1, nullptr) << "no sound device at all";
+  EXPECT_FALSE(form->SoundRunning());
+  EXPECT_EQ(form->Engine, nullptr);
+}
+
+TEST(FormCreateTest, BuiltInPicturesDecodeOneByOne) {
+  struct Case {
+    AssetId id;
+    int width, height;
+  };
+  for (const Case c : {Case{AssetId::kMainSheet, 384, 1344}, Case{AssetId::kBirthStrip, 230, 2295},
+                       Case{AssetId::kBackground, 800, 600}, Case{AssetId::kTitle, 480, 240}}) {
+    const gfx::Bitmap picture = DecodeBuiltInPicture(c.id);
+    EXPECT_EQ(picture.width(), c.width) << static_cast<int>(c.id);
+    EXPECT_EQ(picture.height(), c.height) << static_cast<int>(c.id);
+  }
+  EXPECT_THROW(DecodeBuiltInPicture(AssetId::kSound3), std::runtime_error) << "no picture";
+
+  // The pictures alone, without the sounds: a form's pictures are its own business.
+  TDlg_Vorn form;
+  LoadBuiltInPictures(form);
+  EXPECT_EQ(form.Image4, DecodeBuiltInPicture(AssetId::kBackground));
+  EXPECT_EQ(form.Image1, DecodeBuiltInPicture(AssetId::kMainSheet));
 }
 
 TEST(FormCreateTest, AGameBeginsWithTheBuiltInPictures) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,7 +19,7 @@
 #include "picture_files.h"
 #include "registry_settings.h"
 #include "saver/config_dialog_state.h"
-#include "scene_form.h"
+#include "scene/assets.h"
 
 namespace vorn::win32 {
 namespace {
@@ -95,7 +96,7 @@ class ConfigDialog {
   WindowsPictureFiles pictures_;
   saver::ConfigDialogState state_;
   GdiScreenCapture screen_;
-  std::unique_ptr<PlatformScene> scene_;  // only for its built-in background picture
+  gfx::Bitmap builtin_background_;  // for the "Default" preview; empty if it cannot be decoded
   gfx::Bitmap banner_;
   bool closing_ = false;
 };
@@ -249,12 +250,15 @@ void ConfigDialog::FormCreate() {
   SizeWindow(nullptr);
   MakeFonts();
 
-  // The scene form, for the built-in background of the "Default" preview.
-  scene_ = PlatformScene::Create();
-  if (scene_) {
-    const gfx::Bitmap& sheet = scene_->form().Image1;
+  // Only the two built-in pictures the dialog shows: the background of the "Default"
+  // preview and the sheet the logo is cut from. No scene, no sounds, no sound device.
+  try {
+    builtin_background_ = scene::DecodeBuiltInPicture(scene::AssetId::kBackground);
+    const gfx::Bitmap sheet = scene::DecodeBuiltInPicture(scene::AssetId::kMainSheet);
     banner_ = gfx::Bitmap(kBannerWidth, kBannerHeight);
     gfx::Canvas(banner_).CopyRect({0, 0, kBannerWidth, kBannerHeight}, sheet, kLogoRegion);
+  } catch (const std::exception&) {
+    // A broken built-in picture: the preview and the logo stay empty.
   }
 
   AddControl("BUTTON", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 325, 75, 25, IDOK, nullptr);
@@ -389,13 +393,12 @@ void ConfigDialog::FormClose() {
   closing_ = true;
   SetWindowLongPtrA(panel_, GWLP_USERDATA, 0);  // no paint reaches what goes next
   EndDialog(dialog_, 0);
-  scene_.reset();
+  builtin_background_ = gfx::Bitmap();
 }
 
 void ConfigDialog::PaintBoxPaint(HDC dc, int width, int height) {
   gfx::Bitmap panel(width, height);
-  static const gfx::Bitmap kNoPicture;
-  saver::PaintPreviewPanel(panel, state_, screen_, scene_ ? scene_->form().Image4 : kNoPicture);
+  saver::PaintPreviewPanel(panel, state_, screen_, builtin_background_);
   DrawBitmap(dc, 0, 0, panel);
 }
 

@@ -56,7 +56,7 @@ void RunPreview(HWND parent) {
   // Everything the frames use belongs to the run, which stops the drawing thread before any
   // of it goes.
   saver::SaverRun run(std::make_unique<DrawingThread>());
-  PlatformScene* scene = run.Own(PlatformScene::Create());
+  PlatformScene* scene = run.Own(PlatformScene::CreatePreview());
   if (scene == nullptr) return;
 
   WNDCLASSA window_class{};

@@ -16,6 +16,16 @@ std::unique_ptr<PlatformScene> PlatformScene::Create(bool playfield_screen) {
   return scene;
 }
 
+std::unique_ptr<PlatformScene> PlatformScene::CreatePreview() {
+  std::unique_ptr<PlatformScene> scene(new PlatformScene());
+  try {
+    scene->form_ = scene::CreatePreviewForm(scene->desktop_);
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+  return scene;
+}
+
 PlatformScene::~PlatformScene() {
   // The form stops its sound device before the output behind it goes.
   form_.reset();

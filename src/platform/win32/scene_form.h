@@ -17,14 +17,16 @@ namespace vorn::win32 {
 // The scene form with what the Windows platform gives it: the primary display, the waveOut
 // device and the registry's "SB". Made on the main thread. The full-screen window and the
 // preview hand theirs to their saver::SaverRun, which keeps it until no frame can run any
-// more; the configuration dialog keeps one for its built-in background while it is open. The
-// form goes before the device it plays through.
+// more. The form goes before the device it plays through.
 class PlatformScene final : public saver::SceneDriver {
  public:
   // Loads the built-in pictures and sounds and runs the form's creation (sound on or off
   // from "SB"). With `playfield_screen` (a zoomed full screen) the game believes in a screen
   // of exactly the playfield. Null when the built-in assets cannot be decoded.
   static std::unique_ptr<PlatformScene> Create(bool playfield_screen = false);
+  // The scene of a preview: only the main sheet for its asteroid, no sounds, and the sound
+  // device is never opened. Null when the main sheet cannot be decoded.
+  static std::unique_ptr<PlatformScene> CreatePreview();
   ~PlatformScene() override;
 
   scene::TDlg_Vorn& form() { return *form_; }

@@ -456,8 +456,8 @@ void RunPreview(XConnection& x, saver::SettingsBackend& settings, Window parent)
   saver::SaverRun run(NewDrawingThread(drawing));
   const gfx::Rect primary = PrimaryOnRoot(x);
   auto& desktop = run.Make<scene::FixedDesktop>(primary.Width(), primary.Height());
-  // The preview plays nothing, so it opens no sound device.
-  scene::TDlg_Vorn& form = *run.Own(MakeForm(desktop, nullptr, settings));
+  // The preview draws its asteroid only: it decodes the main sheet and opens no sound device.
+  scene::TDlg_Vorn& form = *run.Own(scene::CreatePreviewForm(desktop));
   auto& presenter = run.Make<WindowPresenter>(d, child, host.visual, host.depth);
   auto& target = run.Make<WindowTarget>(presenter, width, height, false);
   StartDrawing(run, d, settings, form, target, saver::SaverMode::Preview,
