@@ -31,6 +31,7 @@ void TTitle::Setup(std::int32_t frame, std::int32_t x, std::int32_t y, double dx
 
 void TTitle::Attach(scene::TAnimate* engine, const gfx::Bitmap* main_sheet) {
   Animate = engine;
+  if (World == nullptr && engine != nullptr) World = &engine->Game;  // the engine's scene
   scene::GameState& Game = world();
   MainSheet = main_sheet;
   ZoomStep = +1;
