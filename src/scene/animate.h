@@ -11,6 +11,7 @@
 #include "gfx/bitmap.h"
 #include "gfx/canvas.h"
 #include "gfx/damage.h"
+#include "scene/playfield.h"
 #include "scene/target.h"
 
 namespace vorn::actors {
@@ -29,9 +30,6 @@ class TDlg_Vorn;
 // flow takes it out.
 class TAnimate {
  public:
-  static constexpr int kFieldWidth = 800;
-  static constexpr int kFieldHeight = 600;
-
   // Create: `background` is borrowed (the scene form's Image4) and copied into the back
   // buffer at the start of every composition. A null background is refused with
   // std::invalid_argument.

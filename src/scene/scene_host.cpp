@@ -10,6 +10,7 @@
 #include "scene/autopilot.h"
 #include "scene/game_flow.h"
 #include "scene/game_state.h"
+#include "scene/playfield.h"
 #include "scene/random.h"
 #include "scene/target.h"
 
@@ -19,7 +20,7 @@ namespace {
 
 // The screen a form without a desktop of its own believes in: the playfield's size.
 const FixedDesktop& PlayfieldDesktop() {
-  static const FixedDesktop desktop(TAnimate::kFieldWidth, TAnimate::kFieldHeight);
+  static const FixedDesktop desktop(kFieldWidth, kFieldHeight);
   return desktop;
 }
 
@@ -85,8 +86,8 @@ void TDlg_Vorn::StartScene(const gfx::Rect& area) {
   // at (0, 0) and this is screen width div 2 - 400, screen height div 2 - 300; a target that
   // spans several monitors puts the playfield in the middle of the primary one.
   const gfx::Rect primary = desktop().PrimaryArea();
-  Game.FieldLeft = primary.left + primary.Width() / 2 - TAnimate::kFieldWidth / 2;
-  Game.FieldTop = primary.top + primary.Height() / 2 - TAnimate::kFieldHeight / 2;
+  Game.FieldLeft = primary.left + primary.Width() / 2 - kFieldWidth / 2;
+  Game.FieldTop = primary.top + primary.Height() / 2 - kFieldHeight / 2;
 
   Engine = std::make_unique<TAnimate>(&Image4);
   auto title = MakeTitle(*Engine, &Image1, &Image5, &Image3);

@@ -17,6 +17,7 @@
 #include "saver/zoom.h"
 #include "scene/game_state.h"
 #include "scene/memory_target.h"
+#include "scene/playfield.h"
 #include "scene/random.h"
 #include "scene/scene_host.h"
 #include "trace.h"
@@ -106,8 +107,8 @@ int Run(const Options& o) {
   // With a zoom that scales, the scene draws for a screen of exactly the playfield and each
   // frame is scaled onto the screen, as the full-screen saver shows it.
   const saver::ZoomLayout zoom = saver::ZoomFor(o.zoom, {0, 0, o.screen_width, o.screen_height});
-  const std::int32_t logical_width = zoom.scaled ? saver::kBackgroundWidth : o.screen_width;
-  const std::int32_t logical_height = zoom.scaled ? saver::kBackgroundHeight : o.screen_height;
+  const std::int32_t logical_width = zoom.scaled ? scene::kFieldWidth : o.screen_width;
+  const std::int32_t logical_height = zoom.scaled ? scene::kFieldHeight : o.screen_height;
   gfx::Bitmap screen;
   if (zoom.scaled) screen = gfx::Bitmap(o.screen_width, o.screen_height, gfx::kBlack);
 

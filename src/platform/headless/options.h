@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "saver/settings.h"
+#include "scene/playfield.h"
 
 namespace vorn::render {
 
@@ -13,8 +14,10 @@ namespace vorn::render {
 struct Options {
   std::int64_t frames = 600;         // DrawFrame calls
   std::uint32_t seed = 1;            // the clock's fixed sequence comes from it
-  std::int32_t screen_width = 800;   // the primary display the scene believes in, and the
-  std::int32_t screen_height = 600;  // size of the target the frames are drawn on
+  // The primary display the scene believes in, and the size of the target the frames are
+  // drawn on.
+  std::int32_t screen_width = scene::kFieldWidth;
+  std::int32_t screen_height = scene::kFieldHeight;
   std::string out_dir;               // PNG frames go here when not empty
   std::int64_t every = 1;            // every K-th frame is written as a PNG,
   std::int64_t from = 1;             // from this frame on

@@ -17,6 +17,7 @@
 #include "picture_chooser.h"
 #include "picture_files.h"
 #include "registry_settings.h"
+#include "saver/config_dialog_content.h"
 #include "saver/config_dialog_state.h"
 #include "scene_form.h"
 
@@ -34,12 +35,7 @@ constexpr int kClientWidth = 306;
 constexpr int kClientHeight = 355;
 constexpr int kSpeedBarHeight = 28;
 constexpr int kMinChoiceGap = 5;
-constexpr int kBannerWidth = 250;
-constexpr int kBannerHeight = 38;
 constexpr char kPanelClass[] = "VornPreviewPanel";
-
-// The logo banner of the main sheet, the picture of the banner button.
-constexpr gfx::Rect kLogoRegion{70, 970, 370, 1015};
 
 class ConfigDialog {
  public:
@@ -252,9 +248,8 @@ void ConfigDialog::FormCreate() {
   // The scene form, for the built-in background of the "Default" preview.
   scene_ = PlatformScene::Create();
   if (scene_) {
-    const gfx::Bitmap& sheet = scene_->form().Image1;
-    banner_ = gfx::Bitmap(kBannerWidth, kBannerHeight);
-    gfx::Canvas(banner_).CopyRect({0, 0, kBannerWidth, kBannerHeight}, sheet, kLogoRegion);
+    // The logo banner of the main sheet, the picture of the banner button.
+    banner_ = saver::MakeBanner(scene_->form().Image1);
   }
 
   AddControl("BUTTON", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 325, 75, 25, IDOK, nullptr);
@@ -404,8 +399,8 @@ void ConfigDialog::DrawBanner(const DRAWITEMSTRUCT& item) {
   const RECT& r = item.rcItem;
   FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
   const bool pressed = (item.itemState & ODS_SELECTED) != 0;
-  const int width = Scaled(kBannerWidth);
-  const int height = Scaled(kBannerHeight);
+  const int width = Scaled(saver::kBannerWidth);
+  const int height = Scaled(saver::kBannerHeight);
   const int x = r.left + (r.right - r.left - width) / 2 + (pressed ? 1 : 0);
   const int y = r.top + (r.bottom - r.top - height) / 2 + (pressed ? 1 : 0);
   if (dpi_ == kDesignDpi) {

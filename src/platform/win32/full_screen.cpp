@@ -11,6 +11,7 @@
 #include "saver/monitor_layout.h"
 #include "saver/saver_thread.h"
 #include "saver/zoom.h"
+#include "scene/playfield.h"
 #include "scene_form.h"
 
 namespace vorn::win32 {
@@ -113,7 +114,7 @@ void FullScreenWindow::StartThread() {
   scene::TargetCanvas* target = nullptr;
   if (zoom_.scaled) {
     target = &run_.Make<ZoomedDcTarget>(dc_, area, zoom_);
-    area = {0, 0, saver::kBackgroundWidth, saver::kBackgroundHeight};
+    area = {0, 0, scene::kFieldWidth, scene::kFieldHeight};
   } else {
     target = &run_.Make<DcTarget>(dc_);
   }

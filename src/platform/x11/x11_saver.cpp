@@ -32,6 +32,7 @@
 #include "saver/settings.h"
 #include "saver/zoom.h"
 #include "scene/game_state.h"
+#include "scene/playfield.h"
 #include "scene/scene_host.h"
 
 namespace vorn::x11 {
@@ -216,7 +217,7 @@ class FullScreenWindow final : public saver::FullScreenHost {
         primary_(PrimaryOnRoot(x)),
         zoom_mode_(ReadZoomMode(settings)),
         zoom_(saver::ZoomFor(zoom_mode_, primary_)),
-        desktop_(zoom_.scaled ? gfx::Rect{0, 0, saver::kBackgroundWidth, saver::kBackgroundHeight}
+        desktop_(zoom_.scaled ? gfx::Rect{0, 0, scene::kFieldWidth, scene::kFieldHeight}
                               : primary_),
         settings_(settings) {
     Display* d = x.display();
@@ -527,8 +528,8 @@ void RunHack(XConnection& x, saver::SettingsBackend& settings, audio::SoundOutpu
             // centre, the panel and the banner follow the desktop's size.
             const FrameLayout& layout = target.layout();
             desktop.Set(layout.logical_width, layout.logical_height);
-            scene::Game.FieldLeft = layout.logical_width / 2 - 400;
-            scene::Game.FieldTop = layout.logical_height / 2 - 300;
+            scene::Game.FieldLeft = layout.logical_width / 2 - scene::kFieldWidth / 2;
+            scene::Game.FieldTop = layout.logical_height / 2 - scene::kFieldHeight / 2;
             form->ViewWidth = layout.logical_width;
             form->ViewHeight = layout.logical_height;
             target.PresentAll();
