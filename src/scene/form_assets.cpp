@@ -13,10 +13,10 @@ namespace {
 
 gfx::Bitmap DecodePicture(AssetId id, const char* name) {
   gfx::BmpReadResult result = gfx::ReadBmp(AssetData(id));
-  if (!result.ok) {
-    throw std::runtime_error(std::string("built-in picture ") + name + ": " + result.error);
+  if (!result.ok()) {
+    throw std::runtime_error(std::string("built-in picture ") + name + ": " + result.error());
   }
-  return std::move(result.image.bitmap);
+  return std::move(result.value().bitmap);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "audio/wav.h"
+#include "base/bytes.h"
 #include "gfx/bmp.h"
 #include "scene/assets.h"
 #include "scene/playfield.h"
@@ -28,8 +29,8 @@ gfx::BmpImage Load(AssetId id) {
   const auto data = scene::AssetData(id);
   EXPECT_FALSE(data.empty()) << "asset " << static_cast<int>(id) << " is not embedded";
   gfx::BmpReadResult r = gfx::ReadBmp(data);
-  EXPECT_TRUE(r.ok) << r.error;
-  return r.image;
+  EXPECT_TRUE(r.ok()) << r.error();
+  return r.value();
 }
 
 std::vector<Color> Palette332() {
@@ -165,13 +166,11 @@ TEST(Catalogue, BirthStripCellsKeepBlackCorners) {
 
 // Bits per sample, read from the "fmt " chunk (the reader expands 8-bit to 16).
 int BitsPerSample(std::span<const std::uint8_t> wav) {
-  for (std::size_t pos = 12; pos + 8 <= wav.size();) {
-    const std::uint32_t size = wav[pos + 4] | wav[pos + 5] << 8 | wav[pos + 6] << 16 |
-                               static_cast<std::uint32_t>(wav[pos + 7]) << 24;
-    if (std::memcmp(&wav[pos], "fmt ", 4) == 0 && pos + 8 + 16 <= wav.size()) {
-      return wav[pos + 8 + 14] | wav[pos + 8 + 15] << 8;
-    }
-    pos += 8 + size + (size & 1);
+  const base::ByteReader bytes(wav);
+  for (std::uint64_t pos = 12; bytes.Has(pos, 8);) {
+    const std::uint32_t size = bytes.U32(pos + 4);
+    if (bytes.IsTag(pos, "fmt ") && bytes.Has(pos + 8, 16)) return bytes.U16(pos + 8 + 14);
+    pos += 8 + std::uint64_t{size} + (size & 1);
   }
   return 0;
 }
@@ -188,13 +187,13 @@ TEST(Catalogue, SoundsHaveTheirFormatsAndLengths) {
     SCOPED_TRACE("sound " + std::to_string(i));
     const auto data = scene::AssetData(static_cast<AssetId>(static_cast<int>(AssetId::kSound0) + i));
     const audio::WavResult r = audio::ReadWav(data);
-    ASSERT_TRUE(r.ok()) << r.error;
-    EXPECT_EQ(r.pcm.sample_rate, sounds[i].rate);
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(r.value().sample_rate, sounds[i].rate);
     EXPECT_EQ(BitsPerSample(data), sounds[i].bits);
-    const double seconds = static_cast<double>(r.pcm.samples.size()) / r.pcm.sample_rate;
+    const double seconds = static_cast<double>(r.value().samples.size()) / r.value().sample_rate;
     EXPECT_NEAR(seconds, sounds[i].seconds, sounds[i].seconds * 0.03);
     int peak = 0;
-    for (std::int16_t s : r.pcm.samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
+    for (std::int16_t s : r.value().samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
     EXPECT_GT(peak, 3000) << "silent";
   }
 }

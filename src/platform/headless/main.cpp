@@ -153,10 +153,9 @@ int Run(const Options& o) {
 
     if (write_frame) {
 #ifdef VORN_HAVE_PNG
-      std::string error;
       const std::string path = FramePath(o.out_dir, frame);
-      if (!gfx::WritePng(path, shown, &error)) {
-        return Fail("cannot write '" + path + "': " + error);
+      if (const base::Result<void> written = gfx::WritePng(path, shown); !written) {
+        return Fail("cannot write '" + path + "': " + written.error());
       }
 #endif
     }
@@ -198,11 +197,11 @@ int main(int argc, char** argv) {
   using namespace vorn::render;
   const std::vector<std::string> args(argv + 1, argv + argc);
   const ParseResult parsed = ParseOptions(args);
-  if (!parsed.options) {
-    std::fprintf(stderr, "vorn-render: %s\nTry 'vorn-render --help'.\n", parsed.error.c_str());
+  if (!parsed) {
+    std::fprintf(stderr, "vorn-render: %s\nTry 'vorn-render --help'.\n", parsed.error().c_str());
     return 2;
   }
-  const Options& options = *parsed.options;
+  const Options& options = parsed.value();
   if (options.help) {
     std::fputs(Usage(), stdout);
     return 0;

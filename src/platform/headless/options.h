@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "saver/settings.h"
 #include "scene/playfield.h"
 
@@ -34,10 +35,7 @@ struct Options {
 };
 
 // The outcome of reading the command line: the options, or the reason it was refused.
-struct ParseResult {
-  std::optional<Options> options;
-  std::string error;
-};
+using ParseResult = base::Result<Options>;
 
 // Reads the arguments after the program name. Every option may also be written
 // --name=value. Unknown options, missing or malformed values, values out of range and
