@@ -34,5 +34,7 @@ VORN_PACKAGE_PACKAGES=(g++-mingw-w64-x86-64 dpkg-dev file nsis zip)
 VORN_TEST_PACKAGES+=(lintian "${VORN_PACKAGE_PACKAGES[@]}")
 # Two monitors side by side: Xorg with the dummy driver, xrandr and xsetroot.
 VORN_TEST_PACKAGES+=(xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils)
+# The asset generator's layout reader, checked against the compiled layout (standard library only).
+VORN_TEST_PACKAGES+=(python3)
 
 vorn_jobs() { nproc 2>/dev/null || echo 2; }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "actors/actor_list.h"
+#include "actors/kinds.h"
 #include "actors/rocket.h"
 #include "scene/animate.h"
 #include "scene/game_state.h"
@@ -14,10 +15,7 @@ namespace vorn::actors {
 void TBIRTH::Setup(std::int32_t frame, std::int32_t x, std::int32_t y, double dx, double dy,
                    const gfx::Bitmap* sheet, const gfx::Bitmap* aux_sheet) {
   TTor::Setup(frame, x, y, dx, dy, sheet, aux_sheet);
-  SheetTop = 0;
-  SheetColumns = 1;
-  Width = 230;
-  Height = 255;
+  UseNumbers(NumbersOf<ActorClass::TBIRTH>());
   DX = 0;
   DY = 0;
   // Once per birth: a strike that restarts the animation does not play it again.
@@ -27,8 +25,8 @@ void TBIRTH::Setup(std::int32_t frame, std::int32_t x, std::int32_t y, double dx
 void TBIRTH::Step(gfx::Canvas& Canvas, TActorList& Actors, std::int32_t Index) {
   if (!Buffer) throw std::logic_error("birth stepped without its work bitmap");
   // The work bitmap keeps the size PrepareBuffer gave it.
-  const gfx::Rect source{0, 255 * Frame, 230, 255 * Frame + 255};
-  DrawThroughBuffer(Canvas, source, Buffer->width(), Buffer->height(), X, Y);
+  DrawThroughBuffer(Canvas, scene::sheet::kBirthCells.Cell(Frame), Buffer->width(),
+                    Buffer->height(), X, Y);
 
   if (Frame < kLastFrame) {
     ++Frame;
@@ -38,7 +36,10 @@ void TBIRTH::Step(gfx::Canvas& Canvas, TActorList& Actors, std::int32_t Index) {
   // The hand-over, in the step that drew the ninth frame.
   if (Animate == nullptr) throw std::logic_error("birth without an engine to receive the ship");
   auto ship = MakeActor<TRocket>(World);
-  ship->Setup(0, X + Width / 2 - 32, Y + Height / 2 - 32, 0, 0, AuxSheet, nullptr);
+  // The ship appears centred in the ring.
+  constexpr scene::sheet::CellGrid kShip = NumbersOf<ActorClass::TRocket>().cells;
+  ship->Setup(0, X + Width / 2 - kShip.width / 2, Y + Height / 2 - kShip.height / 2, 0, 0, AuxSheet,
+              nullptr);
   ship->PrepareBuffer();
   ship->SetEngine(Animate);
   ship->ShieldTime = 100;

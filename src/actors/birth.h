@@ -32,7 +32,8 @@ class TBIRTH : public TTor {
 
   void Step(gfx::Canvas& Canvas, TActorList& Actors, std::int32_t Index) override;
 
-  static constexpr std::int32_t kLastFrame = 8;  // the ninth frame, the one of the hand-over
+  // the ninth frame, the one of the hand-over
+  static constexpr std::int32_t kLastFrame = scene::sheet::kBirthCells.count - 1;
 
   scene::TAnimate* Animate = nullptr;  // the engine; not owned
 };

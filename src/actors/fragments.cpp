@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "actors/actor_list.h"
+#include "actors/kinds.h"
 #include "scene/game_state.h"
 
 namespace vorn::actors {
@@ -13,15 +14,11 @@ namespace vorn::actors {
 void TOscoloc1::Setup(std::int32_t frame, std::int32_t x, std::int32_t y, double dx, double dy,
                       const gfx::Bitmap* sheet, const gfx::Bitmap* aux_sheet) {
   TTor::Setup(frame, x, y, dx, dy, sheet, aux_sheet);
-  Points = 8;
-  SheetColumns = 12;
-  SheetTop = 768;
-  Width = 32;
-  Height = 32;
+  UseNumbers(NumbersOf<ActorClass::TOscoloc1>());
 }
 
 void TOscoloc1::Hit(std::int32_t Index, TActorList& Actors) {
-  StartExplosion(4);
+  StartExplosion(NumbersOf<ActorClass::TOscoloc1>().hit_sound);
 }
 
 void TOscoloc1::Step(gfx::Canvas& Canvas, TActorList& Actors, std::int32_t Index) {
@@ -30,11 +27,11 @@ void TOscoloc1::Step(gfx::Canvas& Canvas, TActorList& Actors, std::int32_t Index
     Bounce(Width, Height);
     Move();
     DrawThroughBuffer(Canvas, CellRect(Frame), Width, Height, X, Y);
-    Frame = Frame >= 11 ? 0 : Frame + 1;
+    Frame = Frame >= NumbersOf<ActorClass::TOscoloc1>().cells.count - 1 ? 0 : Frame + 1;
     return;
   }
 
-  if (!StepExplosion(Canvas, 32)) return;
+  if (!StepExplosion(Canvas, NumbersOf<ActorClass::TOscoloc1>().cells.width)) return;
 
   // The fragment's end: four splinters from its own position.
   scene::GameState& Game = world();
@@ -62,15 +59,11 @@ void TOscoloc1::Step(gfx::Canvas& Canvas, TActorList& Actors, std::int32_t Index
 void TOscoloc2::Setup(std::int32_t frame, std::int32_t x, std::int32_t y, double dx, double dy,
                       const gfx::Bitmap* sheet, const gfx::Bitmap* aux_sheet) {
   TTor::Setup(frame, x, y, dx, dy, sheet, aux_sheet);
-  Points = 16;
-  SheetColumns = 24;
-  SheetTop = 864;
-  Width = 16;
-  Height = 16;
+  UseNumbers(NumbersOf<ActorClass::TOscoloc2>());
 }
 
 void TOscoloc2::Hit(std::int32_t Index, TActorList& Actors) {
-  StartExplosion(5);
+  StartExplosion(NumbersOf<ActorClass::TOscoloc2>().hit_sound);
 }
 
 void TOscoloc2::Step(gfx::Canvas& Canvas, TActorList& Actors, std::int32_t Index) {
@@ -79,11 +72,11 @@ void TOscoloc2::Step(gfx::Canvas& Canvas, TActorList& Actors, std::int32_t Index
     Bounce(Width, Height);
     Move();
     DrawThroughBuffer(Canvas, CellRect(Frame), Width, Height, X, Y);
-    Frame = Frame >= 23 ? 0 : Frame + 1;
+    Frame = Frame >= NumbersOf<ActorClass::TOscoloc2>().cells.count - 1 ? 0 : Frame + 1;
     return;
   }
 
-  if (!StepExplosion(Canvas, 16)) return;
+  if (!StepExplosion(Canvas, NumbersOf<ActorClass::TOscoloc2>().cells.width)) return;
 
   world().Random.Randomize();
   AddPoints();
@@ -96,10 +89,7 @@ void TOscRocket::Setup(std::int32_t frame, std::int32_t x, std::int32_t y, doubl
                        const gfx::Bitmap* sheet, const gfx::Bitmap* aux_sheet) {
   TTor::Setup(frame, x, y, dx, dy, sheet, aux_sheet);
   Frame = 0;  // every piece plays its row from the start
-  SheetColumns = 6;
-  SheetTop = 1088;
-  Width = 64;
-  Height = 64;
+  UseNumbers(NumbersOf<ActorClass::TOscRocket>());
 }
 
 void TOscRocket::Step(gfx::Canvas& Canvas, TActorList& Actors, std::int32_t Index) {

@@ -4,6 +4,7 @@
 
 #include "actors/actor_list.h"
 #include "scene/game_state.h"
+#include "scene/sheet_layout.h"
 
 namespace vorn::actors {
 
@@ -21,11 +22,11 @@ void TGameMessage::Setup(std::int32_t frame, std::int32_t x, std::int32_t y, dou
 gfx::Rect TGameMessage::CardRect(std::int32_t kind) {
   switch (kind) {
     case 1:
-      return {0, 1032, 192, 1086};  // "Problems?"
+      return scene::sheet::kCardProblems;
     case 2:
-      return {192, 1032, 320, 1086};  // "Good Luck!"
+      return scene::sheet::kCardGoodLuck;
     case 3:
-      return {0, 1309, 127, 1339};  // "The End..."
+      return scene::sheet::kCardTheEnd;
     default:
       return {};
   }

@@ -8,9 +8,11 @@
 #include "actors/actor_list.h"
 #include "actors/fragments.h"
 #include "actors/game_message.h"
+#include "actors/kinds.h"
 #include "actors/route.h"
 #include "scene/animate.h"
 #include "scene/game_state.h"
+#include "scene/playfield.h"
 #include "scene/random.h"
 
 namespace vorn::actors {
@@ -19,20 +21,9 @@ namespace {
 
 // Health a touch costs, by the kind of rock touched.
 std::int32_t Damage(ActorClass kind) {
-  switch (kind) {
-    case ActorClass::TTor:
-      return 15;
-    case ActorClass::TOscoloc1:
-      return 10;
-    case ActorClass::TOscoloc2:
-      return 4;
-    default:
-      return 0;
-  }
+  const KindNumbers* numbers = FindKind(kind);
+  return numbers != nullptr ? numbers->ship_damage : 0;
 }
-
-// Where the shield ring lies on the main sheet; it is drawn shrunk to the ship's 64 x 64.
-constexpr gfx::Rect kShieldRing{0, 959, 70, 1029};
 
 }  // namespace
 
@@ -45,10 +36,7 @@ TRocket::~TRocket() {
 void TRocket::Setup(std::int32_t frame, std::int32_t x, std::int32_t y, double dx, double dy,
                     const gfx::Bitmap* sheet, const gfx::Bitmap* aux_sheet) {
   TTor::Setup(frame, x, y, dx, dy, sheet, aux_sheet);
-  SheetTop = 0;
-  SheetColumns = 6;
-  Width = 64;
-  Height = 64;
+  UseNumbers(NumbersOf<ActorClass::TRocket>());
   Speed = 0.0;
   Health = 100;
   HealthMax = 100;
@@ -137,16 +125,20 @@ void TRocket::StepAlive(gfx::Canvas& Canvas, TActorList& Actors) {
 
   // Wrap-around, each test on what the tests before it left. The resets are not
   // symmetric: out on the left the ship comes back at 800, out across the top at 664.
-  if (X + DX + Width < 0) X = 800;
-  if (X + DX - Width > 800) X = -Width;
-  if (Y + DY - Height > 600) Y = -Height;
-  if (Y + DY + Height < 0) Y = 600 + Height;
+  if (X + DX + Width < 0) X = scene::kFieldWidth;
+  if (X + DX - Width > scene::kFieldWidth) X = -Width;
+  if (Y + DY - Height > scene::kFieldHeight) Y = -Height;
+  if (Y + DY + Height < 0) Y = scene::kFieldHeight + Height;
 
   X = Trunc(X + DX);
   Y = Trunc(Y + DY);
 
-  DrawThroughBuffer(Canvas, CellRect(Frame), 64, 64, X, Y);
-  if (ShieldTime > 0) DrawThroughBuffer(Canvas, kShieldRing, 64, 64, X, Y);
+  // The ring is drawn shrunk to the ship's size.
+  constexpr scene::sheet::CellGrid kCells = NumbersOf<ActorClass::TRocket>().cells;
+  DrawThroughBuffer(Canvas, CellRect(Frame), kCells.width, kCells.height, X, Y);
+  if (ShieldTime > 0) {
+    DrawThroughBuffer(Canvas, scene::sheet::kShieldRing, kCells.width, kCells.height, X, Y);
+  }
 
   if (FireRequest == kFireWanted) {
     if (ShotCooldown < 2) {
@@ -178,12 +170,13 @@ void TRocket::StepExploding(gfx::Canvas& Canvas, TActorList& Actors, std::int32_
   }
   // The autopilot keeps turning Frame while the ship explodes; its +1 and the step's +1
   // may overshoot the last cell.
-  if (Frame > 5) Frame = 5;
+  constexpr std::int32_t kLastCell = scene::sheet::kExplosionCells.count - 1;
+  if (Frame > kLastCell) Frame = kLastCell;
 
   // Enlarged to 96 x 96 from the ship's own corner, so the flash sits 16 pixels right of
   // and below the ship's centre.
   DrawThroughBuffer(Canvas, ExplosionCell(Frame), 96, 96, X, Y);
-  if (Frame < 5) {
+  if (Frame < kLastCell) {
     ++Frame;
     return;
   }
@@ -205,11 +198,12 @@ void TRocket::StepExploding(gfx::Canvas& Canvas, TActorList& Actors, std::int32_
   struct Piece {
     std::int32_t sign_x, sign_y;
     std::int32_t reach;  // how far from the ship the piece may start, in ship sizes
-    std::int32_t size, columns, sheet_top;
+    scene::sheet::CellGrid cells;
   };
   static constexpr Piece kPieces[] = {
-      {-1, +1, 4, 64, 6, 1088},  {+1, -1, 4, 64, 6, 1152},  {-1, -1, 4, 32, 12, 1216},
-      {-1, +1, 4, 32, 12, 1248}, {+1, +1, 1, 32, 12, 1248},
+      {-1, +1, 4, scene::sheet::kDebris1Cells}, {+1, -1, 4, scene::sheet::kDebris2Cells},
+      {-1, -1, 4, scene::sheet::kDebris3Cells}, {-1, +1, 4, scene::sheet::kDebris4Cells},
+      {+1, +1, 1, scene::sheet::kDebris4Cells},
   };
   for (const Piece& piece : kPieces) {
     const std::int32_t offset_y = Game.Random.Rnd(piece.reach * Height);
@@ -220,10 +214,10 @@ void TRocket::StepExploding(gfx::Canvas& Canvas, TActorList& Actors, std::int32_
     debris->Setup(0, X + piece.sign_x * offset_x, Y + piece.sign_y * offset_y, speed_x / 100.0,
                   -speed_y / 100.0, Sheet, nullptr);
     debris->PrepareBuffer();
-    debris->Width = piece.size;
-    debris->Height = piece.size;
-    debris->SheetColumns = piece.columns;
-    debris->SheetTop = piece.sheet_top;
+    debris->Width = piece.cells.width;
+    debris->Height = piece.cells.height;
+    debris->SheetColumns = piece.cells.columns;
+    debris->SheetTop = piece.cells.top;
     Actors.Add(std::move(debris));
   }
 

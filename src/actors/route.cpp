@@ -1,6 +1,7 @@
 #include "actors/route.h"
 
 #include "actors/actor_list.h"
+#include "scene/playfield.h"
 
 namespace vorn::actors {
 
@@ -26,7 +27,8 @@ void TRoute::Step(gfx::Canvas& Canvas, TActorList& Actors, std::int32_t Index) {
   if (Active) Canvas.LineTo(Trunc(X + DX), Trunc(Y + DY));
 
   // The margin is on the right and bottom edges only.
-  if (Y + DY < 0 || X + DX < 0 || X + DX + 16 > 800 || Y + DY + 16 > 600) {
+  if (Y + DY < 0 || X + DX < 0 || X + DX + 16 > scene::kFieldWidth ||
+      Y + DY + 16 > scene::kFieldHeight) {
     RemoveSelf(Actors, Index).reset();  // the shot is gone; nothing below may touch it
     return;
   }

@@ -8,28 +8,22 @@
 #include "actors/rocket.h"
 #include "scene/animate.h"
 #include "scene/game_state.h"
+#include "scene/sheet_layout.h"
 
 namespace vorn::actors {
 
 namespace {
 
-// A cell of the 16-pixel glyph grid, 12 cells to a row from y = top, rows `pitch` apart,
-// `height` high. The digits 0 to 9 are its first ten cells.
-gfx::Rect GlyphCell(std::int32_t v, std::int32_t top, std::int32_t pitch, std::int32_t height) {
-  const std::int32_t left = 16 * (v % 12);
-  const std::int32_t cell_top = top + pitch * (v / 12);
-  return {left, cell_top, left + 16, cell_top + height};
-}
-
-// The wave's glyph, cut from y 938, and the score's and gear's, cut 4 pixels lower.
+// The wave's glyph, cut from y 938, and the score's and gear's, cut 4 pixels lower. A value
+// past the digits lands on whatever the glyph grid's arithmetic reaches.
 gfx::Rect WaveGlyph(std::int32_t v) {
-  return GlyphCell(v, 938, 20, 20);
+  return scene::sheet::kWaveGlyphs.Cell(v);
 }
 gfx::Rect ScoreGlyph(std::int32_t v) {
-  return GlyphCell(v, 942, 20, 20);
+  return scene::sheet::kScoreGlyphs.Cell(v);
 }
 gfx::Rect GearGlyph(std::int32_t v) {
-  return GlyphCell(v, 942, 19, 19);
+  return scene::sheet::kGearGlyphs.Cell(v);
 }
 
 void Bar(gfx::Canvas& Canvas, gfx::Color color, std::int32_t y, std::int32_t value,
@@ -60,14 +54,14 @@ void TSystemPanel::Step(gfx::Canvas& Canvas, TActorList& Actors, std::int32_t In
   // anyway, so the count stops there.
   const std::int32_t field_width = Canvas.bitmap().width();
   for (std::int32_t i = 0; i < Animate->Lives && 32 * i < field_width; ++i) {
-    Canvas.CopyRect({32 * i, 0, 32 * i + 32, 32}, sheet, {0, 0, 64, 64});
+    Canvas.CopyRect({32 * i, 0, 32 * i + 32, 32}, sheet, scene::sheet::kLifeIcon);
   }
 
   Bar(Canvas, ship.Energy >= 300 ? gfx::kYellow : gfx::kRed, 30, ship.Energy, ship.EnergyMax);
   Bar(Canvas, ship.Health >= 30 ? gfx::kLime : gfx::kRed, 36, ship.Health, ship.HealthMax);
 
   const std::int32_t half = HalfScreen();
-  Canvas.CopyRect({half + 50, 15, half + 150, 35}, sheet, {164, 942, 240, 958});  // "LEVEL#"
+  Canvas.CopyRect({half + 50, 15, half + 150, 35}, sheet, scene::sheet::kLevelLabel);
 
   // The wave number as one cell up to 9. Past the digits the cell arithmetic would run into
   // the label and other pictures, so from 10 on the tens and the units each get a digit
@@ -92,7 +86,7 @@ void TSystemPanel::Step(gfx::Canvas& Canvas, TActorList& Actors, std::int32_t In
     }
   }
 
-  Canvas.CopyRect({180, 10, 363, 35}, sheet, {127, 1311, 320, 1341});  // "speed" and its box
+  Canvas.CopyRect({180, 10, 363, 35}, sheet, scene::sheet::kSpeedLabel);  // and its box
   Canvas.CopyRect({335, 15, 351, 32}, sheet, GearGlyph(Game.Gear));
 }
 

@@ -6,8 +6,10 @@
 
 #include "actors/actor_list.h"
 #include "actors/birth.h"
+#include "actors/kinds.h"
 #include "scene/animate.h"
 #include "scene/game_state.h"
+#include "scene/playfield.h"
 #include "scene/random.h"
 
 namespace vorn::actors {
@@ -20,10 +22,7 @@ TTitle::~TTitle() {
 void TTitle::Setup(std::int32_t frame, std::int32_t x, std::int32_t y, double dx, double dy,
                    const gfx::Bitmap* sheet, const gfx::Bitmap* aux_sheet) {
   TTor::Setup(frame, x, y, dx, dy, sheet, aux_sheet);
-  SheetTop = 0;
-  SheetColumns = 1;
-  Width = 472;
-  Height = 227;
+  UseNumbers(NumbersOf<ActorClass::TTitle>());
   DX = 0;
   DY = 0;
   world().MessageShowing = true;
@@ -43,7 +42,10 @@ void TTitle::Attach(scene::TAnimate* engine, const gfx::Bitmap* main_sheet) {
 void TTitle::Step(gfx::Canvas& Canvas, TActorList& Actors, std::int32_t Index) {
   std::int32_t n = Frame;
   // The whole picture at 8n x 4n, centred on the playfield's centre (400, 300).
-  DrawThroughBuffer(Canvas, {0, 0, 480, 240}, 8 * n, 4 * n, 400 - 4 * n, 300 - 2 * n);
+  constexpr std::int32_t kCentreX = scene::kFieldWidth / 2;
+  constexpr std::int32_t kCentreY = scene::kFieldHeight / 2;
+  DrawThroughBuffer(Canvas, scene::sheet::kTitlePicture, 8 * n, 4 * n, kCentreX - 4 * n,
+                    kCentreY - 2 * n);
 
   if (n >= 55) {
     ZoomStep = -8;

@@ -6,8 +6,10 @@
 
 #include "actors/actor_list.h"
 #include "actors/fragments.h"
+#include "actors/kinds.h"
 #include "audio/sound_list.h"
 #include "scene/game_state.h"
+#include "scene/playfield.h"
 #include "scene/random.h"
 
 namespace vorn::actors {
@@ -76,13 +78,17 @@ void TTor::Setup(std::int32_t frame, std::int32_t x, std::int32_t y, double dx, 
   DY = dy;
   Sheet = sheet;
   AuxSheet = aux_sheet;
-  Points = 4;
-  SheetColumns = 6;
-  SheetTop = 384;
-  Width = 64;
-  Height = 64;
+  UseNumbers(NumbersOf<ActorClass::TTor>());
   Exploding = false;
   Active = true;
+}
+
+void TTor::UseNumbers(const KindNumbers& kind) {
+  Points = kind.points;
+  SheetColumns = kind.cells.columns;
+  SheetTop = kind.cells.top;
+  Width = kind.cells.width;
+  Height = kind.cells.height;
 }
 
 void TTor::PrepareBuffer() {
@@ -94,7 +100,7 @@ void TTor::GetBounds(gfx::Rect& R) const {
 }
 
 void TTor::Hit(std::int32_t Index, TActorList& Actors) {
-  StartExplosion(3);
+  StartExplosion(NumbersOf<ActorClass::TTor>().hit_sound);
 }
 
 void TTor::StartExplosion(int item) {
@@ -119,8 +125,8 @@ void TTor::KeepMinimumSpeed() {
 void TTor::Bounce(std::int32_t w, std::int32_t h) {
   if (Y + DY < 0) DY = -DY;
   if (X + DX < 0) DX = -DX;
-  if (X + DX + w > 800) DX = -DX;
-  if (Y + DY + h > 600) DY = -DY;
+  if (X + DX + w > scene::kFieldWidth) DX = -DX;
+  if (Y + DY + h > scene::kFieldHeight) DY = -DY;
 }
 
 void TTor::Move() {
@@ -130,15 +136,11 @@ void TTor::Move() {
 
 gfx::Rect TTor::CellRect(std::int32_t frame) const {
   if (SheetColumns <= 0) throw std::logic_error("actor drawn before its Setup");
-  const std::int32_t left = frame % SheetColumns * Width;
-  const std::int32_t top = SheetTop + frame / SheetColumns * Height;
-  return {left, top, left + Width, top + Height};
+  return scene::sheet::CellGrid{SheetTop, Width, Height, SheetColumns, 0}.Cell(frame);
 }
 
 gfx::Rect TTor::ExplosionCell(std::int32_t frame) {
-  const std::int32_t left = 64 * (frame % 6);
-  const std::int32_t top = 880 + 64 * (frame / 6);
-  return {left, top, left + 64, top + 64};
+  return scene::sheet::kExplosionCells.Cell(frame);
 }
 
 void TTor::DrawThroughBuffer(gfx::Canvas& Canvas, const gfx::Rect& source, std::int32_t w,
@@ -153,7 +155,7 @@ void TTor::DrawThroughBuffer(gfx::Canvas& Canvas, const gfx::Rect& source, std::
 bool TTor::StepExplosion(gfx::Canvas& Canvas, std::int32_t grow) {
   DrawThroughBuffer(Canvas, ExplosionCell(Frame), Width + grow, Height + grow, X - grow / 2,
                     Y - grow / 2);
-  if (Frame < 5) {
+  if (Frame < scene::sheet::kExplosionCells.count - 1) {
     ++Frame;
     return false;
   }
@@ -172,7 +174,7 @@ void TTor::Step(gfx::Canvas& Canvas, TActorList& Actors, std::int32_t Index) {
   scene::GameState& Game = world();
   if (!Exploding) {
     KeepMinimumSpeed();
-    Bounce(64, 64);
+    Bounce(scene::sheet::kAsteroidCells.width, scene::sheet::kAsteroidCells.height);
     if (!Frozen) Move();
     DrawThroughBuffer(Canvas, CellRect(Frame), Width, Height, X, Y);
     if (Frame >= Game.LastFrame) {
@@ -183,7 +185,7 @@ void TTor::Step(gfx::Canvas& Canvas, TActorList& Actors, std::int32_t Index) {
     return;
   }
 
-  if (!StepExplosion(Canvas, 64)) return;
+  if (!StepExplosion(Canvas, scene::sheet::kAsteroidCells.width)) return;
 
   // The split. The asteroid leaves the list first and lives on only until its three
   // fragments, cut from its own frame, are in the list.
@@ -193,9 +195,11 @@ void TTor::Step(gfx::Canvas& Canvas, TActorList& Actors, std::int32_t Index) {
   struct Piece {
     std::int32_t frame;
     std::int32_t sign_x, sign_y;
-    std::int32_t sheet_top;  // one fragment shape per piece; 768 is the fragment's own
+    std::int32_t sheet_top;  // one fragment shape per piece; the first is the fragment's own
   };
-  static constexpr Piece kPieces[] = {{0, -1, -1, 768}, {10, +1, -1, 800}, {5, -1, +1, 832}};
+  static constexpr Piece kPieces[] = {{0, -1, -1, scene::sheet::kFragment1Cells.top},
+                                      {10, +1, -1, scene::sheet::kFragment2Cells.top},
+                                      {5, -1, +1, scene::sheet::kFragment3Cells.top}};
   for (const Piece& piece : kPieces) {
     const std::int32_t offset_y = Game.Random.Rnd(Height);
     const std::int32_t speed_x = Game.Random.Rnd(400);

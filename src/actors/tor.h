@@ -6,6 +6,7 @@
 #include "gfx/bitmap.h"
 #include "gfx/canvas.h"
 #include "gfx/color.h"
+#include "scene/sheet_layout.h"
 
 namespace vorn::scene {
 struct GameState;
@@ -14,6 +15,7 @@ struct GameState;
 namespace vorn::actors {
 
 class TActorList;
+struct KindNumbers;
 
 // The kind of an actor, for the tests that ask for an exact kind (the rock rule, the
 // shot's skip list) and for the recorder's trace. Every kind answers with its own value;
@@ -35,7 +37,7 @@ enum class ActorClass {
 const char* ClassName(ActorClass kind);
 
 // The background colour of the main sheet, left out wherever a cell is drawn.
-inline constexpr gfx::Color kSheetBackground = gfx::Rgb(1, 1, 1);
+inline constexpr gfx::Color kSheetBackground = scene::sheet::kMainSheetBackground;
 
 // Every actor of the scene, and at the same time the large asteroid.
 //
@@ -96,6 +98,9 @@ class TTor {
   // Throws std::logic_error (leaving the list as it was) when the position holds another
   // actor, so a wrong index can never free someone else.
   std::unique_ptr<TTor> RemoveSelf(TActorList& Actors, std::int32_t Index);
+
+  // Points, SheetTop, SheetColumns, Width and Height from a kind's entry of the table.
+  void UseNumbers(const KindNumbers& kind);
 
   // A velocity component below 1 in size becomes +1.0, whatever its sign was.
   void KeepMinimumSpeed();

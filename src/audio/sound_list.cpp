@@ -37,7 +37,7 @@ bool SoundList::Load(int item, std::span<const std::uint8_t> wav_file) {
   WavResult wav = ReadWav(wav_file);
   Item& slot = *items_[item];
   if (wav.ok()) {
-    slot.sound = std::make_shared<const Pcm>(std::move(wav.pcm));
+    slot.sound = std::make_shared<const Pcm>(std::move(wav).value());
   } else {
     slot.sound.reset();
   }

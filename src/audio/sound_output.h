@@ -6,7 +6,7 @@ class Mixer;
 
 // A sound device as the scene host sees it: something that, once started, pulls the
 // mixer's output (Mixer::Render) and plays it. Each platform implements it once
-// (waveOut on Windows, ALSA on Linux); NullOutput and CaptureOutput stand in elsewhere.
+// (waveOut on Windows, ALSA on Linux); CaptureOutput stands in for the recorder and tests.
 //
 // Lifetime: the owner keeps the mixer alive until Stop() has returned. A started output
 // calls Render only between Start() and the end of Stop(), from a thread of its own

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
+
 namespace vorn::audio {
 
 // A decoded mono sound: signed 16-bit samples at their own rate. 8-bit files are
@@ -14,13 +16,8 @@ struct Pcm {
   std::vector<std::int16_t> samples;
 };
 
-// The outcome of reading a WAV file: `pcm` is valid only when ok().
-struct WavResult {
-  Pcm pcm;
-  std::string error;  // a short human-readable reason; empty on success
-
-  bool ok() const { return error.empty(); }
-};
+// The sound read from a WAV file, or a short human-readable reason why there is none.
+using WavResult = base::Result<Pcm>;
 
 inline constexpr int kMaxWavSampleRate = 384000;
 

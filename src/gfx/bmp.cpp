@@ -9,6 +9,8 @@
 #include <system_error>
 #include <utility>
 
+#include "base/bytes.h"
+
 namespace vorn::gfx {
 namespace {
 
@@ -23,41 +25,10 @@ constexpr std::size_t kFileHeaderSize = 14;
 constexpr std::size_t kInfoHeaderSize = 40;
 constexpr std::size_t kCoreHeaderSize = 12;
 constexpr std::size_t kOs2InfoHeaderSize = 64;
-// 72 dots per inch, what most writers store; readers ignore it.
-constexpr std::uint32_t kPixelsPerMetre = 2835;
 
-BmpReadResult Fail(std::string error) {
-  BmpReadResult result;
-  result.error = std::move(error);
-  return result;
-}
+using base::Fail;
 
-// The file as a byte range whose every access is checked against its real length. The
-// header's own size fields are never used for bounds.
-class Bytes {
- public:
-  explicit Bytes(std::span<const std::uint8_t> data) : data_(data) {}
-
-  std::size_t size() const { return data_.size(); }
-  // True when n bytes starting at offset lie inside the file.
-  bool Has(std::uint64_t offset, std::uint64_t n) const {
-    return offset <= data_.size() && n <= data_.size() - offset;
-  }
-  // The readers below assume Has(offset, width) was checked by the caller.
-  std::uint8_t U8(std::size_t offset) const { return data_[offset]; }
-  std::uint16_t U16(std::size_t offset) const {
-    return static_cast<std::uint16_t>(data_[offset] | (data_[offset + 1] << 8));
-  }
-  std::uint32_t U32(std::size_t offset) const {
-    return std::uint32_t{data_[offset]} | (std::uint32_t{data_[offset + 1]} << 8) |
-           (std::uint32_t{data_[offset + 2]} << 16) | (std::uint32_t{data_[offset + 3]} << 24);
-  }
-  std::int32_t I32(std::size_t offset) const { return static_cast<std::int32_t>(U32(offset)); }
-  const std::uint8_t* At(std::size_t offset) const { return data_.data() + offset; }
-
- private:
-  std::span<const std::uint8_t> data_;
-};
+using Bytes = base::ByteReader;
 
 // One colour channel of a bit-field pixel: the masked bits, shifted down and scaled to
 // 0..255 with rounding. Masks need not be contiguous; the channel's range is taken from
@@ -140,8 +111,7 @@ std::string DecodeUncompressed(const Bytes& file, const Layout& layout, Bitmap& 
         break;
       case 16:
         for (std::int64_t x = 0; x < width; ++x) {
-          const std::uint32_t pixel = src[2 * x] | (std::uint32_t{src[2 * x + 1]} << 8);
-          dst[x] = layout.masks.Decode(pixel);
+          dst[x] = layout.masks.Decode(base::LoadLe16(src + 2 * x));
         }
         break;
       case 24:
@@ -151,10 +121,7 @@ std::string DecodeUncompressed(const Bytes& file, const Layout& layout, Bitmap& 
         break;
       case 32:
         for (std::int64_t x = 0; x < width; ++x) {
-          const std::uint8_t* p = src + 4 * x;
-          const std::uint32_t pixel = std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) |
-                                      (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
-          dst[x] = layout.masks.Decode(pixel);
+          dst[x] = layout.masks.Decode(base::LoadLe32(src + 4 * x));
         }
         break;
       default:
@@ -353,7 +320,7 @@ BmpReadResult Decode(std::span<const std::uint8_t> data) {
     return Fail("pixel data offset out of range");
   }
 
-  BmpReadResult result;
+  BmpImage image;
   if (layout.bpp <= 8) {
     const std::uint32_t max_colors = 1u << layout.bpp;
     std::uint64_t count = colors_used == 0 ? max_colors : std::min(colors_used, max_colors);
@@ -361,63 +328,21 @@ BmpReadResult Decode(std::span<const std::uint8_t> data) {
     // entries than fit there is cut to what fits.
     count = std::min<std::uint64_t>(count, (layout.pixel_offset - headers_end) / palette_entry);
     if (count == 0) return Fail("palette missing");
-    result.image.palette.reserve(count);
+    image.palette.reserve(count);
     for (std::uint64_t i = 0; i < count; ++i) {
       const std::size_t at = static_cast<std::size_t>(headers_end + i * palette_entry);
       const Color c = Rgb(file.U8(at + 2), file.U8(at + 1), file.U8(at));
-      result.image.palette.push_back(c);
+      image.palette.push_back(c);
       layout.lookup[i] = c;
     }
   }
 
-  result.image.bits_per_pixel = layout.bpp;
-  result.image.bitmap = Bitmap(layout.width, layout.height, kBlack);
-  const std::string error = rle ? DecodeRle(file, layout, result.image.bitmap)
-                                : DecodeUncompressed(file, layout, result.image.bitmap);
+  image.bits_per_pixel = layout.bpp;
+  image.bitmap = Bitmap(layout.width, layout.height, kBlack);
+  const std::string error =
+      rle ? DecodeRle(file, layout, image.bitmap) : DecodeUncompressed(file, layout, image.bitmap);
   if (!error.empty()) return Fail(error);
-  result.ok = true;
-  return result;
-}
-
-void Put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  out.push_back(static_cast<std::uint8_t>(v));
-  out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-
-void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  Put16(out, v & 0xFFFF);
-  Put16(out, v >> 16);
-}
-
-bool WritableSize(int width, int height) {
-  return width > 0 && height > 0 && width <= kMaxBmpSide && height <= kMaxBmpSide &&
-         std::int64_t{width} * height <= kMaxBmpPixels;
-}
-
-// File header and 40-byte info header of an uncompressed bottom-up picture.
-std::vector<std::uint8_t> Headers(int width, int height, int bpp, std::uint32_t colors,
-                                  std::uint32_t image_bytes) {
-  const std::uint32_t offset =
-      static_cast<std::uint32_t>(kFileHeaderSize + kInfoHeaderSize + 4 * colors);
-  std::vector<std::uint8_t> out;
-  out.reserve(offset + image_bytes);
-  out.push_back('B');
-  out.push_back('M');
-  Put32(out, offset + image_bytes);  // bfSize
-  Put32(out, 0);                     // reserved
-  Put32(out, offset);                // bfOffBits
-  Put32(out, static_cast<std::uint32_t>(kInfoHeaderSize));
-  Put32(out, static_cast<std::uint32_t>(width));
-  Put32(out, static_cast<std::uint32_t>(height));
-  Put16(out, 1);  // planes
-  Put16(out, static_cast<std::uint32_t>(bpp));
-  Put32(out, kBiRgb);
-  Put32(out, image_bytes);
-  Put32(out, kPixelsPerMetre);
-  Put32(out, kPixelsPerMetre);
-  Put32(out, colors);  // biClrUsed
-  Put32(out, 0);       // biClrImportant: all
-  return out;
+  return image;
 }
 
 }  // namespace
@@ -457,56 +382,6 @@ BmpReadResult ReadBmpFile(const std::string& path) {
   } catch (const std::bad_alloc&) {
     return Fail("out of memory");
   }
-}
-
-std::vector<std::uint8_t> WriteBmp8(int width, int height, std::span<const std::uint8_t> indexes,
-                                    std::span<const Color> palette) {
-  if (!WritableSize(width, height) || palette.empty() || palette.size() > 256 ||
-      indexes.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
-    return {};
-  }
-  const std::size_t stride = (static_cast<std::size_t>(width) + 3) & ~std::size_t{3};
-  std::vector<std::uint8_t> out =
-      Headers(width, height, 8, static_cast<std::uint32_t>(palette.size()),
-              static_cast<std::uint32_t>(stride * height));
-  for (Color c : palette) {
-    out.push_back(Blue(c));
-    out.push_back(Green(c));
-    out.push_back(Red(c));
-    out.push_back(0);
-  }
-  for (int y = height - 1; y >= 0; --y) {
-    const auto row = indexes.subspan(static_cast<std::size_t>(y) * width, width);
-    out.insert(out.end(), row.begin(), row.end());
-    out.resize(out.size() + stride - width, 0);
-  }
-  return out;
-}
-
-std::vector<std::uint8_t> WriteBmp32(const Bitmap& bitmap) {
-  if (!WritableSize(bitmap.width(), bitmap.height())) return {};
-  const std::size_t stride = static_cast<std::size_t>(bitmap.width()) * 4;
-  std::vector<std::uint8_t> out = Headers(bitmap.width(), bitmap.height(), 32, 0,
-                                          static_cast<std::uint32_t>(stride * bitmap.height()));
-  for (int y = bitmap.height() - 1; y >= 0; --y) {
-    const Color* row = bitmap.Row(y);
-    for (int x = 0; x < bitmap.width(); ++x) {
-      out.push_back(Blue(row[x]));
-      out.push_back(Green(row[x]));
-      out.push_back(Red(row[x]));
-      out.push_back(0);
-    }
-  }
-  return out;
-}
-
-bool WriteBinaryFile(const std::string& path, std::span<const std::uint8_t> bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  return static_cast<bool>(out);
 }
 
 }  // namespace vorn::gfx

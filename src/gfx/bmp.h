@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "gfx/bitmap.h"
 #include "gfx/color.h"
 
@@ -24,11 +25,8 @@ struct BmpImage {
   std::vector<Color> palette;  // the file's colour table (empty above 8 bits per pixel)
 };
 
-struct BmpReadResult {
-  bool ok = false;
-  std::string error;  // a short English reason when !ok, e.g. "file truncated"
-  BmpImage image;
-};
+// The picture, or a short English reason why there is none, e.g. "file truncated".
+using BmpReadResult = base::Result<BmpImage>;
 
 // Decodes a Windows or OS/2 bitmap file held in memory.
 //
@@ -46,23 +44,10 @@ struct BmpReadResult {
 // - A colour table longer than the room before the pixel data is cut to that room.
 // - Bit fields whose three colour masks are all zero are read like BI_RGB.
 // - The padding of the last row may be missing.
-// Everything else that is wrong gives ok = false and a reason.
+// Everything else that is wrong gives a failed result and a reason.
 BmpReadResult ReadBmp(std::span<const std::uint8_t> file);
 
 // Reads the whole file at path (at most kMaxBmpFileBytes) and decodes it with ReadBmp.
 BmpReadResult ReadBmpFile(const std::string& path);
-
-// An uncompressed bottom-up 8-bit BMP with a 40-byte header. indexes holds width * height
-// palette indexes, top row first; palette holds 1 to 256 colours, all of which are stored.
-// Returns an empty vector when the arguments do not describe such a picture.
-std::vector<std::uint8_t> WriteBmp8(int width, int height, std::span<const std::uint8_t> indexes,
-                                    std::span<const Color> palette);
-
-// An uncompressed bottom-up 32-bit BMP (BI_RGB, the fourth byte zero) with a 40-byte header.
-// Returns an empty vector for an empty bitmap.
-std::vector<std::uint8_t> WriteBmp32(const Bitmap& bitmap);
-
-// Writes bytes to path, replacing the file. False when the file cannot be written.
-bool WriteBinaryFile(const std::string& path, std::span<const std::uint8_t> bytes);
 
 }  // namespace vorn::gfx

@@ -4,21 +4,12 @@
 
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace vorn::gfx {
-namespace {
 
-bool Fail(std::string* error, std::string message) {
-  if (error) *error = std::move(message);
-  return false;
-}
-
-}  // namespace
-
-bool WritePng(const std::string& path, const Bitmap& bmp, std::string* error) {
-  if (bmp.empty()) return Fail(error, "empty bitmap");
+base::Result<void> WritePng(const std::string& path, const Bitmap& bmp) {
+  if (bmp.empty()) return base::Fail("empty bitmap");
 
   // libpng's simplified interface reports errors through its return value instead of
   // longjmp, which keeps C++ objects on this stack safe.
@@ -44,9 +35,9 @@ bool WritePng(const std::string& path, const Bitmap& bmp, std::string* error) {
       message += image.message;
     }
     png_image_free(&image);
-    return Fail(error, message);
+    return base::Fail(message);
   }
-  return true;
+  return {};
 }
 
 }  // namespace vorn::gfx

@@ -31,8 +31,8 @@ bool DiskPictureFiles::Exists(const std::string& path) {
 
 std::optional<gfx::Bitmap> DiskPictureFiles::Load(const std::string& path) {
   gfx::BmpReadResult result = gfx::ReadBmpFile(path);
-  if (!result.ok) return std::nullopt;
-  return std::move(result.image.bitmap);
+  if (!result.ok()) return std::nullopt;
+  return std::move(result.value().bitmap);
 }
 
 BackgroundChoice ChooseBackground(std::int32_t type_scrren, const std::string& name_file_background,

@@ -6,12 +6,13 @@
 
 #include "gfx/bitmap.h"
 #include "saver/settings.h"
+#include "scene/playfield.h"
 
 namespace vorn::saver {
 
-// The size of the game's background picture (the scene form's Image4) and of the playfield.
-inline constexpr std::int32_t kBackgroundWidth = 800;
-inline constexpr std::int32_t kBackgroundHeight = 600;
+// The size of the game's background picture (the scene form's Image4): it fills the playfield.
+inline constexpr std::int32_t kBackgroundWidth = scene::kFieldWidth;
+inline constexpr std::int32_t kBackgroundHeight = scene::kFieldHeight;
 
 // The whole screen as it looks now. One implementation per platform (the screen's device
 // context on Windows, the root window on X11), a fixed bitmap in tests.

@@ -1,15 +1,9 @@
 #include "saver/command_line.h"
 
+#include "base/ascii.h"
 #include "saver/integer_syntax.h"
 
 namespace vorn::saver {
-namespace {
-
-char AsciiUpper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-}  // namespace
 
 WindowHandle ReadParentWindow(const std::vector<std::string>& args) {
   if (args.size() < 2) return 0;
@@ -30,7 +24,7 @@ LaunchValues ParseCommandLine(const std::vector<std::string>& args,
   // Only the second character of the first argument counts: the first one is dropped
   // whatever it is, and nothing after the second is read.
   const std::string& first = args[0];
-  const char letter = first.size() >= 2 ? AsciiUpper(first[1]) : '\0';
+  const char letter = first.size() >= 2 ? base::AsciiUpper(first[1]) : '\0';
   switch (letter) {
     case 'A':
       launch.SaverMode = SaverMode::ChangePassword;

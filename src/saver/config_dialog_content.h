@@ -4,6 +4,7 @@
 
 #include "gfx/bitmap.h"
 #include "gfx/color.h"
+#include "scene/sheet_layout.h"
 
 namespace vorn::saver {
 
@@ -17,7 +18,7 @@ inline constexpr char kMakerAddress[] = "https://vorn.example.org/";
 // The banner of the "About" box: the logo of the main sprite sheet, scaled into 250 x 38.
 inline constexpr int kBannerWidth = 250;
 inline constexpr int kBannerHeight = 38;
-inline constexpr gfx::Rect kLogoRegion{70, 970, 370, 1015};
+inline constexpr gfx::Rect kLogoRegion = scene::sheet::kLogo;
 
 // The banner picture cut from the main sprite sheet (the scene form's Image1); black when the
 // sheet is too small to hold the logo.

@@ -8,6 +8,8 @@
 #include <system_error>
 #include <utility>
 
+#include "base/ascii.h"
+
 namespace vorn::saver {
 namespace {
 
@@ -21,18 +23,6 @@ std::string_view Trim(std::string_view s) {
   while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
   while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
   return s;
-}
-
-char AsciiLower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  }
-  return true;
 }
 
 bool HasLineBreak(std::string_view s) {
@@ -119,8 +109,8 @@ std::optional<std::string> IniDocument::Get(std::string_view section, std::strin
   for (const std::string& text : lines_) {
     const Line line = Classify(text);
     if (line.kind == Line::kSection) {
-      inside = SameName(line.name, section);
-    } else if (inside && line.kind == Line::kValue && SameName(line.name, name)) {
+      inside = base::AsciiEqualNoCase(line.name, section);
+    } else if (inside && line.kind == Line::kValue && base::AsciiEqualNoCase(line.name, name)) {
       return Unquote(line.value);
     }
   }
@@ -141,9 +131,9 @@ bool IniDocument::Set(std::string_view section, std::string_view name, std::stri
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     const Line line = Classify(lines_[i]);
     if (line.kind == Line::kSection) {
-      inside = SameName(line.name, section);
+      inside = base::AsciiEqualNoCase(line.name, section);
       if (inside && !first_section) first_section = i;
-    } else if (inside && line.kind == Line::kValue && SameName(line.name, name)) {
+    } else if (inside && line.kind == Line::kValue && base::AsciiEqualNoCase(line.name, name)) {
       lines_[i] = ValueLine(name, value);
       return true;
     }

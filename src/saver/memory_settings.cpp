@@ -1,21 +1,12 @@
 #include "saver/memory_settings.h"
 
+#include "base/ascii.h"
+
 namespace vorn::saver {
-namespace {
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
-}  // namespace
 
 std::string MemorySettings::KeyOf(std::string_view section, std::string_view name) {
   // A NUL cannot occur in a registry name, so it keeps the section and the name apart.
-  return Lower(section) + '\0' + Lower(name);
+  return base::AsciiLowered(section) + '\0' + base::AsciiLowered(name);
 }
 
 std::optional<std::string> MemorySettings::ReadString(std::string_view section,

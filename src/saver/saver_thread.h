@@ -63,7 +63,6 @@ class TSaverThread final : public TSaverBasics {
   // Frees Buffer.
   void Cleanup() override;
 
-  SaverMode Mode() const { return mode_; }
   // The background kind that the constructor applied in the end.
   BackgroundKind AppliedBackground() const { return background_; }
 

@@ -4,13 +4,13 @@
 
 #include "gfx/canvas.h"
 #include "gfx/scale.h"
-#include "saver/background.h"
+#include "scene/playfield.h"
 
 namespace vorn::saver {
 
 ZoomLayout ZoomFor(ZoomMode mode, const gfx::Rect& area) {
-  constexpr std::int64_t kW = kBackgroundWidth;
-  constexpr std::int64_t kH = kBackgroundHeight;
+  constexpr std::int64_t kW = scene::kFieldWidth;
+  constexpr std::int64_t kH = scene::kFieldHeight;
   const std::int64_t w = area.Width();
   const std::int64_t h = area.Height();
   ZoomLayout layout;

@@ -3,6 +3,7 @@
 #include "actors/tor.h"
 #include "scene/game_state.h"
 #include "scene/scene_host.h"
+#include "scene/sheet_layout.h"
 
 namespace vorn::scene {
 
@@ -87,12 +88,13 @@ void TAnimate::RestoreBackground() {
 }
 
 void TAnimate::DrawBanner(const TDlg_Vorn& form) {
-  BannerBuffer.Resize(300, 45);
-  gfx::Canvas(BannerBuffer).CopyRect({0, 0, 300, 45}, form.Image1, {70, 970, 370, 1015});
+  constexpr gfx::Rect kLogo = sheet::kLogo;
+  BannerBuffer.Resize(kLogo.Width(), kLogo.Height());
+  gfx::Canvas(BannerBuffer).CopyRect({0, 0, kLogo.Width(), kLogo.Height()}, form.Image1, kLogo);
   int x = 490;
   int y = 550;
   const std::int32_t screen_width = Game.ScreenWidth;
-  if (screen_width < 800) {
+  if (screen_width < kFieldWidth) {
     x = screen_width - 250;
     y = Game.ScreenHeight + 10;
   }

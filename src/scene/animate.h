@@ -12,6 +12,7 @@
 #include "gfx/canvas.h"
 #include "gfx/damage.h"
 #include "scene/game_state.h"
+#include "scene/playfield.h"
 #include "scene/target.h"
 
 namespace vorn::actors {
@@ -30,9 +31,6 @@ class TDlg_Vorn;
 // flow takes it out.
 class TAnimate {
  public:
-  static constexpr int kFieldWidth = 800;
-  static constexpr int kFieldHeight = 600;
-
   // Create: `background` is borrowed (the scene form's Image4) and copied into the back
   // buffer at the start of every composition; `game` is the game state of the scene the
   // engine plays in (the form's), borrowed, and every actor of the list plays in it too. A

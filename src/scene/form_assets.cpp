@@ -34,10 +34,10 @@ gfx::Bitmap DecodeBuiltInPicture(AssetId id) {
   const char* name = PictureName(id);
   if (name == nullptr) throw std::runtime_error("built-in asset is no picture");
   gfx::BmpReadResult result = gfx::ReadBmp(AssetData(id));
-  if (!result.ok) {
-    throw std::runtime_error(std::string("built-in picture ") + name + ": " + result.error);
+  if (!result.ok()) {
+    throw std::runtime_error(std::string("built-in picture ") + name + ": " + result.error());
   }
-  return std::move(result.image.bitmap);
+  return std::move(result.value().bitmap);
 }
 
 void LoadBuiltInPictures(TDlg_Vorn& form) {

@@ -3,6 +3,7 @@
 #include <bitset>
 #include <cstdint>
 
+#include "scene/playfield.h"
 #include "scene/random.h"
 
 namespace vorn::audio {
@@ -47,8 +48,8 @@ struct GameState {
   audio::SoundList* WaveList = nullptr;
   // The size of the primary display as the host last told it (the playfield's own size
   // until then): the status panel's HalfScreen and the banner's place on a narrow screen.
-  std::int32_t ScreenWidth = 800;
-  std::int32_t ScreenHeight = 600;
+  std::int32_t ScreenWidth = kFieldWidth;
+  std::int32_t ScreenHeight = kFieldHeight;
   RandomGenerator Random;  // every draw and reseed of the scene
 };
 

@@ -10,6 +10,7 @@
 #include "scene/autopilot.h"
 #include "scene/game_flow.h"
 #include "scene/game_state.h"
+#include "scene/playfield.h"
 #include "scene/target.h"
 
 namespace vorn::scene {
@@ -83,8 +84,8 @@ void TDlg_Vorn::Reshape(const gfx::Rect& primary_area, std::int32_t view_width,
   // Centred on the primary display. Where the target is that display alone, its area starts
   // at (0, 0) and this is screen width div 2 - 400, screen height div 2 - 300; a target that
   // spans several monitors puts the playfield in the middle of the primary one.
-  Game.FieldLeft = primary_area.left + primary_area.Width() / 2 - TAnimate::kFieldWidth / 2;
-  Game.FieldTop = primary_area.top + primary_area.Height() / 2 - TAnimate::kFieldHeight / 2;
+  Game.FieldLeft = primary_area.left + primary_area.Width() / 2 - kFieldWidth / 2;
+  Game.FieldTop = primary_area.top + primary_area.Height() / 2 - kFieldHeight / 2;
 }
 
 void TDlg_Vorn::AutoPilot() {

@@ -134,7 +134,7 @@ class TDlg_Vorn {
 
  private:
   // The screen a form without a desktop of its own believes in: the playfield's size.
-  FixedDesktop playfield_desktop_{800, 600};
+  FixedDesktop playfield_desktop_{kFieldWidth, kFieldHeight};
   const Desktop* desktop_;
 };
 

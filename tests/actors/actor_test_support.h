@@ -19,6 +19,7 @@
 #include "scene/game_state.h"
 #include "scene/random.h"
 #include "scene/scene_host.h"
+#include "scene/sheet_layout.h"
 
 namespace vorn::testing {
 
@@ -60,33 +61,38 @@ inline void PaintCells(gfx::Bitmap& sheet, int region, int top, int w, int h, in
   }
 }
 
+inline void PaintCells(gfx::Bitmap& sheet, int region, const scene::sheet::CellGrid& cells) {
+  PaintCells(sheet, region, cells.top, cells.width, cells.height, cells.columns, cells.count);
+}
+
 // A 384 x 1344 main sheet with every region the actors and the engine cut from.
 inline const gfx::Bitmap& MainSheet() {
-  static const gfx::Bitmap sheet = [] {
-    gfx::Bitmap s(384, 1344, actors::kSheetBackground);
-    PaintCells(s, kAsteroid, 384, 64, 64, 6, 36);
-    PaintCells(s, kFragmentRow1, 768, 32, 32, 12, 12);
-    PaintCells(s, kFragmentRow2, 800, 32, 32, 12, 12);
-    PaintCells(s, kFragmentRow3, 832, 32, 32, 12, 12);
-    PaintCells(s, kSplinter, 864, 16, 16, 24, 24);
-    PaintCells(s, kExplosion, 880, 64, 64, 6, 6);
-    PaintCells(s, kDebris1, 1088, 64, 64, 6, 6);
-    PaintCells(s, kDebris2, 1152, 64, 64, 6, 6);
-    PaintCells(s, kDebris3, 1216, 32, 32, 12, 12);
-    PaintCells(s, kDebris4, 1248, 32, 32, 12, 12);
+  namespace sheet = scene::sheet;
+  static const gfx::Bitmap main_sheet = [] {
+    gfx::Bitmap s(sheet::kMainSheetWidth, sheet::kMainSheetHeight, actors::kSheetBackground);
+    PaintCells(s, kAsteroid, sheet::kAsteroidCells);
+    PaintCells(s, kFragmentRow1, sheet::kFragment1Cells);
+    PaintCells(s, kFragmentRow2, sheet::kFragment2Cells);
+    PaintCells(s, kFragmentRow3, sheet::kFragment3Cells);
+    PaintCells(s, kSplinter, sheet::kSplinterCells);
+    PaintCells(s, kExplosion, sheet::kExplosionCells);
+    PaintCells(s, kDebris1, sheet::kDebris1Cells);
+    PaintCells(s, kDebris2, sheet::kDebris2Cells);
+    PaintCells(s, kDebris3, sheet::kDebris3Cells);
+    PaintCells(s, kDebris4, sheet::kDebris4Cells);
     gfx::Canvas c(s);
-    c.FillRect({0, 1032, 192, 1086}, CellColor(kCardProblems, 0));
-    c.FillRect({192, 1032, 320, 1086}, CellColor(kCardGoodLuck, 0));
-    c.FillRect({0, 1309, 127, 1339}, CellColor(kCardTheEnd, 0));
-    c.FillRect({70, 970, 370, 1015}, CellColor(kBanner, 0));
-    // The cards keep the sheet's background in their bottom-left corner like every cell;
-    // they are copied opaque, so it shows.
-    s.SetPixel(0, 1085, actors::kSheetBackground);
-    s.SetPixel(192, 1085, actors::kSheetBackground);
-    s.SetPixel(0, 1338, actors::kSheetBackground);
+    const gfx::Rect cards[] = {sheet::kCardProblems, sheet::kCardGoodLuck, sheet::kCardTheEnd};
+    const int card_regions[] = {kCardProblems, kCardGoodLuck, kCardTheEnd};
+    for (int i = 0; i < 3; ++i) {
+      c.FillRect(cards[i], CellColor(card_regions[i], 0));
+      // The cards keep the sheet's background in their bottom-left corner like every cell;
+      // they are copied opaque, so it shows.
+      s.SetPixel(cards[i].left, cards[i].bottom - 1, actors::kSheetBackground);
+    }
+    c.FillRect(sheet::kLogo, CellColor(kBanner, 0));
     return s;
   }();
-  return sheet;
+  return main_sheet;
 }
 
 // A random source that hands out numbers from a script and records what was asked of it:

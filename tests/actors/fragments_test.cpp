@@ -48,31 +48,6 @@ class FragmentsTest : public ActorTest {
   gfx::Canvas canvas_{back_};
 };
 
-TEST_F(FragmentsTest, SetupConstantsPerKind) {
-  struct Case {
-    ActorClass kind;
-    int points, columns, top, size, frame;
-  };
-  for (const Case c : {Case{ActorClass::TOscoloc1, 8, 12, 768, 32, 6},
-                       Case{ActorClass::TOscoloc2, 16, 24, 864, 16, 6},
-                       Case{ActorClass::TOscRocket, 4, 6, 1088, 64, 0}}) {
-    SCOPED_TRACE(ClassName(c.kind));
-    const auto a = MakeKind(c.kind, 6, 1, 2, 3.0, 4.0);
-    EXPECT_EQ(a->Class(), c.kind);
-    EXPECT_EQ(a->Points, c.points);
-    EXPECT_EQ(a->SheetColumns, c.columns);
-    EXPECT_EQ(a->SheetTop, c.top);
-    EXPECT_EQ(a->Width, c.size);
-    EXPECT_EQ(a->Height, c.size);
-    EXPECT_EQ(a->Frame, c.frame);
-    EXPECT_EQ(a->X, 1);
-    EXPECT_EQ(a->DY, 4.0);
-    EXPECT_TRUE(a->Active);
-    ASSERT_TRUE(a->Buffer);
-    EXPECT_EQ(a->Buffer->width(), c.size);
-  }
-}
-
 struct Motion {
   ActorClass kind;
   int x, y;
@@ -126,9 +101,11 @@ TEST_F(FragmentsTest, SmallDebrisBouncesWithItsOwnThirtyTwoPixels) {
     TActorList list(&Game);
     list.Add(Make<TOscRocket>(0, c.x, c.y, 2.0, 2.0));
     TTor& piece = list[0];
-    piece.Width = piece.Height = 32;
-    piece.SheetColumns = 12;
-    piece.SheetTop = 1248;
+    const scene::sheet::CellGrid row = scene::sheet::kDebris4Cells;  // 32 x 32
+    piece.Width = row.width;
+    piece.Height = row.height;
+    piece.SheetColumns = row.columns;
+    piece.SheetTop = row.top;
     StepFirst(list);
     ASSERT_EQ(list.Count(), 1);
     EXPECT_EQ(piece.X, c.want_x);
@@ -245,18 +222,20 @@ TEST_F(FragmentsTest, SplinterEndLeavesNothing) {
 
 TEST_F(FragmentsTest, DebrisLivesOneStepPerFrameOfItsRow) {
   struct Case {
-    int size, columns, top, region, steps;
+    scene::sheet::CellGrid row;
+    int region, steps;
   };
-  for (const Case c :
-       {Case{64, 6, 1088, testing::kDebris1, 6}, Case{64, 6, 1152, testing::kDebris2, 6},
-        Case{32, 12, 1216, testing::kDebris3, 12}}) {
-    SCOPED_TRACE(c.top);
+  for (const Case c : {Case{scene::sheet::kDebris1Cells, testing::kDebris1, 6},
+                       Case{scene::sheet::kDebris2Cells, testing::kDebris2, 6},
+                       Case{scene::sheet::kDebris3Cells, testing::kDebris3, 12}}) {
+    SCOPED_TRACE(c.row.top);
     TActorList list(&Game);
     list.Add(Make<TOscRocket>(6, 100, 100, 1.0, 1.0));
     TTor& piece = list[0];
-    piece.Width = piece.Height = c.size;
-    piece.SheetColumns = c.columns;
-    piece.SheetTop = c.top;
+    piece.Width = c.row.width;
+    piece.Height = c.row.height;
+    piece.SheetColumns = c.row.columns;
+    piece.SheetTop = c.row.top;
     for (int step = 1; step < c.steps; ++step) {
       StepFirst(list);
       ASSERT_EQ(list.Count(), 1) << "step " << step;
@@ -265,8 +244,8 @@ TEST_F(FragmentsTest, DebrisLivesOneStepPerFrameOfItsRow) {
     EXPECT_EQ(list.Count(), 0);
     // The last step drew the last frame, at the size of the row.
     const int at = 100 + c.steps;
-    EXPECT_EQ(back_.Pixel(at + 1, at), CellColor(c.region, c.columns - 1));
-    EXPECT_EQ(back_.Pixel(at + c.size - 1, at), CellColor(c.region, c.columns - 1));
+    EXPECT_EQ(back_.Pixel(at + 1, at), CellColor(c.region, c.row.columns - 1));
+    EXPECT_EQ(back_.Pixel(at + c.row.width - 1, at), CellColor(c.region, c.row.columns - 1));
   }
 }
 

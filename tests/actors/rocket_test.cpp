@@ -457,14 +457,14 @@ TEST_F(RocketTest, ADeadShipLeavesCardDebrisAndALife) {
   struct Piece {
     int x, y;
     double dx, dy;
-    int size, columns, top;
+    scene::sheet::CellGrid row;  // the debris row it plays
   };
   const Piece pieces[] = {
-      {300 - 21, 200 + 11, 1.01, -1.02, 64, 6, 1088},
-      {300 + 22, 200 - 12, 1.03, -1.04, 64, 6, 1152},
-      {300 - 23, 200 - 13, 1.05, -1.06, 32, 12, 1216},
-      {300 - 24, 200 + 14, 1.07, -1.08, 32, 12, 1248},
-      {300 + 25, 200 + 15, 1.09, -1.10, 32, 12, 1248},
+      {300 - 21, 200 + 11, 1.01, -1.02, scene::sheet::kDebris1Cells},
+      {300 + 22, 200 - 12, 1.03, -1.04, scene::sheet::kDebris2Cells},
+      {300 - 23, 200 - 13, 1.05, -1.06, scene::sheet::kDebris3Cells},
+      {300 - 24, 200 + 14, 1.07, -1.08, scene::sheet::kDebris4Cells},
+      {300 + 25, 200 + 15, 1.09, -1.10, scene::sheet::kDebris4Cells},
   };
   for (int i = 0; i < 5; ++i) {
     SCOPED_TRACE(i + 1);
@@ -474,10 +474,10 @@ TEST_F(RocketTest, ADeadShipLeavesCardDebrisAndALife) {
     EXPECT_EQ(d.Y, pieces[i].y);
     EXPECT_DOUBLE_EQ(d.DX, pieces[i].dx);
     EXPECT_DOUBLE_EQ(d.DY, pieces[i].dy);
-    EXPECT_EQ(d.Width, pieces[i].size);
-    EXPECT_EQ(d.Height, pieces[i].size);
-    EXPECT_EQ(d.SheetColumns, pieces[i].columns);
-    EXPECT_EQ(d.SheetTop, pieces[i].top);
+    EXPECT_EQ(d.Width, pieces[i].row.width);
+    EXPECT_EQ(d.Height, pieces[i].row.height);
+    EXPECT_EQ(d.SheetColumns, pieces[i].row.columns);
+    EXPECT_EQ(d.SheetTop, pieces[i].row.top);
     EXPECT_EQ(d.Frame, 0);
     EXPECT_EQ(d.Sheet, &ShipSheet());
     ASSERT_TRUE(d.Buffer) << "given its work bitmap before the resize";

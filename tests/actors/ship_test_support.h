@@ -14,6 +14,7 @@
 #include "gfx/canvas.h"
 #include "gfx/color.h"
 #include "scene/animate.h"
+#include "scene/sheet_layout.h"
 
 namespace vorn::testing {
 
@@ -30,32 +31,40 @@ enum ShipRegion : int {
 
 // The main sheet with everything the ship and the panel cut from.
 inline const gfx::Bitmap& ShipSheet() {
-  static const gfx::Bitmap sheet = [] {
+  namespace sheet = scene::sheet;
+  static const gfx::Bitmap ship_sheet = [] {
     gfx::Bitmap s = MainSheet();
-    PaintCells(s, kShipCells, 0, 64, 64, 6, 36);
+    PaintCells(s, kShipCells, sheet::kShipCells);
     gfx::Canvas c(s);
     // The ring keeps its drawing clear of the glyph rows above it and of its bottom rows,
     // so the shrunk copy finds background in its bottom-left pixel.
-    c.FillRect({0, 963, 70, 1020}, CellColor(kShieldRing, 0));
-    for (int d = 0; d < 10; ++d) {
-      c.FillRect({16 * d, 944, 16 * d + 16, 956}, CellColor(kDigits, d));
+    const gfx::Rect ring = sheet::kShieldRing;
+    c.FillRect({ring.left, 963, ring.right, 1020}, CellColor(kShieldRing, 0));
+    for (int d = 0; d < sheet::kDigitCount; ++d) {
+      const int left = sheet::kGlyphWidth * d;
+      c.FillRect({left, sheet::kDigitStrokeTop, left + sheet::kGlyphWidth, 956},
+                 CellColor(kDigits, d));
     }
     // Like the glyphs, the label keeps clear of the explosion row's last rows.
-    c.FillRect({164, 944, 240, 958}, CellColor(kLevelLabel, 0));
-    c.FillRect({127, 1311, 320, 1341}, CellColor(kSpeedLabel, 0));
+    const gfx::Rect label = sheet::kLevelLabel;
+    c.FillRect({label.left, sheet::kDigitStrokeTop, label.right, label.bottom},
+               CellColor(kLevelLabel, 0));
+    c.FillRect(sheet::kSpeedLabel, CellColor(kSpeedLabel, 0));
     return s;
   }();
-  return sheet;
+  return ship_sheet;
 }
 
 // 230 x 2295, nine frames of 230 x 255 on black, each with a black bottom-left corner.
 inline const gfx::Bitmap& BirthStrip() {
   static const gfx::Bitmap strip = [] {
-    gfx::Bitmap s(230, 2295, gfx::kBlack);
+    namespace sheet = scene::sheet;
+    gfx::Bitmap s(sheet::kBirthStripWidth, sheet::kBirthStripHeight, gfx::kBlack);
     gfx::Canvas c(s);
-    for (int k = 0; k < 9; ++k) {
-      c.FillRect({0, 255 * k, 230, 255 * k + 255}, CellColor(kBirthCells, k));
-      c.FillRect({0, 255 * k + 247, 8, 255 * k + 255}, gfx::kBlack);
+    for (int k = 0; k < sheet::kBirthCells.count; ++k) {
+      const gfx::Rect cell = sheet::kBirthCells.Cell(k);
+      c.FillRect(cell, CellColor(kBirthCells, k));
+      c.FillRect({cell.left, cell.bottom - 8, cell.left + 8, cell.bottom}, gfx::kBlack);
     }
     return s;
   }();
@@ -66,7 +75,7 @@ inline const gfx::Bitmap& BirthStrip() {
 // the title is drawn (8 x 4).
 inline const gfx::Bitmap& TitlePicture() {
   static const gfx::Bitmap picture = [] {
-    gfx::Bitmap s(480, 240, CellColor(kTitle, 0));
+    gfx::Bitmap s(scene::sheet::kTitleWidth, scene::sheet::kTitleHeight, CellColor(kTitle, 0));
     gfx::Canvas(s).FillRect({0, 180, 60, 240}, gfx::kBlack);
     return s;
   }();
@@ -79,11 +88,11 @@ class EngineTest : public ActorTest {
  protected:
   static constexpr gfx::Color kBack = gfx::Rgb(5, 6, 7);
 
-  void ClearBack() { back_ = gfx::Bitmap(800, 600, kBack); }
+  void ClearBack() { back_ = gfx::Bitmap(scene::kFieldWidth, scene::kFieldHeight, kBack); }
 
-  gfx::Bitmap background_{800, 600, gfx::kBlack};
+  gfx::Bitmap background_{scene::kFieldWidth, scene::kFieldHeight, gfx::kBlack};
   scene::TAnimate engine_{&background_, Game};
-  gfx::Bitmap back_{800, 600, kBack};
+  gfx::Bitmap back_{scene::kFieldWidth, scene::kFieldHeight, kBack};
   gfx::Canvas canvas_{back_};
 };
 

@@ -216,9 +216,9 @@ TEST_F(TorTest, SplitPiecesTheirPlacesShapesAndTheDrawOrder) {
     double dx, dy;
     int sheet_top;
   };
-  const Piece pieces[] = {{0, 204, 301, -0.02, -0.03, 768},
-                          {10, 208, 305, 0.06, -0.07, 800},
-                          {5, 212, 309, -0.10, 0.11, 832}};
+  const Piece pieces[] = {{0, 204, 301, -0.02, -0.03, scene::sheet::kFragment1Cells.top},
+                          {10, 208, 305, 0.06, -0.07, scene::sheet::kFragment2Cells.top},
+                          {5, 212, 309, -0.10, 0.11, scene::sheet::kFragment3Cells.top}};
   ASSERT_EQ(list.Count(), 3);
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);

@@ -9,8 +9,11 @@
 #include <string>
 
 #include "audio/wav.h"
+#include "base/bytes.h"
 #include "gfx/bmp.h"
 #include "scene/assets.h"
+#include "scene/playfield.h"
+#include "scene/sheet_layout.h"
 
 namespace vorn {
 namespace {
@@ -18,15 +21,16 @@ namespace {
 using gfx::Color;
 using gfx::Rgb;
 using scene::AssetId;
+namespace sheet = scene::sheet;
 
-constexpr Color kSheetBackground = Rgb(1, 1, 1);
+constexpr Color kSheetBackground = sheet::kMainSheetBackground;
 
 gfx::BmpImage Load(AssetId id) {
   const auto data = scene::AssetData(id);
   EXPECT_FALSE(data.empty()) << "asset " << static_cast<int>(id) << " is not embedded";
   gfx::BmpReadResult r = gfx::ReadBmp(data);
-  EXPECT_TRUE(r.ok) << r.error;
-  return r.image;
+  EXPECT_TRUE(r.ok()) << r.error();
+  return r.value();
 }
 
 std::vector<Color> Palette332() {
@@ -45,10 +49,11 @@ TEST(Catalogue, PicturesHaveTheirSizesAndPalettes) {
     Color corner;  // the colour transparent draws leave out
   };
   const Expect pictures[] = {
-      {AssetId::kMainSheet, 384, 1344, false, kSheetBackground},
-      {AssetId::kBirthStrip, 230, 2295, true, gfx::kBlack},
-      {AssetId::kBackground, 800, 600, true, gfx::kBlack},
-      {AssetId::kTitle, 480, 240, true, gfx::kBlack},
+      {AssetId::kMainSheet, sheet::kMainSheetWidth, sheet::kMainSheetHeight, false,
+       kSheetBackground},
+      {AssetId::kBirthStrip, sheet::kBirthStripWidth, sheet::kBirthStripHeight, true, gfx::kBlack},
+      {AssetId::kBackground, scene::kFieldWidth, scene::kFieldHeight, true, gfx::kBlack},
+      {AssetId::kTitle, sheet::kTitleWidth, sheet::kTitleHeight, true, gfx::kBlack},
   };
   for (const Expect& e : pictures) {
     SCOPED_TRACE(static_cast<int>(e.id));
@@ -69,19 +74,24 @@ TEST(Catalogue, PicturesHaveTheirSizesAndPalettes) {
   }
 }
 
-// A region of cells: `count` cells of w x h, `columns` per row, the first row at `top`.
+// A region of cells of the main sheet, by name.
 struct Cells {
   const char* what;
-  int top, w, h, columns, count;
+  sheet::CellGrid grid;
 };
 
 const Cells kSheetCells[] = {
-    {"ship", 0, 64, 64, 6, 36},          {"asteroid", 384, 64, 64, 6, 36},
-    {"fragment 1", 768, 32, 32, 12, 12}, {"fragment 2", 800, 32, 32, 12, 12},
-    {"fragment 3", 832, 32, 32, 12, 12}, {"splinter", 864, 16, 16, 24, 24},
-    {"explosion", 880, 64, 64, 6, 6},    {"debris 1", 1088, 64, 64, 6, 6},
-    {"debris 2", 1152, 64, 64, 6, 6},    {"debris 3", 1216, 32, 32, 12, 12},
-    {"debris 4", 1248, 32, 32, 12, 12},
+    {"ship", sheet::kShipCells},
+    {"asteroid", sheet::kAsteroidCells},
+    {"fragment 1", sheet::kFragment1Cells},
+    {"fragment 2", sheet::kFragment2Cells},
+    {"fragment 3", sheet::kFragment3Cells},
+    {"splinter", sheet::kSplinterCells},
+    {"explosion", sheet::kExplosionCells},
+    {"debris 1", sheet::kDebris1Cells},
+    {"debris 2", sheet::kDebris2Cells},
+    {"debris 3", sheet::kDebris3Cells},
+    {"debris 4", sheet::kDebris4Cells},
 };
 
 int Drawn(const gfx::Bitmap& b, int left, int top, int right, int bottom, Color background) {
@@ -94,23 +104,22 @@ int Drawn(const gfx::Bitmap& b, int left, int top, int right, int bottom, Color 
 TEST(Catalogue, EverySheetCellIsDrawnOnTheBackgroundColour) {
   const gfx::BmpImage img = Load(AssetId::kMainSheet);
   const gfx::Bitmap& sheet = img.bitmap;
-  ASSERT_EQ(sheet.height(), 1344);
+  ASSERT_EQ(sheet.height(), sheet::kMainSheetHeight);
   for (const Cells& c : kSheetCells) {
-    for (int f = 0; f < c.count; ++f) {
-      const int left = (f % c.columns) * c.w;
-      const int top = c.top + (f / c.columns) * c.h;
-      EXPECT_EQ(sheet.Pixel(left, top + c.h - 1), kSheetBackground) << c.what << " cell " << f;
-      const bool last_debris = std::strncmp(c.what, "debris", 6) == 0 && f == c.count - 1;
+    for (int f = 0; f < c.grid.count; ++f) {
+      const gfx::Rect r = c.grid.Cell(f);
+      EXPECT_EQ(sheet.Pixel(r.left, r.bottom - 1), kSheetBackground) << c.what << " cell " << f;
+      const bool last_debris = std::strncmp(c.what, "debris", 6) == 0 && f == c.grid.count - 1;
       if (!last_debris) {
-        EXPECT_GT(Drawn(sheet, left, top, left + c.w, top + c.h, kSheetBackground), 0)
+        EXPECT_GT(Drawn(sheet, r.left, r.top, r.right, r.bottom, kSheetBackground), 0)
             << c.what << " cell " << f << " is empty";
       }
     }
   }
   // Single pictures: cards, labels, ring, banner.
-  const gfx::Rect singles[] = {{0, 959, 70, 1029},    {70, 970, 370, 1015},  {0, 1032, 192, 1086},
-                               {192, 1032, 320, 1086}, {0, 1309, 127, 1339}, {127, 1311, 320, 1341},
-                               {164, 942, 240, 958}};
+  const gfx::Rect singles[] = {sheet::kShieldRing,   sheet::kLogo,       sheet::kCardProblems,
+                               sheet::kCardGoodLuck, sheet::kCardTheEnd, sheet::kSpeedLabel,
+                               sheet::kLevelLabel};
   for (const gfx::Rect& r : singles) {
     EXPECT_GT(Drawn(sheet, r.left, r.top, r.right, r.bottom, kSheetBackground), 0)
         << "(" << r.left << "," << r.top << ") is empty";
@@ -118,41 +127,50 @@ TEST(Catalogue, EverySheetCellIsDrawnOnTheBackgroundColour) {
 }
 
 TEST(Catalogue, PanelCellsCutFromTheSheetShowOnlyTheirGlyphs) {
-  const gfx::Bitmap sheet = Load(AssetId::kMainSheet).bitmap;
-  ASSERT_EQ(sheet.height(), 1344);
+  const gfx::Bitmap main_sheet = Load(AssetId::kMainSheet).bitmap;
+  ASSERT_EQ(main_sheet.height(), sheet::kMainSheetHeight);
   // The wave cells are cut from y 938, so the explosion row's bottom rows show in them.
-  EXPECT_EQ(Drawn(sheet, 0, 938, 384, 944, kSheetBackground), 0);
+  const gfx::Rect wave0 = sheet::kWaveGlyphs.Cell(0);
+  const gfx::Rect explosion = sheet::kExplosionCells.Bounds();
+  EXPECT_EQ(Drawn(main_sheet, 0, wave0.top, explosion.right, explosion.bottom, kSheetBackground),
+            0);
   // The score and gear cells reach down to y 962, where the shield ring's region begins.
-  EXPECT_EQ(Drawn(sheet, 0, 955, 160, 962, kSheetBackground), 0);
-  for (int k = 0; k < 10; ++k) {
-    EXPECT_GT(Drawn(sheet, 16 * k, 944, 16 * k + 16, 955, kSheetBackground), 0) << "digit " << k;
+  const int digits_right = sheet::kGlyphWidth * sheet::kDigitCount;
+  EXPECT_EQ(Drawn(main_sheet, 0, sheet::kDigitStrokeBottom, digits_right,
+                  sheet::kScoreGlyphs.Cell(0).bottom, kSheetBackground),
+            0);
+  for (int k = 0; k < sheet::kDigitCount; ++k) {
+    const gfx::Rect cell = sheet::kScoreGlyphs.Cell(k);
+    EXPECT_GT(Drawn(main_sheet, cell.left, sheet::kDigitStrokeTop, cell.right,
+                    sheet::kDigitStrokeBottom, kSheetBackground),
+              0)
+        << "digit " << k;
   }
   // The debris rows shrink to nothing: the last cell of each is empty.
   for (const Cells& c : kSheetCells) {
     if (std::strncmp(c.what, "debris", 6) != 0) continue;
-    const int left = (c.count - 1) * c.w;
-    EXPECT_EQ(Drawn(sheet, left, c.top, left + c.w, c.top + c.h, kSheetBackground), 0) << c.what;
+    const gfx::Rect r = c.grid.Cell(c.grid.count - 1);
+    EXPECT_EQ(Drawn(main_sheet, r.left, r.top, r.right, r.bottom, kSheetBackground), 0) << c.what;
   }
 }
 
 TEST(Catalogue, BirthStripCellsKeepBlackCorners) {
   const gfx::Bitmap strip = Load(AssetId::kBirthStrip).bitmap;
-  ASSERT_EQ(strip.height(), 2295);
-  for (int k = 0; k < 9; ++k) {
-    EXPECT_EQ(strip.Pixel(0, 255 * k + 254), gfx::kBlack) << "cell " << k;
-    EXPECT_GT(Drawn(strip, 0, 255 * k, 230, 255 * k + 255, gfx::kBlack), 0) << "cell " << k;
+  ASSERT_EQ(strip.height(), sheet::kBirthStripHeight);
+  for (int k = 0; k < sheet::kBirthCells.count; ++k) {
+    const gfx::Rect r = sheet::kBirthCells.Cell(k);
+    EXPECT_EQ(strip.Pixel(r.left, r.bottom - 1), gfx::kBlack) << "cell " << k;
+    EXPECT_GT(Drawn(strip, r.left, r.top, r.right, r.bottom, gfx::kBlack), 0) << "cell " << k;
   }
 }
 
 // Bits per sample, read from the "fmt " chunk (the reader expands 8-bit to 16).
 int BitsPerSample(std::span<const std::uint8_t> wav) {
-  for (std::size_t pos = 12; pos + 8 <= wav.size();) {
-    const std::uint32_t size = wav[pos + 4] | wav[pos + 5] << 8 | wav[pos + 6] << 16 |
-                               static_cast<std::uint32_t>(wav[pos + 7]) << 24;
-    if (std::memcmp(&wav[pos], "fmt ", 4) == 0 && pos + 8 + 16 <= wav.size()) {
-      return wav[pos + 8 + 14] | wav[pos + 8 + 15] << 8;
-    }
-    pos += 8 + size + (size & 1);
+  const base::ByteReader bytes(wav);
+  for (std::uint64_t pos = 12; bytes.Has(pos, 8);) {
+    const std::uint32_t size = bytes.U32(pos + 4);
+    if (bytes.IsTag(pos, "fmt ") && bytes.Has(pos + 8, 16)) return bytes.U16(pos + 8 + 14);
+    pos += 8 + std::uint64_t{size} + (size & 1);
   }
   return 0;
 }
@@ -167,15 +185,16 @@ TEST(Catalogue, SoundsHaveTheirFormatsAndLengths) {
                             {11025, 8, 1.35},  {22050, 8, 0.89},  {22050, 16, 1.92}};
   for (int i = 0; i < 9; ++i) {
     SCOPED_TRACE("sound " + std::to_string(i));
-    const auto data = scene::AssetData(static_cast<AssetId>(static_cast<int>(AssetId::kSound0) + i));
+    const auto data =
+        scene::AssetData(static_cast<AssetId>(static_cast<int>(AssetId::kSound0) + i));
     const audio::WavResult r = audio::ReadWav(data);
-    ASSERT_TRUE(r.ok()) << r.error;
-    EXPECT_EQ(r.pcm.sample_rate, sounds[i].rate);
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(r.value().sample_rate, sounds[i].rate);
     EXPECT_EQ(BitsPerSample(data), sounds[i].bits);
-    const double seconds = static_cast<double>(r.pcm.samples.size()) / r.pcm.sample_rate;
+    const double seconds = static_cast<double>(r.value().samples.size()) / r.value().sample_rate;
     EXPECT_NEAR(seconds, sounds[i].seconds, sounds[i].seconds * 0.03);
     int peak = 0;
-    for (std::int16_t s : r.pcm.samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
+    for (std::int16_t s : r.value().samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
     EXPECT_GT(peak, 3000) << "silent";
   }
 }

@@ -37,19 +37,19 @@ TEST_P(BuiltinSound, HasItsFormatLengthAndLevel) {
   EXPECT_EQ(bytes[34], c.bits);
 
   const WavResult wav = ReadWav(bytes);
-  ASSERT_TRUE(wav.ok()) << wav.error;
-  EXPECT_EQ(wav.pcm.sample_rate, c.rate);
-  const double seconds = static_cast<double>(wav.pcm.samples.size()) / c.rate;
+  ASSERT_TRUE(wav.ok()) << wav.error();
+  EXPECT_EQ(wav.value().sample_rate, c.rate);
+  const double seconds = static_cast<double>(wav.value().samples.size()) / c.rate;
   EXPECT_NEAR(seconds, c.seconds, 0.02 * c.seconds);
 
   // Peak about -3 dBFS: loud enough, with room for a few copies to overlap.
-  const auto [lo, hi] = std::minmax_element(wav.pcm.samples.begin(), wav.pcm.samples.end());
+  const auto [lo, hi] = std::minmax_element(wav.value().samples.begin(), wav.value().samples.end());
   const int peak = std::max(-static_cast<int>(*lo), static_cast<int>(*hi));
   EXPECT_GT(peak, 20000);
   EXPECT_LT(peak, 26000);
   // Starts and ends at silence, so no copy clicks in or out.
-  EXPECT_LE(std::abs(wav.pcm.samples.front()), 512);
-  EXPECT_LE(std::abs(wav.pcm.samples.back()), 512);
+  EXPECT_LE(std::abs(wav.value().samples.front()), 512);
+  EXPECT_LE(std::abs(wav.value().samples.back()), 512);
 }
 
 INSTANTIATE_TEST_SUITE_P(Items, BuiltinSound,

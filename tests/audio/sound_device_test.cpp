@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "audio/capture_output.h"
-#include "audio/null_output.h"
 #include "audio/sound_list.h"
 #include "audio/wav_bytes.h"
+#include "support/null_output.h"
 
 namespace vorn::audio {
 namespace {

@@ -92,9 +92,9 @@ class WavGood : public testing::TestWithParam<GoodCase> {};
 TEST_P(WavGood, Decodes) {
   const GoodCase& c = GetParam();
   const WavResult r = ReadWav(c.file);
-  ASSERT_TRUE(r.ok()) << r.error;
-  EXPECT_EQ(r.pcm.sample_rate, c.rate);
-  EXPECT_EQ(r.pcm.samples, c.samples);
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_EQ(r.value().sample_rate, c.rate);
+  EXPECT_EQ(r.value().samples, c.samples);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -162,8 +162,8 @@ TEST_P(WavBad, GivesError) {
   const BadCase& c = GetParam();
   const WavResult r = ReadWav(c.file);
   EXPECT_FALSE(r.ok());
-  EXPECT_EQ(r.error, c.error);
-  EXPECT_TRUE(r.pcm.samples.empty());
+  EXPECT_EQ(r.error(), c.error);
+  EXPECT_TRUE(r.value().samples.empty());
 }
 
 const Bytes kGood = Riff({Chunk("fmt ", Fmt(1, 1, 11025, 16)), Chunk("data", kData16)});

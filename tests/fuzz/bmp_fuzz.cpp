@@ -6,15 +6,16 @@
 #include <span>
 
 #include "gfx/bmp.h"
+#include "support/bmp_writer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace vorn::gfx;
   const BmpReadResult result = ReadBmp(std::span<const std::uint8_t>(data, size));
-  if (!result.ok) {
-    if (result.error.empty() || !result.image.bitmap.empty()) std::abort();
+  if (!result.ok()) {
+    if (result.error().empty() || !result.value().bitmap.empty()) std::abort();
     return 0;
   }
-  const BmpImage& image = result.image;
+  const BmpImage& image = result.value();
   const Bitmap& b = image.bitmap;
   if (b.empty() || b.width() > kMaxBmpSide || b.height() > kMaxBmpSide) std::abort();
   if (b.Pixels().size() != static_cast<std::size_t>(b.width()) * b.height()) std::abort();
@@ -29,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Round trip, for pictures small enough to keep the fuzzer fast.
   if (static_cast<std::int64_t>(b.width()) * b.height() <= 1 << 20) {
     const BmpReadResult again = ReadBmp(WriteBmp32(b));
-    if (!again.ok || !(again.image.bitmap == b)) std::abort();
+    if (!again.ok() || !(again.value().bitmap == b)) std::abort();
   }
   return 0;
 }

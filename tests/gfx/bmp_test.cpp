@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "support/bmp_writer.h"
+
 namespace vorn::gfx {
 namespace {
 
@@ -262,10 +264,10 @@ TEST(ReadBmp, DecodesEveryDepthBottomUpAndTopDown) {
                 .palette = c.palette,
                 .pixels = PackRows(rows, c.bpp, top_down)};
       const BmpReadResult r = ReadBmp(Build(spec));
-      ASSERT_TRUE(r.ok) << r.error;
-      EXPECT_EQ(r.image.bits_per_pixel, c.bpp);
-      EXPECT_EQ(r.image.bitmap, c.two_colours ? Picture1() : Picture());
-      EXPECT_EQ(r.image.palette, c.palette);
+      ASSERT_TRUE(r.ok()) << r.error();
+      EXPECT_EQ(r.value().bits_per_pixel, c.bpp);
+      EXPECT_EQ(r.value().bitmap, c.two_colours ? Picture1() : Picture());
+      EXPECT_EQ(r.value().palette, c.palette);
     }
   }
 }
@@ -279,9 +281,9 @@ TEST(ReadBmp, Os2CoreHeaderWithThreeBytePaletteCutAtPixelOffset) {
   const Spec spec{
       .header_size = 12, .bpp = 8, .palette = kPalette8, .pixels = PackRows(rows, 8, false)};
   const BmpReadResult r = ReadBmp(Build(spec));
-  ASSERT_TRUE(r.ok) << r.error;
-  EXPECT_EQ(r.image.palette, kPalette8);
-  EXPECT_EQ(r.image.bitmap, Picture());
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_EQ(r.value().palette, kPalette8);
+  EXPECT_EQ(r.value().bitmap, Picture());
 }
 
 TEST(ReadBmp, Os2CoreHeader24Bit) {
@@ -291,9 +293,9 @@ TEST(ReadBmp, Os2CoreHeader24Bit) {
   }
   const BmpReadResult r =
       ReadBmp(Build({.header_size = 12, .bpp = 24, .pixels = PackRows(rows, 24, false)}));
-  ASSERT_TRUE(r.ok) << r.error;
-  EXPECT_EQ(r.image.bitmap, Picture());
-  EXPECT_TRUE(r.image.palette.empty());
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_EQ(r.value().bitmap, Picture());
+  EXPECT_TRUE(r.value().palette.empty());
 }
 
 TEST(ReadBmp, BitFieldChannelsAreScaledWithRounding) {
@@ -305,9 +307,9 @@ TEST(ReadBmp, BitFieldChannelsAreScaledWithRounding) {
                                          .compression = 3,
                                          .masks = {0xF800, 0x07E0, 0x001F},
                                          .pixels = PackRows({{pixel}}, 16, false)}));
-  ASSERT_TRUE(r.ok) << r.error;
+  ASSERT_TRUE(r.ok()) << r.error();
   // 16 * 255 / 31 = 131.6, 32 * 255 / 63 = 129.5, 255 / 31 = 8.2
-  EXPECT_EQ(r.image.bitmap.Pixel(0, 0), Rgb(132, 130, 8));
+  EXPECT_EQ(r.value().bitmap.Pixel(0, 0), Rgb(132, 130, 8));
 }
 
 TEST(ReadBmp, ZeroMaskGivesDarkChannel) {
@@ -317,8 +319,8 @@ TEST(ReadBmp, ZeroMaskGivesDarkChannel) {
                                          .compression = 3,
                                          .masks = {0x00FF0000, 0, 0x000000FF},
                                          .pixels = PackRows({{0xFFFFFFFF}}, 32, false)}));
-  ASSERT_TRUE(r.ok) << r.error;
-  EXPECT_EQ(r.image.bitmap.Pixel(0, 0), Rgb(255, 0, 255));
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_EQ(r.value().bitmap.Pixel(0, 0), Rgb(255, 0, 255));
 }
 
 TEST(ReadBmp, BitFieldsWithoutAnyMaskReadLikeRgb) {
@@ -329,8 +331,8 @@ TEST(ReadBmp, BitFieldsWithoutAnyMaskReadLikeRgb) {
                                            .compression = 3,
                                            .masks = {0, 0, 0},
                                            .pixels = PackRows({{pixel555}}, 16, false)}));
-  ASSERT_TRUE(r16.ok) << r16.error;
-  EXPECT_EQ(r16.image.bitmap.Pixel(0, 0), Rgb(255, 132, 0));
+  ASSERT_TRUE(r16.ok()) << r16.error();
+  EXPECT_EQ(r16.value().bitmap.Pixel(0, 0), Rgb(255, 132, 0));
   const BmpReadResult r32 = ReadBmp(Build({.header_size = 124,
                                            .width = 1,
                                            .height = 1,
@@ -338,8 +340,8 @@ TEST(ReadBmp, BitFieldsWithoutAnyMaskReadLikeRgb) {
                                            .compression = 3,
                                            .masks = {0, 0, 0, 0},
                                            .pixels = PackRows({{0x00123456}}, 32, false)}));
-  ASSERT_TRUE(r32.ok) << r32.error;
-  EXPECT_EQ(r32.image.bitmap.Pixel(0, 0), Rgb(0x12, 0x34, 0x56));
+  ASSERT_TRUE(r32.ok()) << r32.error();
+  EXPECT_EQ(r32.value().bitmap.Pixel(0, 0), Rgb(0x12, 0x34, 0x56));
 }
 
 // ---- The writers, read back.
@@ -365,10 +367,10 @@ TEST(WriteBmp8, RoundTripsIndexesAndPaletteForEveryRowPadding) {
     EXPECT_EQ(file[22], height);  // positive height: bottom-up
     EXPECT_EQ(file[30], 0);       // BI_RGB
     const BmpReadResult r = ReadBmp(file);
-    ASSERT_TRUE(r.ok) << r.error;
-    EXPECT_EQ(r.image.bits_per_pixel, 8);
-    EXPECT_EQ(r.image.palette, palette);
-    EXPECT_EQ(r.image.bitmap, expected);
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(r.value().bits_per_pixel, 8);
+    EXPECT_EQ(r.value().palette, palette);
+    EXPECT_EQ(r.value().bitmap, expected);
   }
 }
 
@@ -393,9 +395,9 @@ TEST(WriteBmp32, RoundTrips) {
   ASSERT_EQ(file.size(), 14u + 40u + 3u * 2u * 4u);
   EXPECT_EQ(file[22], 2);  // bottom-up
   const BmpReadResult r = ReadBmp(file);
-  ASSERT_TRUE(r.ok) << r.error;
-  EXPECT_EQ(r.image.bits_per_pixel, 32);
-  EXPECT_EQ(r.image.bitmap, b);
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_EQ(r.value().bits_per_pixel, 32);
+  EXPECT_EQ(r.value().bitmap, b);
   EXPECT_TRUE(WriteBmp32(Bitmap()).empty());
 }
 
@@ -405,18 +407,18 @@ TEST(ReadBmpFile, ReadsWhatWriteBinaryFileWrote) {
   ASSERT_TRUE(WriteBinaryFile(path, WriteBmp32(Picture())));
   const BmpReadResult r = ReadBmpFile(path);
   std::remove(path.c_str());
-  ASSERT_TRUE(r.ok) << r.error;
-  EXPECT_EQ(r.image.bitmap, Picture());
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_EQ(r.value().bitmap, Picture());
 }
 
 TEST(ReadBmpFile, MissingFileAndFolderAreErrors) {
   const auto dir = std::filesystem::temp_directory_path();
   const BmpReadResult missing = ReadBmpFile((dir / "vorn_no_such_picture.bmp").string());
-  EXPECT_FALSE(missing.ok);
-  EXPECT_EQ(missing.error, "cannot open file");
+  EXPECT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error(), "cannot open file");
   const BmpReadResult folder = ReadBmpFile(dir.string());
-  EXPECT_FALSE(folder.ok);
-  EXPECT_FALSE(folder.error.empty());
+  EXPECT_FALSE(folder.ok());
+  EXPECT_FALSE(folder.error().empty());
   EXPECT_FALSE(WriteBinaryFile((dir / "vorn_no_such_dir" / "x.bmp").string(), Bytes{1}));
 }
 
@@ -425,36 +427,36 @@ TEST(ReadBmpFile, MissingFileAndFolderAreErrors) {
 TEST(ReadBmp, Rle8WithDeltaEndOfLineAndAbsoluteRunsLeavesSkippedPixelsBlack) {
   // Palette index 0 is grey: pixels written with index 0 are grey, skipped ones black.
   const BmpReadResult r = ReadBmp(ReadFixture("valid_rle8.bmp"));
-  ASSERT_TRUE(r.ok) << r.error;
-  EXPECT_EQ(r.image.bits_per_pixel, 8);
-  ASSERT_EQ(r.image.palette.size(), 8u);
-  EXPECT_EQ(r.image.palette[0], kGray);
-  EXPECT_EQ(r.image.bitmap, FromRows({
-                                {kBlack, kBlack, kBlack, kBlack, kCyan, kCyan},
-                                {kYellow, kYellow, kBlack, kBlack, kBlack, kBlack},
-                                {kRed, kGray, kBlue, kWhite, kWhite, kWhite},
-                            }));
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_EQ(r.value().bits_per_pixel, 8);
+  ASSERT_EQ(r.value().palette.size(), 8u);
+  EXPECT_EQ(r.value().palette[0], kGray);
+  EXPECT_EQ(r.value().bitmap, FromRows({
+                                  {kBlack, kBlack, kBlack, kBlack, kCyan, kCyan},
+                                  {kYellow, kYellow, kBlack, kBlack, kBlack, kBlack},
+                                  {kRed, kGray, kBlue, kWhite, kWhite, kWhite},
+                              }));
 }
 
 TEST(ReadBmp, Rle4WithAlternatingRunsPaddedAbsoluteRunAndDelta) {
   const BmpReadResult r = ReadBmp(ReadFixture("valid_rle4.bmp"));
-  ASSERT_TRUE(r.ok) << r.error;
-  EXPECT_EQ(r.image.bits_per_pixel, 4);
-  EXPECT_EQ(r.image.bitmap, FromRows({
-                                {kBlack, kBlack, kBlack, kCyan, kCyan, kBlack},
-                                {kYellow, kMagenta, kGray, kRed, kLime, kBlack},
-                                {kRed, kLime, kBlue, kWhite, kYellow, kWhite},
-                            }));
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_EQ(r.value().bits_per_pixel, 4);
+  EXPECT_EQ(r.value().bitmap, FromRows({
+                                  {kBlack, kBlack, kBlack, kCyan, kCyan, kBlack},
+                                  {kYellow, kMagenta, kGray, kRed, kLime, kBlack},
+                                  {kRed, kLime, kBlue, kWhite, kYellow, kWhite},
+                              }));
 }
 
 TEST(ReadBmp, RleRunPastRightEdgeIsCutAtTheEdge) {
   const BmpReadResult r = ReadBmp(ReadFixture("bad_rle8_run_past_right.bmp"));
-  ASSERT_TRUE(r.ok) << r.error;
-  EXPECT_EQ(r.image.bitmap, FromRows({
-                                {kBlue, kBlack, kBlack, kBlack, kBlack, kBlack},
-                                {kLime, kLime, kBlack, kBlack, kBlack, kBlack},
-                                {kRed, kRed, kRed, kRed, kRed, kRed},
-                            }));
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_EQ(r.value().bitmap, FromRows({
+                                  {kBlue, kBlack, kBlack, kBlack, kBlack, kBlack},
+                                  {kLime, kLime, kBlack, kBlack, kBlack, kBlack},
+                                  {kRed, kRed, kRed, kRed, kRed, kRed},
+                              }));
 }
 
 TEST(ReadBmp, RleOnlyEndOfBitmapAtLargestSideIsAllBlack) {
@@ -464,8 +466,8 @@ TEST(ReadBmp, RleOnlyEndOfBitmapAtLargestSideIsAllBlack) {
                                          .compression = 1,
                                          .palette = {kWhite},
                                          .pixels = {0, 1}}));
-  ASSERT_TRUE(r.ok) << r.error;
-  EXPECT_EQ(r.image.bitmap, Bitmap(kMaxBmpSide, 2, kBlack));
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_EQ(r.value().bitmap, Bitmap(kMaxBmpSide, 2, kBlack));
 }
 
 TEST(ReadBmp, RleEndingRightAfterLastRowNeedsNoEndMark) {
@@ -475,8 +477,8 @@ TEST(ReadBmp, RleEndingRightAfterLastRowNeedsNoEndMark) {
                                          .compression = 1,
                                          .palette = {kBlack, kWhite},
                                          .pixels = {2, 1, 0, 0}}));
-  ASSERT_TRUE(r.ok) << r.error;
-  EXPECT_EQ(r.image.bitmap, Bitmap(2, 1, kWhite));
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_EQ(r.value().bitmap, Bitmap(2, 1, kWhite));
 }
 
 // ---- Damaged files.
@@ -524,10 +526,10 @@ TEST(ReadBmp, DamagedFilesGiveTheirErrorOrDecode) {
   for (const BadCase& c : kBadCases) {
     SCOPED_TRACE(c.file);
     const BmpReadResult r = ReadBmp(ReadFixture(c.file));
-    EXPECT_EQ(r.ok, std::string(c.error).empty());
-    EXPECT_EQ(r.error, c.error);
-    if (!r.ok) {
-      EXPECT_TRUE(r.image.bitmap.empty());
+    EXPECT_EQ(r.ok(), std::string(c.error).empty());
+    EXPECT_EQ(r.error(), c.error);
+    if (!r.ok()) {
+      EXPECT_TRUE(r.value().bitmap.empty());
     }
   }
 }
@@ -537,23 +539,23 @@ TEST(ReadBmp, SizeFieldsOfTheFileAreIgnored) {
        {"bad_bfsize_too_big.bmp", "bad_bfsize_too_small.bmp", "bad_sizeimage_lying.bmp"}) {
     SCOPED_TRACE(name);
     const BmpReadResult r = ReadBmp(ReadFixture(name));
-    ASSERT_TRUE(r.ok) << r.error;
-    EXPECT_EQ(r.image.bitmap, Picture());
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(r.value().bitmap, Picture());
   }
   const BmpReadResult rle = ReadBmp(ReadFixture("bad_rle8_sizeimage_lying.bmp"));
   const BmpReadResult good = ReadBmp(ReadFixture("valid_rle8.bmp"));
-  ASSERT_TRUE(rle.ok) << rle.error;
-  EXPECT_EQ(rle.image.bitmap, good.image.bitmap);
+  ASSERT_TRUE(rle.ok()) << rle.error();
+  EXPECT_EQ(rle.value().bitmap, good.value().bitmap);
 }
 
 TEST(ReadBmp, PaletteIndexBeyondTheTableIsBlack) {
   const BmpReadResult r = ReadBmp(ReadFixture("bad_palette_index_out_of_range.bmp"));
-  ASSERT_TRUE(r.ok) << r.error;
-  EXPECT_EQ(r.image.palette, kPalette8);
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_EQ(r.value().palette, kPalette8);
   Bitmap expected = Picture();
   expected.SetPixel(1, 0, kBlack);  // index 200
   expected.SetPixel(2, 2, kBlack);  // index 255
-  EXPECT_EQ(r.image.bitmap, expected);
+  EXPECT_EQ(r.value().bitmap, expected);
   EXPECT_NE(Picture().Pixel(1, 0), kBlack);
 }
 
@@ -565,8 +567,8 @@ TEST(ReadBmp, TooLargeIsRefusedBeforeAllocating) {
                        Size{1, -kMaxBmpSide - 1}, Size{8192, 8193}}) {
     SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
     const BmpReadResult r = ReadBmp(Build({.width = s.width, .height = s.height, .bpp = 24}));
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.error, "image too large");
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), "image too large");
   }
 }
 
@@ -578,18 +580,18 @@ TEST(ReadBmp, EveryCutOfAValidFileIsRefusedWithoutHarm) {
     SCOPED_TRACE(name);
     const Bytes file = ReadFixture(name);
     const BmpReadResult full = ReadBmp(file);
-    ASSERT_TRUE(full.ok) << full.error;
+    ASSERT_TRUE(full.ok()) << full.error();
     for (std::size_t n = 0; n < file.size(); ++n) {
       // A copy of exactly n bytes, so that a read past its end is caught by the sanitizer.
       const Bytes cut(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(n));
       const BmpReadResult r = ReadBmp(cut);
       if (n + 3 < file.size()) {
-        EXPECT_FALSE(r.ok) << "cut at " << n;
+        EXPECT_FALSE(r.ok()) << "cut at " << n;
       }
-      if (r.ok) {
-        EXPECT_EQ(r.image.bitmap, full.image.bitmap) << "cut at " << n;
+      if (r.ok()) {
+        EXPECT_EQ(r.value().bitmap, full.value().bitmap) << "cut at " << n;
       } else {
-        EXPECT_FALSE(r.error.empty());
+        EXPECT_FALSE(r.error().empty());
       }
     }
   }
@@ -600,13 +602,13 @@ TEST(ReadBmp, ValidFixturesShowTheirPicture) {
                            "valid_rgb24.bmp", "valid_v5_bitfields32.bmp", "valid_os2_core8.bmp"}) {
     SCOPED_TRACE(name);
     const BmpReadResult r = ReadBmp(ReadFixture(name));
-    ASSERT_TRUE(r.ok) << r.error;
-    EXPECT_EQ(r.image.bitmap, Picture());
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(r.value().bitmap, Picture());
   }
   const BmpReadResult one = ReadBmp(ReadFixture("valid_pal1.bmp"));
-  ASSERT_TRUE(one.ok) << one.error;
-  EXPECT_EQ(one.image.bitmap, Picture1());
-  EXPECT_EQ(one.image.palette, kPalette1);
+  ASSERT_TRUE(one.ok()) << one.error();
+  EXPECT_EQ(one.value().bitmap, Picture1());
+  EXPECT_EQ(one.value().palette, kPalette1);
 }
 
 }  // namespace

@@ -29,8 +29,8 @@ TEST(WritePng, WritesEightBitRgbThatLibpngReadsBack) {
   b.SetPixel(0, 1, Rgb(10, 200, 30));
   b.SetPixel(2, 1, kLime);
   const std::string path = TempPath("vorn_png_writer_test.png");
-  std::string error;
-  ASSERT_TRUE(WritePng(path, b, &error)) << error;
+  const base::Result<void> written = WritePng(path, b);
+  ASSERT_TRUE(written.ok()) << written.error();
 
   // IHDR: width and height, then bit depth 8 and colour type 2 (RGB, no alpha).
   std::ifstream in(path, std::ios::binary);
@@ -64,15 +64,14 @@ TEST(WritePng, WritesEightBitRgbThatLibpngReadsBack) {
 }
 
 TEST(WritePng, FailsWithAReason) {
-  std::string error;
-  EXPECT_FALSE(WritePng(TempPath("vorn_png_writer_empty.png"), Bitmap(), &error));
-  EXPECT_EQ(error, "empty bitmap");
+  const base::Result<void> empty = WritePng(TempPath("vorn_png_writer_empty.png"), Bitmap());
+  EXPECT_FALSE(empty.ok());
+  EXPECT_EQ(empty.error(), "empty bitmap");
 
-  error.clear();
   const std::string bad = TempPath("vorn_no_such_dir/picture.png");
-  EXPECT_FALSE(WritePng(bad, Bitmap(2, 2), &error));
-  EXPECT_NE(error.find(bad), std::string::npos) << error;
-  EXPECT_FALSE(WritePng(bad, Bitmap(2, 2)));  // no error string wanted
+  const base::Result<void> unwritable = WritePng(bad, Bitmap(2, 2));
+  EXPECT_FALSE(unwritable.ok());
+  EXPECT_NE(unwritable.error().find(bad), std::string::npos) << unwritable.error();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "gfx/bmp.h"
 #include "gfx/color.h"
+#include "support/bmp_writer.h"
 
 namespace vorn::saver {
 namespace {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "gfx/canvas.h"
+#include "scene/sheet_layout.h"
 
 namespace vorn::saver {
 namespace {
@@ -52,7 +53,7 @@ TEST(ChooserPreviewTest, ShowsThePictureFittedOnBlackAndNothingForAnUnreadableOn
 }
 
 TEST(BannerTest, CutsTheLogoFromTheSheetOrStaysBlack) {
-  gfx::Bitmap sheet(384, 1344, gfx::kRed);
+  gfx::Bitmap sheet(scene::sheet::kMainSheetWidth, scene::sheet::kMainSheetHeight, gfx::kRed);
   gfx::Canvas(sheet).FillRect(kLogoRegion, kPic);
   const gfx::Bitmap banner = MakeBanner(sheet);
   ASSERT_EQ(banner.width(), kBannerWidth);

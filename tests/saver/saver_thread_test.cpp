@@ -9,6 +9,7 @@
 #include "gfx/canvas.h"
 #include "saver/memory_settings.h"
 #include "scene/memory_target.h"
+#include "scene/sheet_layout.h"
 
 namespace vorn::saver {
 namespace {
@@ -20,14 +21,14 @@ constexpr gfx::Color kCell11 = gfx::Rgb(0, 200, 0);
 // Rotation cell n of the large asteroid on the main sheet: 6 cells of 64 x 64 a row, from
 // y 384 on.
 gfx::Rect RockCell(int n) {
-  const int left = n % 6 * 64, top = 384 + n / 6 * 64;
-  return {left, top, left + 64, top + 64};
+  return scene::sheet::kAsteroidCells.Cell(n);
 }
 
 // A main sheet of background colour where cells 10 and 11 hold a colour each, apart from
 // their bottom-left pixel, which is the transparent colour of every cell.
 gfx::Bitmap Sheet() {
-  gfx::Bitmap sheet(384, 1344, actors::kSheetBackground);
+  gfx::Bitmap sheet(scene::sheet::kMainSheetWidth, scene::sheet::kMainSheetHeight,
+                    actors::kSheetBackground);
   gfx::Canvas canvas(sheet);
   for (const auto& [n, colour] : {std::pair{10, kCell10}, std::pair{11, kCell11}}) {
     const gfx::Rect r = RockCell(n);

@@ -19,8 +19,12 @@ from PIL import Image, ImageDraw, ImageFont
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from common import save_bmp8  # noqa: E402
+import sheet_layout  # noqa: E402
 
-SHEET_W, SHEET_H = 384, 1344
+# Every region of the sheet comes from the game's own layout header, so the art lands exactly
+# where the program cuts it.
+LAYOUT = sheet_layout.read()
+SHEET_W, SHEET_H = LAYOUT["MainSheetWidth"], LAYOUT["MainSheetHeight"]
 BG = (1, 1, 1)
 FONT_DIR = "/usr/share/fonts/truetype/dejavu"
 
@@ -938,8 +942,8 @@ DIGIT_FONT = {
     "9": [".XXXXXX.", "XXXXXXXX", "XX....XX", "XX....XX", "XX....XX", "XXXXXXXX", ".XXXXXXX",
           "......XX", "XX....XX", "XXXXXXXX", ".XXXXXX."],
 }
-DIGIT_TOP = 944
-DIGIT_ROWS = 11
+DIGIT_TOP = LAYOUT["DigitStrokeTop"]
+DIGIT_ROWS = LAYOUT["DigitStrokeBottom"] - DIGIT_TOP
 PANEL_TOP_COLOR = np.array([255, 255, 255.0])
 PANEL_BOTTOM_COLOR = np.array([110, 196, 255.0])
 
@@ -985,10 +989,10 @@ def level_label() -> np.ndarray:
     return rgba
 
 
-SPEED_LABEL = (127, 1311, 320, 1341)
+SPEED_LABEL = LAYOUT["SpeedLabel"]
 # where the gear digit lands, in the label's own coordinates: (335,15)-(351,32) on the field,
 # the label being drawn from 193 x 30 into (180,10)-(363,35)
-GEAR_BOX_INNER = (290.5 - 127, 1317 - 1311, 307.5 - 127, 1337.5 - 1311)
+GEAR_BOX_INNER = (163.5, 6, 180.5, 26.5)
 
 
 def speed_label() -> np.ndarray:
@@ -1277,38 +1281,55 @@ def quantise(sheet: Sheet, colours: int = 255, iterations: int = 12):
 
 # Regions of cells whose bottom-left pixel is the transparent colour, as (top, cell w, cell h,
 # columns, count)
-CELL_REGIONS = [
-    ("ship", 0, 64, 64, 6, 36),
-    ("asteroid", 384, 64, 64, 6, 36),
-    ("fragment 1", 768, 32, 32, 12, 12),
-    ("fragment 2", 800, 32, 32, 12, 12),
-    ("fragment 3", 832, 32, 32, 12, 12),
-    ("splinter", 864, 16, 16, 24, 24),
-    ("explosion", 880, 64, 64, 6, 6),
-    ("debris 1", 1088, 64, 64, 6, 6),
-    ("debris 2", 1152, 64, 64, 6, 6),
-    ("debris 3", 1216, 32, 32, 12, 12),
-    ("debris 4", 1248, 32, 32, 12, 12),
-]
+CELL_REGIONS = [(name, *LAYOUT[key]) for name, key in (
+    ("ship", "ShipCells"),
+    ("asteroid", "AsteroidCells"),
+    ("fragment 1", "Fragment1Cells"),
+    ("fragment 2", "Fragment2Cells"),
+    ("fragment 3", "Fragment3Cells"),
+    ("splinter", "SplinterCells"),
+    ("explosion", "ExplosionCells"),
+    ("debris 1", "Debris1Cells"),
+    ("debris 2", "Debris2Cells"),
+    ("debris 3", "Debris3Cells"),
+    ("debris 4", "Debris4Cells"),
+)]
+DEBRIS_ROWS = [LAYOUT[f"Debris{i}Cells"] for i in range(1, 5)]
 SINGLE_PICTURES = {
-    "level label": (164, 942, 240, 958),
-    "shield ring": (0, 959, 70, 1029),
-    "logo": (70, 970, 370, 1015),
-    "card Problems?": (0, 1032, 192, 1086),
-    "card Good Luck!": (192, 1032, 320, 1086),
-    "card The End...": (0, 1309, 127, 1339),
+    "level label": LAYOUT["LevelLabel"],
+    "shield ring": LAYOUT["ShieldRing"],
+    "logo": LAYOUT["Logo"],
+    "card Problems?": LAYOUT["CardProblems"],
+    "card Good Luck!": LAYOUT["CardGoodLuck"],
+    "card The End...": LAYOUT["CardTheEnd"],
     "speed label": SPEED_LABEL,
 }
+WAVE_GLYPHS, SCORE_GLYPHS = LAYOUT["WaveGlyphs"], LAYOUT["ScoreGlyphs"]
+GLYPH_W, GLYPH_COLUMNS, DIGITS = LAYOUT["GlyphWidth"], LAYOUT["GlyphColumns"], LAYOUT["DigitCount"]
+# the score and gear cells reach down to this row (exclusive)
+SCORE_CELLS_BOTTOM = SCORE_GLYPHS.top + SCORE_GLYPHS.height
+# the ring's drawing starts below the score cells, inside its region
+RING_ART = (LAYOUT["ShieldRing"][0], SCORE_CELLS_BOTTOM + 1, LAYOUT["ShieldRing"][2],
+            LAYOUT["ShieldRing"][3] - 1)
+
+
+def _grid_bounds(g: sheet_layout.CellGrid) -> tuple[int, int, int, int]:
+    rows = (g.count + g.columns - 1) // g.columns
+    return (0, g.top, g.columns * g.width, g.top + rows * g.height)
+
+
 # everything a picture may cover (the rest of the sheet is background)
 ALLOWED = [
-    (0, 0, 384, 938),  # ship, asteroid, fragments, splinter, explosion (but its bottom rows)
-    *[(16 * k, DIGIT_TOP, 16 * k + 16, DIGIT_TOP + DIGIT_ROWS) for k in range(10)],
-    (164, 942, 240, 958),
-    (0, 963, 70, 1028),  # the ring keeps below the score cells
-    (70, 970, 370, 1015),
-    (0, 1032, 192, 1086), (192, 1032, 320, 1086),
-    (0, 1088, 384, 1309),  # debris rows and the spare row of small debris
-    (0, 1309, 127, 1339), SPEED_LABEL,
+    # ship, asteroid, fragments, splinter, explosion (but its bottom rows)
+    (0, 0, SHEET_W, WAVE_GLYPHS.top),
+    *[(GLYPH_W * k, DIGIT_TOP, GLYPH_W * k + GLYPH_W, DIGIT_TOP + DIGIT_ROWS) for k in range(DIGITS)],
+    LAYOUT["LevelLabel"],
+    RING_ART,  # the ring keeps below the score cells
+    LAYOUT["Logo"],
+    LAYOUT["CardProblems"], LAYOUT["CardGoodLuck"],
+    # debris rows and the spare row of small debris
+    (0, LAYOUT["Debris1Cells"].top, SHEET_W, LAYOUT["SpareDebris"][3]),
+    LAYOUT["CardTheEnd"], SPEED_LABEL,
 ]
 
 
@@ -1327,8 +1348,10 @@ def check(idx: np.ndarray, palette) -> None:
             assert is_bg[y, x], f"{name} cell {f}: bottom-left pixel ({x},{y}) is not background"
     for name, (l, t, r, b) in SINGLE_PICTURES.items():
         assert is_bg[b - 1, l], f"{name}: bottom-left pixel is not background"
-    for k in range(12):  # wave cells from y 938, score cells from y 942
-        assert is_bg[957, 16 * k] and is_bg[961, 16 * k]
+    for k in range(GLYPH_COLUMNS):  # the bottom-left pixels of the wave and the score cells
+        x = GLYPH_W * k
+        assert is_bg[WAVE_GLYPHS.top + WAVE_GLYPHS.height - 1, x]
+        assert is_bg[SCORE_GLYPHS.top + SCORE_GLYPHS.height - 1, x]
     # pictures stay inside their regions
     allowed = np.zeros_like(is_bg)
     for l, t, r, b in ALLOWED:
@@ -1336,16 +1359,22 @@ def check(idx: np.ndarray, palette) -> None:
     stray = ~is_bg & ~allowed
     assert not stray.any(), f"picture pixels outside the regions, e.g. at {np.argwhere(stray)[0]}"
     # explosion cells: the bottom six rows are cut as the top of the wave cells
-    assert is_bg[938:944, :].all(), "explosion reaches its bottom six rows"
-    # score and gear cells (x 0..159, y 942..962): only the digit strokes, rows 944..954
-    assert is_bg[942:944, 0:160].all() and is_bg[955:963, 0:192].all()
+    explosion_bottom = _grid_bounds(LAYOUT["ExplosionCells"])[3]
+    assert is_bg[WAVE_GLYPHS.top:explosion_bottom, :].all(), "explosion reaches its bottom six rows"
+    # score and gear cells (y 942..962): only the digit strokes, rows 944..954
+    digits_right = GLYPH_W * DIGITS
+    assert is_bg[SCORE_GLYPHS.top:DIGIT_TOP, 0:digits_right].all()
+    assert is_bg[DIGIT_TOP + DIGIT_ROWS:SCORE_CELLS_BOTTOM + 1, 0:GLYPH_W * GLYPH_COLUMNS].all()
     # the ring keeps clear of rows 959..962
-    assert is_bg[959:963, 0:70].all()
+    ring = LAYOUT["ShieldRing"]
+    assert is_bg[ring[1]:SCORE_CELLS_BOTTOM + 1, ring[0]:ring[2]].all()
     # each digit has its strokes, and nothing else lies in its column
-    for k in range(10):
-        assert (~is_bg[944:955, 16 * k:16 * k + 16]).sum() > 20, f"digit {k} is missing"
+    for k in range(DIGITS):
+        column = is_bg[DIGIT_TOP:DIGIT_TOP + DIGIT_ROWS, GLYPH_W * k:GLYPH_W * k + GLYPH_W]
+        assert (~column).sum() > 20, f"digit {k} is missing"
     # the debris rows end on an empty cell
-    for top, cw, cols in ((1088, 64, 6), (1152, 64, 6), (1216, 32, 12), (1248, 32, 12)):
+    for g in DEBRIS_ROWS:
+        top, cw, cols = g.top, g.width, g.columns
         last = (cols - 1) * cw
         assert is_bg[top:top + cw, last:last + cw].all(), f"last debris cell at {top} not empty"
         assert not is_bg[top:top + cw, 0:cw].all(), f"first debris cell at {top} empty"
@@ -1368,28 +1397,41 @@ def check(idx: np.ndarray, palette) -> None:
 def render_sheet() -> Sheet:
     sh = Sheet()
     lay = ship_layers()
-    sh.place_cells([ship_frame(lay, f) for f in range(36)], 0, 64, 64, 6)
-    sh.place_cells(asteroid_frames(), 384, 64, 64, 6)
+    def cells(frames, key: str, **kw):
+        g = LAYOUT[key]
+        assert len(frames) == g.count, (key, len(frames))
+        sh.place_cells(frames, g.top, g.width, g.height, g.columns, **kw)
+
+    def at(key: str) -> tuple[int, int]:
+        return LAYOUT[key][0], LAYOUT[key][1]
+
+    cells([ship_frame(lay, f) for f in range(LAYOUT["ShipCells"].count)], "ShipCells")
+    cells(asteroid_frames(), "AsteroidCells")
     for i, shape in enumerate(FRAGMENT_SHAPES):
-        sh.place_cells(fragment_frames(shape), 768 + 32 * i, 32, 32, 12)
-    sh.place_cells(splinter_frames(), 864, 16, 16, 24)
-    sh.place_cells([explosion_cell(k) for k in range(6)], 880, 64, 64, 6, threshold=0.3)
-    for k in range(10):
-        sh.place(digit_glyph(k), 16 * k, DIGIT_TOP, keep_bottom_left=True)
-    sh.place(level_label(), 164, 942, threshold=0.12)
-    sh.place(shield_ring(), 0, 959)
-    sh.place(logo_banner(), 70, 970, threshold=0.5)
-    sh.place(card("Problems?", (192, 54), (255, 84, 60), (255, 246, 210), (255, 150, 70)), 0, 1032)
-    sh.place(card("Good Luck!", (128, 54), (80, 255, 150), (235, 255, 240), (90, 230, 170)),
-             192, 1032)
-    sh.place(card("The End...", (127, 30), (255, 200, 80), (255, 252, 230), (255, 196, 90)),
-             0, 1309)
-    sh.place_cells(debris_frames("wing", 6), 1088, 64, 64, 6)
-    sh.place_cells(debris_frames("nose", 6), 1152, 64, 64, 6)
-    sh.place_cells(debris_frames("plate", 12), 1216, 32, 32, 12)
-    sh.place_cells(debris_frames("engine", 12), 1248, 32, 32, 12)
+        cells(fragment_frames(shape), f"Fragment{i + 1}Cells")
+    cells(splinter_frames(), "SplinterCells")
+    cells([explosion_cell(k) for k in range(LAYOUT["ExplosionCells"].count)], "ExplosionCells",
+          threshold=0.3)
+    for k in range(DIGITS):
+        sh.place(digit_glyph(k), GLYPH_W * k, DIGIT_TOP, keep_bottom_left=True)
+    sh.place(level_label(), *at("LevelLabel"), threshold=0.12)
+    sh.place(shield_ring(), *at("ShieldRing"))
+    sh.place(logo_banner(), *at("Logo"), threshold=0.5)
+    problems, good_luck, the_end = (LAYOUT[k] for k in ("CardProblems", "CardGoodLuck",
+                                                        "CardTheEnd"))
+    sh.place(card("Problems?", (problems[2] - problems[0], problems[3] - problems[1]),
+                  (255, 84, 60), (255, 246, 210), (255, 150, 70)), *at("CardProblems"))
+    sh.place(card("Good Luck!", (good_luck[2] - good_luck[0], good_luck[3] - good_luck[1]),
+                  (80, 255, 150), (235, 255, 240), (90, 230, 170)), *at("CardGoodLuck"))
+    sh.place(card("The End...", (the_end[2] - the_end[0], the_end[3] - the_end[1]),
+                  (255, 200, 80), (255, 252, 230), (255, 196, 90)), *at("CardTheEnd"))
+    cells(debris_frames("wing", 6), "Debris1Cells")
+    cells(debris_frames("nose", 6), "Debris2Cells")
+    cells(debris_frames("plate", 12), "Debris3Cells")
+    cells(debris_frames("engine", 12), "Debris4Cells")
+    spare = LAYOUT["SpareDebris"]
     for i, img in enumerate(small_debris_frames()):
-        sh.place(img[1:30], 32 * i, 1280)
+        sh.place(img[1:1 + spare[3] - spare[1]], 32 * i, spare[1])
     sh.place(speed_label(), SPEED_LABEL[0], SPEED_LABEL[1], threshold=0.12)
     return sh
 

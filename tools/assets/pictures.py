@@ -25,15 +25,19 @@ from PIL import Image, ImageDraw, ImageFont
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from common import ASSET_DIR, B_LEVELS, RG_LEVELS, palette_332, save_bmp8, to_332  # noqa: E402
+import sheet_layout  # noqa: E402
 
 FONT_DIR = "/usr/share/fonts/truetype/dejavu"
 MAIN_SHEET = os.path.join(ASSET_DIR, "main_sheet.bmp")
 # The main sheet's transparent colour; everything else in a cell is the sprite.
 SHEET_KEY = (1, 1, 1)
 
-BG_W, BG_H = 800, 600
-CELL_W, CELL_H, BIRTH_FRAMES = 230, 255, 9
-TITLE_W, TITLE_H = 480, 240
+# The sizes come from the game's own layout headers (see sheet_layout.py).
+LAYOUT = sheet_layout.read()
+BG_W, BG_H = LAYOUT["FieldWidth"], LAYOUT["FieldHeight"]  # the backdrop fills the playfield
+CELL_W, CELL_H, BIRTH_FRAMES = (LAYOUT["BirthCells"].width, LAYOUT["BirthCells"].height,
+                                LAYOUT["BirthCells"].count)
+TITLE_W, TITLE_H = LAYOUT["TitleWidth"], LAYOUT["TitleHeight"]
 
 
 # ----------------------------------------------------------------------------------------
@@ -200,9 +204,10 @@ def load_sheet_ship() -> tuple[np.ndarray, np.ndarray] | None:
         return None
     try:
         with Image.open(MAIN_SHEET) as im:
-            if im.size[0] < 64 or im.size[1] < 64:
+            ship = LAYOUT["ShipCells"].cell(0)
+            if im.size[0] < ship[2] or im.size[1] < ship[3]:
                 return None
-            cell = np.asarray(im.convert("RGB").crop((0, 0, 64, 64)), dtype=np.float64)
+            cell = np.asarray(im.convert("RGB").crop(ship), dtype=np.float64)
     except OSError:
         return None
     alpha = np.any(cell != np.array(SHEET_KEY, dtype=np.float64), axis=2).astype(np.float64)

@@ -27,7 +27,7 @@ constexpr char kUsage[] =
 
 gfx::Bitmap BuiltInPicture(scene::AssetId id) {
   gfx::BmpReadResult result = gfx::ReadBmp(scene::AssetData(id));
-  return result.ok ? std::move(result.image.bitmap) : gfx::Bitmap();
+  return result.ok() ? std::move(result.value().bitmap) : gfx::Bitmap();
 }
 
 int Run(int argc, char** argv) {

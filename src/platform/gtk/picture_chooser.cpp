@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "base/ascii.h"
 #include "platform/gtk/bitmap_cairo.h"
 #include "saver/config_dialog_content.h"
 
@@ -41,8 +42,8 @@ void UpdatePreview(GtkFileChooser* chooser, gpointer data) {
 std::string CaseBlindPattern(const char* extension) {
   std::string pattern = "*";
   for (const char* c = extension; *c != '\0'; ++c) {
-    const char lower = g_ascii_tolower(*c);
-    const char upper = g_ascii_toupper(*c);
+    const char lower = base::AsciiLower(*c);
+    const char upper = base::AsciiUpper(*c);
     if (lower == upper) {
       pattern += *c;
     } else {

@@ -17,6 +17,7 @@
 #include "saver/zoom.h"
 #include "scene/game_state.h"
 #include "scene/memory_target.h"
+#include "scene/playfield.h"
 #include "scene/random.h"
 #include "scene/scene_host.h"
 #include "trace.h"
@@ -103,8 +104,8 @@ int Run(const Options& o) {
   // With a zoom that scales, the scene draws for a screen of exactly the playfield and each
   // frame is scaled onto the screen, as the full-screen saver shows it.
   const saver::ZoomLayout zoom = saver::ZoomFor(o.zoom, {0, 0, o.screen_width, o.screen_height});
-  const std::int32_t logical_width = zoom.scaled ? saver::kBackgroundWidth : o.screen_width;
-  const std::int32_t logical_height = zoom.scaled ? saver::kBackgroundHeight : o.screen_height;
+  const std::int32_t logical_width = zoom.scaled ? scene::kFieldWidth : o.screen_width;
+  const std::int32_t logical_height = zoom.scaled ? scene::kFieldHeight : o.screen_height;
   gfx::Bitmap screen;
   if (zoom.scaled) screen = gfx::Bitmap(o.screen_width, o.screen_height, gfx::kBlack);
 
@@ -152,10 +153,9 @@ int Run(const Options& o) {
 
     if (write_frame) {
 #ifdef VORN_HAVE_PNG
-      std::string error;
       const std::string path = FramePath(o.out_dir, frame);
-      if (!gfx::WritePng(path, shown, &error)) {
-        return Fail("cannot write '" + path + "': " + error);
+      if (const base::Result<void> written = gfx::WritePng(path, shown); !written) {
+        return Fail("cannot write '" + path + "': " + written.error());
       }
 #endif
     }
@@ -197,11 +197,11 @@ int main(int argc, char** argv) {
   using namespace vorn::render;
   const std::vector<std::string> args(argv + 1, argv + argc);
   const ParseResult parsed = ParseOptions(args);
-  if (!parsed.options) {
-    std::fprintf(stderr, "vorn-render: %s\nTry 'vorn-render --help'.\n", parsed.error.c_str());
+  if (!parsed) {
+    std::fprintf(stderr, "vorn-render: %s\nTry 'vorn-render --help'.\n", parsed.error().c_str());
     return 2;
   }
-  const Options& options = *parsed.options;
+  const Options& options = parsed.value();
   if (options.help) {
     std::fputs(Usage(), stdout);
     return 0;

@@ -10,6 +10,8 @@ namespace vorn::render {
 
 namespace {
 
+using base::Fail;
+
 // Limits that keep a run sane: a target larger than this would need gigabytes per frame.
 constexpr std::int64_t kMaxFrames = 100'000'000;
 constexpr std::int32_t kMaxSide = 16384;
@@ -80,12 +82,12 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         name.resize(eq);
       }
     } else {
-      return {std::nullopt, "unexpected argument '" + name + "'"};
+      return Fail("unexpected argument '" + name + "'");
     }
 
     const bool is_flag = name == "--help" || name == "--digest" || name == "--sound";
     if (is_flag) {
-      if (inline_value) return {std::nullopt, name + " takes no value"};
+      if (inline_value) return Fail(name + " takes no value");
       if (name == "--help") o.help = true;
       if (name == "--digest") o.digest = true;
       if (name == "--sound") o.sound = true;
@@ -96,7 +98,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                        name == "--out" || name == "--every" || name == "--from" ||
                        name == "--trace" || name == "--sound-out" || name == "--frame-ms" ||
                        name == "--zoom";
-    if (!known) return {std::nullopt, "unknown option '" + name + "'"};
+    if (!known) return Fail("unknown option '" + name + "'");
 
     std::string value;
     if (inline_value) {
@@ -104,41 +106,41 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     } else if (i + 1 < args.size()) {
       value = args[++i];
     } else {
-      return {std::nullopt, name + " needs a value"};
+      return Fail(name + " needs a value");
     }
 
     if (name == "--frames") {
       const auto v = ParseInt(value, 0, kMaxFrames);
-      if (!v) return {std::nullopt, "--frames wants a whole number from 0 to 100000000"};
+      if (!v) return Fail("--frames wants a whole number from 0 to 100000000");
       o.frames = *v;
     } else if (name == "--seed") {
       const auto v = ParseInt(value, 0, std::numeric_limits<std::uint32_t>::max());
-      if (!v) return {std::nullopt, "--seed wants a whole number from 0 to 4294967295"};
+      if (!v) return Fail("--seed wants a whole number from 0 to 4294967295");
       o.seed = static_cast<std::uint32_t>(*v);
     } else if (name == "--screen") {
       if (!ParseSize(value, o.screen_width, o.screen_height)) {
-        return {std::nullopt, "--screen wants WIDTHxHEIGHT, each from 1 to 16384, e.g. 1024x768"};
+        return Fail("--screen wants WIDTHxHEIGHT, each from 1 to 16384, e.g. 1024x768");
       }
     } else if (name == "--zoom") {
       const auto mode = saver::ParseZoomName(value);
-      if (!mode) return {std::nullopt, "--zoom wants as-designed, sharp or fill"};
+      if (!mode) return Fail("--zoom wants as-designed, sharp or fill");
       o.zoom = *mode;
     } else if (name == "--every") {
       const auto v = ParseInt(value, 1, kMaxFrames);
-      if (!v) return {std::nullopt, "--every wants a whole number from 1 to 100000000"};
+      if (!v) return Fail("--every wants a whole number from 1 to 100000000");
       o.every = *v;
       every_given = true;
     } else if (name == "--from") {
       const auto v = ParseInt(value, 1, kMaxFrames);
-      if (!v) return {std::nullopt, "--from wants a whole number from 1 to 100000000"};
+      if (!v) return Fail("--from wants a whole number from 1 to 100000000");
       o.from = *v;
       from_given = true;
     } else if (name == "--frame-ms") {
       const auto v = ParseInt(value, 1, 1000);
-      if (!v) return {std::nullopt, "--frame-ms wants a whole number from 1 to 1000"};
+      if (!v) return Fail("--frame-ms wants a whole number from 1 to 1000");
       o.frame_ms = static_cast<std::int32_t>(*v);
     } else {
-      if (value.empty()) return {std::nullopt, name + " needs a non-empty value"};
+      if (value.empty()) return Fail(name + " needs a non-empty value");
       if (name == "--out") o.out_dir = value;
       if (name == "--trace") o.trace_file = value;
       if (name == "--sound-out") {
@@ -147,12 +149,12 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       }
     }
   }
-  if (every_given && o.out_dir.empty()) return {std::nullopt, "--every needs --out"};
-  if (from_given && o.out_dir.empty()) return {std::nullopt, "--from needs --out"};
+  if (every_given && o.out_dir.empty()) return Fail("--every needs --out");
+  if (from_given && o.out_dir.empty()) return Fail("--from needs --out");
   if (o.trace_file == "-" && o.digest) {
-    return {std::nullopt, "--trace - and --digest would mix on standard output"};
+    return Fail("--trace - and --digest would mix on standard output");
   }
-  return {o, ""};
+  return o;
 }
 
 }  // namespace vorn::render

@@ -3,19 +3,12 @@
 #include <cstdio>
 #include <limits>
 
+#include "base/bytes.h"
+
 namespace vorn::render {
 
-namespace {
-
-void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-void Put16(std::vector<std::uint8_t>& out, std::uint16_t v) {
-  out.push_back(static_cast<std::uint8_t>(v));
-  out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-
-}  // namespace
+using base::PutLe16;
+using base::PutLe32;
 
 bool WriteWav16(const std::string& path, int sample_rate, int channels,
                 const std::vector<std::int16_t>& samples) {
@@ -26,22 +19,22 @@ bool WriteWav16(const std::string& path, int sample_rate, int channels,
   }
   std::vector<std::uint8_t> header;
   header.insert(header.end(), {'R', 'I', 'F', 'F'});
-  Put32(header, static_cast<std::uint32_t>(36 + data_bytes));
+  PutLe32(header, static_cast<std::uint32_t>(36 + data_bytes));
   header.insert(header.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-  Put32(header, 16);
-  Put16(header, 1);  // PCM
-  Put16(header, static_cast<std::uint16_t>(channels));
-  Put32(header, static_cast<std::uint32_t>(sample_rate));
-  Put32(header,
-        static_cast<std::uint32_t>(sample_rate) * 2u * static_cast<std::uint32_t>(channels));
-  Put16(header, static_cast<std::uint16_t>(2 * channels));
-  Put16(header, 16);
+  PutLe32(header, 16);
+  PutLe16(header, 1);  // PCM
+  PutLe16(header, static_cast<std::uint16_t>(channels));
+  PutLe32(header, static_cast<std::uint32_t>(sample_rate));
+  PutLe32(header,
+          static_cast<std::uint32_t>(sample_rate) * 2u * static_cast<std::uint32_t>(channels));
+  PutLe16(header, static_cast<std::uint16_t>(2 * channels));
+  PutLe16(header, 16);
   header.insert(header.end(), {'d', 'a', 't', 'a'});
-  Put32(header, static_cast<std::uint32_t>(data_bytes));
+  PutLe32(header, static_cast<std::uint32_t>(data_bytes));
 
   std::vector<std::uint8_t> body;
   body.reserve(static_cast<std::size_t>(data_bytes));
-  for (const std::int16_t s : samples) Put16(body, static_cast<std::uint16_t>(s));
+  for (const std::int16_t s : samples) PutLe16(body, static_cast<std::uint16_t>(s));
 
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (f == nullptr) return false;

@@ -18,6 +18,7 @@
 #include "picture_chooser.h"
 #include "picture_files.h"
 #include "registry_settings.h"
+#include "saver/config_dialog_content.h"
 #include "saver/config_dialog_state.h"
 #include "scene/assets.h"
 
@@ -35,12 +36,7 @@ constexpr int kClientWidth = 306;
 constexpr int kClientHeight = 355;
 constexpr int kSpeedBarHeight = 28;
 constexpr int kMinChoiceGap = 5;
-constexpr int kBannerWidth = 250;
-constexpr int kBannerHeight = 38;
 constexpr char kPanelClass[] = "VornPreviewPanel";
-
-// The logo banner of the main sheet, the picture of the banner button.
-constexpr gfx::Rect kLogoRegion{70, 970, 370, 1015};
 
 class ConfigDialog {
  public:
@@ -251,12 +247,11 @@ void ConfigDialog::FormCreate() {
   MakeFonts();
 
   // Only the two built-in pictures the dialog shows: the background of the "Default"
-  // preview and the sheet the logo is cut from. No scene, no sounds, no sound device.
+  // preview and the sheet the logo banner is cut from (the picture of the banner button).
+  // No scene, no sounds, no sound device.
   try {
     builtin_background_ = scene::DecodeBuiltInPicture(scene::AssetId::kBackground);
-    const gfx::Bitmap sheet = scene::DecodeBuiltInPicture(scene::AssetId::kMainSheet);
-    banner_ = gfx::Bitmap(kBannerWidth, kBannerHeight);
-    gfx::Canvas(banner_).CopyRect({0, 0, kBannerWidth, kBannerHeight}, sheet, kLogoRegion);
+    banner_ = saver::MakeBanner(scene::DecodeBuiltInPicture(scene::AssetId::kMainSheet));
   } catch (const std::exception&) {
     // A broken built-in picture: the preview and the logo stay empty.
   }
@@ -407,8 +402,8 @@ void ConfigDialog::DrawBanner(const DRAWITEMSTRUCT& item) {
   const RECT& r = item.rcItem;
   FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
   const bool pressed = (item.itemState & ODS_SELECTED) != 0;
-  const int width = Scaled(kBannerWidth);
-  const int height = Scaled(kBannerHeight);
+  const int width = Scaled(saver::kBannerWidth);
+  const int height = Scaled(saver::kBannerHeight);
   const int x = r.left + (r.right - r.left - width) / 2 + (pressed ? 1 : 0);
   const int y = r.top + (r.bottom - r.top - height) / 2 + (pressed ? 1 : 0);
   if (dpi_ == kDesignDpi) {

@@ -11,6 +11,7 @@
 #include "saver/monitor_layout.h"
 #include "saver/saver_thread.h"
 #include "saver/zoom.h"
+#include "scene/playfield.h"
 #include "scene_form.h"
 
 namespace vorn::win32 {
@@ -58,7 +59,7 @@ class FullScreenWindow final : public saver::FullScreenHost {
   HWND window_ = nullptr;
   gfx::Rect bounds_;   // the window's place: the virtual screen
   gfx::Rect primary_;  // the primary monitor, in window coordinates
-  HDC dc_ = nullptr;  // the window's own device context (CS_OWNDC), valid while it lives
+  HDC dc_ = nullptr;   // the window's own device context (CS_OWNDC), valid while it lives
   saver::ZoomLayout zoom_;
   // The drawing thread and everything its frames use (the scene, the target on dc_): the
   // thread is stopped on closing, and the rest goes with this object.
@@ -113,7 +114,7 @@ void FullScreenWindow::StartThread() {
   scene::TargetCanvas* target = nullptr;
   if (zoom_.scaled) {
     target = &run_.Make<ZoomedDcTarget>(dc_, area, zoom_);
-    area = {0, 0, saver::kBackgroundWidth, saver::kBackgroundHeight};
+    area = {0, 0, scene::kFieldWidth, scene::kFieldHeight};
   } else {
     target = &run_.Make<DcTarget>(dc_);
   }

@@ -1,5 +1,7 @@
 #include "gdi.h"
 
+#include "scene/playfield.h"
+
 namespace vorn::win32 {
 namespace {
 
@@ -51,7 +53,7 @@ ZoomedDcTarget::ZoomedDcTarget(HDC dc, const gfx::Rect& client, const saver::Zoo
     : dc_(dc),
       client_(client),
       layout_(layout),
-      picture_(saver::kBackgroundWidth, saver::kBackgroundHeight),
+      picture_(scene::kFieldWidth, scene::kFieldHeight),
       canvas_(picture_) {}
 
 void ZoomedDcTarget::FillRect(const gfx::Rect& r, gfx::Color c) {
@@ -74,10 +76,10 @@ void ZoomedDcTarget::Show() {
 }
 
 std::int32_t ScreenDesktop::ScreenWidth() const {
-  return playfield_size_ ? saver::kBackgroundWidth : GetSystemMetrics(SM_CXSCREEN);
+  return playfield_size_ ? scene::kFieldWidth : GetSystemMetrics(SM_CXSCREEN);
 }
 std::int32_t ScreenDesktop::ScreenHeight() const {
-  return playfield_size_ ? saver::kBackgroundHeight : GetSystemMetrics(SM_CYSCREEN);
+  return playfield_size_ ? scene::kFieldHeight : GetSystemMetrics(SM_CYSCREEN);
 }
 
 gfx::Rect ScreenDesktop::PrimaryArea() const {

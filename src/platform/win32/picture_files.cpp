@@ -65,8 +65,8 @@ std::optional<gfx::Bitmap> WindowsPictureFiles::Load(const std::string& path) {
   if (!bytes) return std::nullopt;
   gfx::BmpReadResult result = gfx::ReadBmp(std::span<const std::uint8_t>(
       reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
-  if (!result.ok) return std::nullopt;
-  return std::move(result.image.bitmap);
+  if (!result.ok()) return std::nullopt;
+  return std::move(result.value().bitmap);
 }
 
 }  // namespace vorn::win32

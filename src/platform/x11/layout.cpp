@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "saver/zoom.h"
+#include "scene/playfield.h"
 
 namespace vorn::x11 {
-namespace {
-constexpr std::int32_t kFieldWidth = 800;
-constexpr std::int32_t kFieldHeight = 600;
-}  // namespace
+
+using scene::kFieldHeight;
+using scene::kFieldWidth;
 
 FrameLayout LayoutFor(std::int32_t window_width, std::int32_t window_height, bool fit_playfield,
                       saver::ZoomMode zoom, const std::optional<gfx::Rect>& zoom_area) {
@@ -17,7 +17,8 @@ FrameLayout LayoutFor(std::int32_t window_width, std::int32_t window_height, boo
   FrameLayout layout;
   const bool fits = w >= kFieldWidth && h >= kFieldHeight;
   if (!fit_playfield || fits) {
-    const saver::ZoomLayout zoomed = saver::ZoomFor(zoom, zoom_area.value_or(gfx::Rect{0, 0, w, h}));
+    const saver::ZoomLayout zoomed =
+        saver::ZoomFor(zoom, zoom_area.value_or(gfx::Rect{0, 0, w, h}));
     if (zoomed.scaled) {
       layout.logical_width = kFieldWidth;
       layout.logical_height = kFieldHeight;

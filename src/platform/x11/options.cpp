@@ -3,6 +3,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "base/result.h"
 #include "saver/integer_syntax.h"
 #include "saver/zoom.h"
 
@@ -66,6 +67,28 @@ const char* KindName(std::int32_t kind) {
   }
 }
 
+// The readers of option values: the value, or why it cannot be used.
+base::Result<std::uint32_t> WindowIdValue(const std::string& text) {
+  if (const auto id = ParseWindowId(text)) return *id;
+  return base::Fail("bad window id '" + text + "'");
+}
+
+base::Result<std::int32_t> SpeedValue(const std::string& text) {
+  const auto speed = saver::ParseInteger(text);
+  if (speed && *speed >= 0 && *speed <= 10) return *speed;
+  return base::Fail("speed '" + text + "' is not 0 ... 10");
+}
+
+base::Result<std::string> BackgroundValue(const std::string& text) {
+  if (text.empty()) return base::Fail("empty --background");
+  return text;
+}
+
+base::Result<std::int32_t> ZoomValue(const std::string& text) {
+  if (const auto mode = saver::ParseZoomName(text)) return static_cast<std::int32_t>(*mode);
+  return base::Fail("zoom '" + text + "' is not as-designed, sharp or fill");
+}
+
 }  // namespace
 
 std::optional<std::uint32_t> ParseWindowId(const std::string& text) {
@@ -84,53 +107,42 @@ LaunchOptions ParseLaunchOptions(const std::vector<std::string>& args) {
     }
     const std::string_view name = word->name;
     // The value of an option that takes one: after "=", or the next argument.
-    const auto take_value = [&]() -> std::optional<std::string> {
-      if (word->inline_value) return word->inline_value;
+    const auto take_value = [&]() -> base::Result<std::string> {
+      if (word->inline_value) return *word->inline_value;
       if (i + 1 < args.size()) return args[++i];
-      options.warnings.push_back("option " + args[i] + " needs a value; ignored");
-      return std::nullopt;
+      return base::Fail("option " + args[i] + " needs a value");
+    };
+    // Reads the option's value with `read` and hands it to `use`; a value that is missing or
+    // cannot be used becomes a warning and the run goes on without it.
+    const auto with_value = [&](auto read, auto use) {
+      const base::Result<std::string> text = take_value();
+      if (!text) {
+        options.warnings.push_back(text.error() + "; ignored");
+        return;
+      }
+      const auto value = read(text.value());
+      if (!value) {
+        options.warnings.push_back(value.error() + "; ignored");
+        return;
+      }
+      use(value.value());
     };
 
     if (name == "root") {
       options.root = true;
     } else if (name == "window-id") {
-      if (const auto value = take_value()) {
-        if (const auto id = ParseWindowId(*value)) {
-          options.window_id = id;
-        } else {
-          options.warnings.push_back("bad window id '" + *value + "'; ignored");
-        }
-      }
+      with_value(WindowIdValue, [&](std::uint32_t id) { options.window_id = id; });
     } else if (name == "speed") {
-      if (const auto value = take_value()) {
-        const auto speed = saver::ParseInteger(*value);
-        if (speed && *speed >= 0 && *speed <= 10) {
-          options.overrides.Speed = *speed;
-        } else {
-          options.warnings.push_back("speed '" + *value + "' is not 0 ... 10; ignored");
-        }
-      }
+      with_value(SpeedValue, [&](std::int32_t speed) { options.overrides.Speed = speed; });
     } else if (name == "sound") {
       options.overrides.SB = true;
     } else if (name == "no-sound") {
       options.overrides.SB = false;
     } else if (name == "background") {
-      if (const auto value = take_value()) {
-        if (value->empty()) {
-          options.warnings.push_back("empty --background; ignored");
-        } else {
-          SetBackground(options.overrides, *value);
-        }
-      }
+      with_value(BackgroundValue,
+                 [&](const std::string& value) { SetBackground(options.overrides, value); });
     } else if (name == "zoom") {
-      if (const auto value = take_value()) {
-        if (const auto mode = saver::ParseZoomName(*value)) {
-          options.overrides.Zoom = static_cast<std::int32_t>(*mode);
-        } else {
-          options.warnings.push_back("zoom '" + *value +
-                                     "' is not as-designed, sharp or fill; ignored");
-        }
-      }
+      with_value(ZoomValue, [&](std::int32_t zoom) { options.overrides.Zoom = zoom; });
     } else {
       // Not ours: part of the saver's own command line, where a first word with two dashes
       // means full screen.
@@ -172,7 +184,8 @@ std::string DescribeSettings(const std::string& settings_path, std::int32_t spee
       << "  vorn /p WINDOW-ID        preview inside that X window\n"
       << "  vorn --root              draw into $XSCREENSAVER_WINDOW or the root window\n"
       << "  vorn --window-id ID      draw into that window (xscreensaver's preview)\n"
-      << "  vorn /c, vorn            the settings window (vorn-settings); without a display, this\n";
+      << "  vorn /c, vorn            the settings window (vorn-settings); without a display, "
+         "this\n";
   return out.str();
 }
 

@@ -2,37 +2,29 @@
 
 #include <cstdlib>
 
+#include "base/ascii.h"
 #include "saver/ini_file.h"
 #include "saver/memory_settings.h"
 
 namespace vorn::x11 {
-namespace {
 
-bool SameAscii(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
-}  // namespace
+using base::AsciiEqualNoCase;
 
 std::optional<std::string> OverriddenSettings::ReadString(std::string_view section,
                                                           std::string_view name) {
-  if (SameAscii(section, saver::kSettingsSection)) {
-    if (SameAscii(name, saver::kSpeedName) && overrides_.Speed) {
+  if (AsciiEqualNoCase(section, saver::kSettingsSection)) {
+    if (AsciiEqualNoCase(name, saver::kSpeedName) && overrides_.Speed) {
       return std::to_string(*overrides_.Speed);
     }
-    if (SameAscii(name, saver::kSoundName) && overrides_.SB) return *overrides_.SB ? "1" : "0";
-    if (SameAscii(name, saver::kBackgroundKindName) && overrides_.Type_Scrren) {
+    if (AsciiEqualNoCase(name, saver::kSoundName) && overrides_.SB)
+      return *overrides_.SB ? "1" : "0";
+    if (AsciiEqualNoCase(name, saver::kBackgroundKindName) && overrides_.Type_Scrren) {
       return std::to_string(*overrides_.Type_Scrren);
     }
-    if (SameAscii(name, saver::kZoomName) && overrides_.Zoom)
+    if (AsciiEqualNoCase(name, saver::kZoomName) && overrides_.Zoom)
       return std::to_string(*overrides_.Zoom);
     // A kind given without a file ("--background black") must not pick up the stored file.
-    if (SameAscii(name, saver::kBackgroundFileName) && overrides_.Type_Scrren) {
+    if (AsciiEqualNoCase(name, saver::kBackgroundFileName) && overrides_.Type_Scrren) {
       return overrides_.NameFile_Background.value_or("");
     }
   }

@@ -32,6 +32,7 @@
 #include "saver/settings.h"
 #include "saver/zoom.h"
 #include "scene/game_state.h"
+#include "scene/playfield.h"
 #include "scene/scene_host.h"
 
 namespace vorn::x11 {
@@ -216,7 +217,7 @@ class FullScreenWindow final : public saver::FullScreenHost {
         primary_(PrimaryOnRoot(x)),
         zoom_mode_(ReadZoomMode(settings)),
         zoom_(saver::ZoomFor(zoom_mode_, primary_)),
-        desktop_(zoom_.scaled ? gfx::Rect{0, 0, saver::kBackgroundWidth, saver::kBackgroundHeight}
+        desktop_(zoom_.scaled ? gfx::Rect{0, 0, scene::kFieldWidth, scene::kFieldHeight}
                               : primary_),
         settings_(settings) {
     Display* d = x.display();

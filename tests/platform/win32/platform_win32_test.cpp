@@ -24,6 +24,7 @@
 #include "registry_settings.h"
 #include "saver/config_dialog_state.h"
 #include "saver/settings.h"
+#include "support/bmp_writer.h"
 #include "wide_text.h"
 
 namespace vorn::win32 {

@@ -13,6 +13,7 @@
 #include "gfx/bmp.h"
 #include "preview.h"
 #include "process_support.h"
+#include "support/bmp_writer.h"
 
 namespace vorn::win32 {
 namespace {

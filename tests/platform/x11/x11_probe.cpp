@@ -137,11 +137,11 @@ int Outside(const Bitmap& b, const Area& a) {
 
 int Match(const Bitmap& b, int left, int top, const char* bmp_path) {
   const auto picture = vorn::gfx::ReadBmpFile(bmp_path);
-  if (!picture.ok) {
-    std::fprintf(stderr, "x11_probe: %s: %s\n", bmp_path, picture.error.c_str());
+  if (!picture.ok()) {
+    std::fprintf(stderr, "x11_probe: %s: %s\n", bmp_path, picture.error().c_str());
     return 2;
   }
-  const Bitmap& p = picture.image.bitmap;
+  const Bitmap& p = picture.value().bitmap;
   long same = 0;
   for (int y = 0; y < p.height(); ++y) {
     for (int x = 0; x < p.width(); ++x) {

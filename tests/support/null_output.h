@@ -4,9 +4,9 @@
 
 namespace vorn::audio {
 
-// A device that starts and plays nothing: for the headless recorder, which traces the
-// sounds through SoundList::on_play and has nothing to play them on. The mixer is never
-// pulled, so its voices simply stay parked until reused.
+// A device that starts and plays nothing, for tests of what the sound device does with a
+// device that never pulls: the mixer is never pulled, so its voices simply stay parked
+// until reused.
 class NullOutput final : public SoundOutput {
  public:
   bool Start(Mixer& mixer) override;

@@ -1,4 +1,4 @@
-#include "audio/null_output.h"
+#include "support/null_output.h"
 
 namespace vorn::audio {
 
