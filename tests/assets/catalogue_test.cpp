@@ -185,8 +185,7 @@ TEST(Catalogue, SoundsHaveTheirFormatsAndLengths) {
                             {11025, 8, 1.35},  {22050, 8, 0.89},  {22050, 16, 1.92}};
   for (int i = 0; i < 9; ++i) {
     SCOPED_TRACE("sound " + std::to_string(i));
-    const auto data =
-        scene::AssetData(static_cast<AssetId>(static_cast<int>(AssetId::kSound0) + i));
+    const auto data = scene::AssetData(static_cast<AssetId>(static_cast<int>(AssetId::kSound0) + i));
     const audio::WavResult r = audio::ReadWav(data);
     ASSERT_TRUE(r.ok()) << r.error();
     EXPECT_EQ(r.value().sample_rate, sounds[i].rate);

@@ -59,7 +59,7 @@ class FullScreenWindow final : public saver::FullScreenHost {
   HWND window_ = nullptr;
   gfx::Rect bounds_;   // the window's place: the virtual screen
   gfx::Rect primary_;  // the primary monitor, in window coordinates
-  HDC dc_ = nullptr;   // the window's own device context (CS_OWNDC), valid while it lives
+  HDC dc_ = nullptr;  // the window's own device context (CS_OWNDC), valid while it lives
   saver::ZoomLayout zoom_;
   // The drawing thread and everything its frames use (the scene, the target on dc_): the
   // thread is stopped on closing, and the rest goes with this object.

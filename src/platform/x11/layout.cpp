@@ -17,8 +17,7 @@ FrameLayout LayoutFor(std::int32_t window_width, std::int32_t window_height, boo
   FrameLayout layout;
   const bool fits = w >= kFieldWidth && h >= kFieldHeight;
   if (!fit_playfield || fits) {
-    const saver::ZoomLayout zoomed =
-        saver::ZoomFor(zoom, zoom_area.value_or(gfx::Rect{0, 0, w, h}));
+    const saver::ZoomLayout zoomed = saver::ZoomFor(zoom, zoom_area.value_or(gfx::Rect{0, 0, w, h}));
     if (zoomed.scaled) {
       layout.logical_width = kFieldWidth;
       layout.logical_height = kFieldHeight;

@@ -184,8 +184,7 @@ std::string DescribeSettings(const std::string& settings_path, std::int32_t spee
       << "  vorn /p WINDOW-ID        preview inside that X window\n"
       << "  vorn --root              draw into $XSCREENSAVER_WINDOW or the root window\n"
       << "  vorn --window-id ID      draw into that window (xscreensaver's preview)\n"
-      << "  vorn /c, vorn            the settings window (vorn-settings); without a display, "
-         "this\n";
+      << "  vorn /c, vorn            the settings window (vorn-settings); without a display, this\n";
   return out.str();
 }
 
