@@ -21,13 +21,19 @@ PipeHandOff::~PipeHandOff() {
 }
 
 bool PipeHandOff::Synchronize(const std::function<void()>& frame) {
-  std::unique_lock lock(mutex_);
-  if (!serving_ || pipe_[1] < 0) return false;
-  pending_ = &frame;
-  const std::uint64_t target = finished_ + 1;
-  // The pipe is non-blocking: when it is full, bytes are already waiting to wake the loop.
+  std::uint64_t target = 0;
+  {
+    std::lock_guard lock(mutex_);
+    if (!serving_ || pipe_[1] < 0) return false;
+    pending_ = &frame;
+    target = finished_ + 1;
+  }
+  // Woken outside the lock, so that the main thread, which takes it first thing, does not
+  // find it still held. The pipe is non-blocking: when it is full, bytes are already waiting
+  // to wake the loop.
   const char byte = 'f';
   [[maybe_unused]] const ssize_t written = write(pipe_[1], &byte, 1);
+  std::unique_lock lock(mutex_);
   done_.wait(lock, [&] { return finished_ >= target || !serving_; });
   if (finished_ >= target) return true;
   pending_ = nullptr;  // never ran, never will: the caller's frame goes out of scope
@@ -35,8 +41,9 @@ bool PipeHandOff::Synchronize(const std::function<void()>& frame) {
 }
 
 bool PipeHandOff::Serve() {
+  // A read that comes back short has emptied the pipe; only a full one needs another.
   char buffer[64];
-  while (pipe_[0] >= 0 && read(pipe_[0], buffer, sizeof buffer) > 0) {
+  while (pipe_[0] >= 0 && read(pipe_[0], buffer, sizeof buffer) == sizeof buffer) {
   }
   const std::function<void()>* frame = nullptr;
   {

@@ -37,13 +37,6 @@ bool IsEmpty(const gfx::Rect& r) {
   return r.right <= r.left || r.bottom <= r.top;
 }
 
-gfx::Rect Union(const gfx::Rect& a, const gfx::Rect& b) {
-  if (IsEmpty(a)) return b;
-  if (IsEmpty(b)) return a;
-  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-          std::max(a.bottom, b.bottom)};
-}
-
 }  // namespace
 
 WindowPresenter::WindowPresenter(Display* display, Window window, Visual* visual, int depth)
@@ -73,6 +66,7 @@ void WindowPresenter::DropImage() {
     shmdt(shm_.shmaddr);
     image_->data = nullptr;  // not Xlib's memory
     shm_attached_ = false;
+    shm_fence_ = 0;
   }
   XDestroyImage(image_);
   image_ = nullptr;
@@ -151,13 +145,31 @@ bool WindowPresenter::SameLayout() const {
          blue_shift_ == 0 && fixed_bits_ == 0;
 }
 
-bool WindowPresenter::Unchanged(const gfx::Bitmap& pixels, const gfx::Rect& r) const {
-  const auto bytes = static_cast<std::size_t>(r.Width()) * 4;
+void WindowPresenter::Settle() {
+  if (shm_fence_ == 0) return;
+  // Any reply, event or error read since the put tells how far the server has got.
+  if (LastKnownRequestProcessed(display_) < shm_fence_) XSync(display_, False);
+  shm_fence_ = 0;
+}
+
+gfx::Rect WindowPresenter::Refresh(const gfx::Bitmap& pixels, const gfx::Rect& r) {
+  const int width = r.Width();
+  const auto bytes = static_cast<std::size_t>(width) * 4;
+  gfx::Rect box{r.right, r.bottom, r.left, r.top};  // empty until a row differs
   for (int y = r.top; y < r.bottom; ++y) {
-    const char* shown = image_->data + y * image_->bytes_per_line + r.left * 4;
-    if (std::memcmp(shown, pixels.Row(y) + r.left, bytes) != 0) return false;
+    auto* shown =
+        reinterpret_cast<std::uint32_t*>(image_->data + y * image_->bytes_per_line) + r.left;
+    const gfx::Color* drawn = pixels.Row(y) + r.left;
+    if (std::memcmp(shown, drawn, bytes) == 0) continue;
+    int first = 0;
+    while (shown[first] == drawn[first]) ++first;
+    int end = width;
+    while (shown[end - 1] == drawn[end - 1]) --end;
+    std::memcpy(shown + first, drawn + first, static_cast<std::size_t>(end - first) * 4);
+    box = {std::min(box.left, r.left + first), std::min(box.top, y),
+           std::max(box.right, r.left + end), y + 1};
   }
-  return true;
+  return box;
 }
 
 void WindowPresenter::Convert(const gfx::Bitmap& pixels, const gfx::Rect& r) {
@@ -207,56 +219,71 @@ void WindowPresenter::Put(const gfx::Bitmap& pixels, const gfx::Rect& r) {
   const gfx::Rect area = Intersect(r, {0, 0, pixels.width(), pixels.height()});
   if (IsEmpty(area)) return;
   if (!EnsureImage(pixels.width(), pixels.height())) return;
+  Settle();
   Convert(pixels, area);
   Send(area.left, area.top, area.left, area.top, area.right - area.left, area.bottom - area.top);
+  Finish();
   last_part_ = {};  // the image no longer holds a PutAt picture
 }
 
-void WindowPresenter::Send(int src_x, int src_y, int dst_x, int dst_y, int width, int height,
-                           bool wait) {
+void WindowPresenter::Send(int src_x, int src_y, int dst_x, int dst_y, int width, int height) {
   const auto w = static_cast<unsigned>(width);
   const auto h = static_cast<unsigned>(height);
   if (shm_attached_) {
     XShmPutImage(display_, window_, gc_, image_, src_x, src_y, dst_x, dst_y, w, h, False);
-    // The server reads the segment when it gets to the request; wait for that before the
-    // next frame writes into it.
-    if (wait) XSync(display_, False);
+    // The server reads the segment when it gets to the request, after this returns: the
+    // image is not written again before it has (Settle).
+    shm_fence_ = NextRequest(display_) - 1;
   } else {
     XPutImage(display_, window_, gc_, image_, src_x, src_y, dst_x, dst_y, w, h);
-    if (wait) XFlush(display_);
+  }
+}
+
+void WindowPresenter::Finish() {
+  // Waiting for the server right away, in the same round trip that sends the frame, costs
+  // less than a second trip before the next frame's writes; without shared memory the
+  // pixels travelled in the requests and there is nothing to wait for.
+  if (shm_fence_ != 0) {
+    Settle();
+  } else {
+    XFlush(display_);
   }
 }
 
 void WindowPresenter::PutParts(const gfx::Bitmap& pixels, int x, int y, const gfx::Rect& clip,
-                               std::span<const gfx::Rect> parts) {
+                               std::span<const gfx::Rect> parts, std::vector<gfx::Rect>* sent) {
+  if (sent != nullptr) sent->clear();
   const gfx::Rect visible =
       Intersect({clip.left - x, clip.top - y, clip.right - x, clip.bottom - y},
                 {0, 0, pixels.width(), pixels.height()});
   if (image_ == nullptr || image_->width != pixels.width() || image_->height != pixels.height() ||
       x != last_x_ || y != last_y_ || !(visible == last_part_)) {
     PutAt(pixels, x, y, clip);
+    if (sent != nullptr && !IsEmpty(last_part_)) sent->push_back(last_part_);
     return;
   }
+  // Within one put the image is written only where it differs from `pixels`, which no part sent
+  // before in this put covers: only earlier puts must have been read.
+  Settle();
   // Where the image holds our pixels as they are, a part drawn again the same (the panel, the
-  // banner, a rock that did not move) is found by comparing and not sent at all.
+  // banner, a rock that did not move) is found by comparing and not sent at all, and of a
+  // part that did change only the box around the pixels that differ is sent.
   const bool comparable = SameLayout();
-  bool sent = false;
+  bool any = false;
   for (const gfx::Rect& r : parts) {
-    const gfx::Rect part = Intersect(r, visible);
+    gfx::Rect part = Intersect(r, visible);
     if (IsEmpty(part)) continue;
-    if (comparable && Unchanged(pixels, part)) continue;
-    Convert(pixels, part);
-    Send(part.left, part.top, x + part.left, y + part.top, part.Width(), part.Height(), false);
-    sent = true;
+    if (comparable) {
+      part = Refresh(pixels, part);
+      if (IsEmpty(part)) continue;
+    } else {
+      Convert(pixels, part);
+    }
+    Send(part.left, part.top, x + part.left, y + part.top, part.Width(), part.Height());
+    if (sent != nullptr) sent->push_back(part);
+    any = true;
   }
-  if (!sent) return;
-  // As after a single put: the next frame writes into the segment only once the server has
-  // read everything sent from it.
-  if (shm_attached_) {
-    XSync(display_, False);
-  } else {
-    XFlush(display_);
-  }
+  if (any) Finish();
 }
 
 std::unique_ptr<RenderScaler> RenderScaler::Create(Display* display, Window window, Visual* visual,
@@ -327,9 +354,25 @@ bool RenderScaler::SetLayout(const FrameLayout& layout) {
   return true;
 }
 
-void RenderScaler::Show(const gfx::Bitmap& picture, const gfx::Rect& changed, bool bars) {
+gfx::Rect RenderScaler::DestOf(const gfx::Rect& r) const {
+  const gfx::Rect& d = layout_.dest;
+  const std::int64_t w = std::max(layout_.logical_width, 1);
+  const std::int64_t h = std::max(layout_.logical_height, 1);
+  // One picture pixel more on each side covers both the nearest pixel's rounding and the
+  // bilinear filter's second sample.
+  const auto left = static_cast<int>(d.left + (r.left - 1) * std::int64_t{d.Width()} / w);
+  const auto top = static_cast<int>(d.top + (r.top - 1) * std::int64_t{d.Height()} / h);
+  const auto right =
+      static_cast<int>(d.left + ((r.right + 1) * std::int64_t{d.Width()} + w - 1) / w);
+  const auto bottom =
+      static_cast<int>(d.top + ((r.bottom + 1) * std::int64_t{d.Height()} + h - 1) / h);
+  return Intersect({left, top, right, bottom}, d);
+}
+
+void RenderScaler::Show(const gfx::Bitmap& picture, std::span<const gfx::Rect> changed, bool bars) {
   if (upload_ == nullptr) return;
-  upload_->Put(picture, changed);
+  const gfx::Rect all{0, 0, picture.width(), picture.height()};
+  upload_->PutParts(picture, 0, 0, all, changed, &uploaded_);
   const gfx::Rect& d = layout_.dest;
   if (bars) {
     XWindowAttributes attributes{};
@@ -349,8 +392,21 @@ void RenderScaler::Show(const gfx::Bitmap& picture, const gfx::Rect& changed, bo
       XRenderFillRectangles(display_, PictOpSrc, window_picture_, &black, parts, 4);
     }
   }
-  XRenderComposite(display_, PictOpSrc, source_, None, window_picture_, 0, 0, 0, 0, d.left, d.top,
-                   static_cast<unsigned>(d.Width()), static_cast<unsigned>(d.Height()));
+  if (bars) {
+    XRenderComposite(display_, PictOpSrc, source_, None, window_picture_, 0, 0, 0, 0, d.left, d.top,
+                     static_cast<unsigned>(d.Width()), static_cast<unsigned>(d.Height()));
+  } else {
+    // The transform maps destination pixels, offset by the source origin, back into the
+    // picture: a part composited with the source origin at its distance from the
+    // destination's corner samples exactly as the whole would there.
+    for (const gfx::Rect& r : uploaded_) {
+      const gfx::Rect part = DestOf(r);
+      if (IsEmpty(part)) continue;
+      XRenderComposite(display_, PictOpSrc, source_, None, window_picture_, part.left - d.left,
+                       part.top - d.top, 0, 0, part.left, part.top,
+                       static_cast<unsigned>(part.Width()), static_cast<unsigned>(part.Height()));
+    }
+  }
   XFlush(display_);
 }
 
@@ -360,8 +416,10 @@ void WindowPresenter::PutAt(const gfx::Bitmap& pixels, int x, int y, const gfx::
                                    {0, 0, pixels.width(), pixels.height()});
   if (IsEmpty(part)) return;
   if (!EnsureImage(pixels.width(), pixels.height())) return;
+  Settle();
   Convert(pixels, part);
   Send(part.left, part.top, x + part.left, y + part.top, part.Width(), part.Height());
+  Finish();
   last_x_ = x;
   last_y_ = y;
   last_part_ = part;
@@ -371,6 +429,7 @@ void WindowPresenter::Repeat() {
   if (image_ == nullptr || IsEmpty(last_part_)) return;
   Send(last_part_.left, last_part_.top, last_x_ + last_part_.left, last_y_ + last_part_.top,
        last_part_.Width(), last_part_.Height());
+  Finish();
 }
 
 unsigned long WindowPresenter::PixelOf(gfx::Color c) const {
@@ -409,7 +468,7 @@ WindowTarget::WindowTarget(WindowPresenter& presenter, std::int32_t window_width
 }
 
 void WindowTarget::MarkDirty(const gfx::Rect& r) {
-  dirty_ = Union(dirty_, Intersect(r, {0, 0, logical_.width(), logical_.height()}));
+  dirty_.Add(Intersect(r, {0, 0, logical_.width(), logical_.height()}));
 }
 
 void WindowTarget::FillRect(const gfx::Rect& r, gfx::Color c) {
@@ -424,10 +483,25 @@ void WindowTarget::Draw(int x, int y, const gfx::Bitmap& src) {
   MarkDirty({x, y, x + src.width(), y + src.height()});
 }
 
+void WindowTarget::DrawChanged(int x, int y, const gfx::Bitmap& src,
+                               std::span<const gfx::Rect> changed) {
+  for (const gfx::Rect& r : changed) {
+    const gfx::Rect part = Intersect(r, {0, 0, src.width(), src.height()});
+    if (IsEmpty(part)) continue;
+    const gfx::Rect to{x + part.left, y + part.top, x + part.right, y + part.bottom};
+    canvas_.CopyRect(to, src, part);
+    MarkDirty(to);
+  }
+}
+
 void WindowTarget::PresentScaled(bool everything) {
   if (server_scales_) {
     const gfx::Rect all{0, 0, logical_.width(), logical_.height()};
-    scaler_->Show(logical_, everything ? all : dirty_, everything);
+    if (everything) {
+      scaler_->Show(logical_, {&all, 1}, true);
+    } else {
+      scaler_->Show(logical_, dirty_.rects(), false);
+    }
     return;
   }
   // The whole picture is scaled each time: the frame covers nearly all of it anyway.
@@ -440,13 +514,13 @@ void WindowTarget::PresentScaled(bool everything) {
 }
 
 void WindowTarget::Present() {
-  if (IsEmpty(dirty_)) return;
+  if (dirty_.empty()) return;
   if (!layout_.scaled) {
-    presenter_->Put(logical_, dirty_);
+    for (const gfx::Rect& r : dirty_.rects()) presenter_->Put(logical_, r);
   } else {
     PresentScaled(false);
   }
-  dirty_ = {};
+  dirty_.Clear();
 }
 
 void WindowTarget::PresentAll() {
@@ -455,7 +529,7 @@ void WindowTarget::PresentAll() {
   } else {
     PresentScaled(true);
   }
-  dirty_ = {};
+  dirty_.Clear();
 }
 
 bool WindowTarget::Resize(std::int32_t window_width, std::int32_t window_height) {
@@ -472,7 +546,7 @@ bool WindowTarget::Resize(std::int32_t window_width, std::int32_t window_height)
   scaled_ = layout_.scaled && !server_scales_
                 ? gfx::Bitmap(std::max(window_width, 1), std::max(window_height, 1), gfx::kBlack)
                 : gfx::Bitmap();
-  dirty_ = {};
+  dirty_.Clear();
   return old.logical_width != layout_.logical_width ||
          old.logical_height != layout_.logical_height || old.scaled != layout_.scaled ||
          !(old.dest == layout_.dest);
