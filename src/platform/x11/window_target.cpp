@@ -37,6 +37,11 @@ bool IsEmpty(const gfx::Rect& r) {
   return r.right <= r.left || r.bottom <= r.top;
 }
 
+bool Contains(const gfx::Rect& outer, const gfx::Rect& inner) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom;
+}
+
 }  // namespace
 
 WindowPresenter::WindowPresenter(Display* display, Window window, Visual* visual, int depth)
@@ -153,23 +158,18 @@ void WindowPresenter::Settle() {
 }
 
 gfx::Rect WindowPresenter::Refresh(const gfx::Bitmap& pixels, const gfx::Rect& r) {
-  const int width = r.Width();
-  const auto bytes = static_cast<std::size_t>(width) * 4;
-  gfx::Rect box{r.right, r.bottom, r.left, r.top};  // empty until a row differs
+  const auto bytes = static_cast<std::size_t>(r.Width()) * 4;
+  int top = r.bottom;  // the first and last rows that differ
+  int bottom = r.top;
   for (int y = r.top; y < r.bottom; ++y) {
-    auto* shown =
-        reinterpret_cast<std::uint32_t*>(image_->data + y * image_->bytes_per_line) + r.left;
+    char* shown = image_->data + y * image_->bytes_per_line + r.left * 4;
     const gfx::Color* drawn = pixels.Row(y) + r.left;
     if (std::memcmp(shown, drawn, bytes) == 0) continue;
-    int first = 0;
-    while (shown[first] == drawn[first]) ++first;
-    int end = width;
-    while (shown[end - 1] == drawn[end - 1]) --end;
-    std::memcpy(shown + first, drawn + first, static_cast<std::size_t>(end - first) * 4);
-    box = {std::min(box.left, r.left + first), std::min(box.top, y),
-           std::max(box.right, r.left + end), y + 1};
+    std::memcpy(shown, drawn, bytes);
+    top = std::min(top, y);
+    bottom = y + 1;
   }
-  return box;
+  return {r.left, top, r.right, bottom};
 }
 
 void WindowPresenter::Convert(const gfx::Bitmap& pixels, const gfx::Rect& r) {
@@ -267,12 +267,18 @@ void WindowPresenter::PutParts(const gfx::Bitmap& pixels, int x, int y, const gf
   Settle();
   // Where the image holds our pixels as they are, a part drawn again the same (the panel, the
   // banner, a rock that did not move) is found by comparing and not sent at all, and of a
-  // part that did change only the box around the pixels that differ is sent.
+  // part that did change only the rows from the first to the last that differ are sent.
   const bool comparable = SameLayout();
   bool any = false;
-  for (const gfx::Rect& r : parts) {
-    gfx::Rect part = Intersect(r, visible);
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    gfx::Rect part = Intersect(parts[i], visible);
     if (IsEmpty(part)) continue;
+    // Something drawn at the same place in both frames is listed twice, as restored and as
+    // drawn: once the image holds the first, the second has nothing left to find.
+    if (comparable && std::any_of(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(i),
+                                  [&](const gfx::Rect& done) { return Contains(done, part); })) {
+      continue;
+    }
     if (comparable) {
       part = Refresh(pixels, part);
       if (IsEmpty(part)) continue;

@@ -62,7 +62,8 @@ class WindowPresenter {
   // of earlier puts. Costs nothing when the server has already said so.
   void Settle();
   // Copies the rows of `r` that differ from what the image holds into it and returns the
-  // box around the pixels that differed (empty when none did). Only when SameLayout.
+  // part of `r` from the first to the last of them (empty when none did). Only when
+  // SameLayout.
   gfx::Rect Refresh(const gfx::Bitmap& pixels, const gfx::Rect& r);
   unsigned long PixelOf(gfx::Color c) const;
   // Whether the image's pixels are laid out exactly as ours (0x00RRGGBB, native order).

@@ -160,10 +160,10 @@ TEST_P(PresenterTest, ChangedPartsLeaveTheWindowAsTheWholeFrameWould) {
     std::vector<gfx::Rect> sent;
     presenter->PutParts(frames.second, 30, 20, clip, frames.parts, &sent);
     ExpectSame(Read(clip), frames.second, 30, 20);
-    // Only the boxes around what differs went out; the part drawn the same sent nothing.
+    // Only the rows that differ went out; the part drawn the same sent nothing.
     ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(sent[0], (gfx::Rect{20, 12, 55, 30}));
-    EXPECT_EQ(sent[1], (gfx::Rect{140, 90, 141, 91}));
+    EXPECT_EQ(sent[0], (gfx::Rect{10, 12, 60, 30}));
+    EXPECT_EQ(sent[1], (gfx::Rect{100, 90, 180, 91}));
     // The next frame is written over the same image once the server has read it.
     presenter->PutParts(frames.first, 30, 20, clip, frames.parts, &sent);
     ExpectSame(Read(clip), frames.first, 30, 20);
