@@ -222,7 +222,7 @@ void WindowPresenter::Put(const gfx::Bitmap& pixels, const gfx::Rect& r) {
   Settle();
   Convert(pixels, area);
   Send(area.left, area.top, area.left, area.top, area.right - area.left, area.bottom - area.top);
-  Finish();
+  EndPut();
   last_part_ = {};  // the image no longer holds a PutAt picture
 }
 
@@ -289,7 +289,7 @@ void WindowPresenter::PutParts(const gfx::Bitmap& pixels, int x, int y, const gf
     if (sent != nullptr) sent->push_back(part);
     any = true;
   }
-  if (any) Finish();
+  if (any) EndPut();
 }
 
 std::unique_ptr<RenderScaler> RenderScaler::Create(Display* display, Window window, Visual* visual,
@@ -357,6 +357,8 @@ bool RenderScaler::SetLayout(const FrameLayout& layout) {
     return false;
   }
   upload_ = std::make_unique<WindowPresenter>(display_, pixmap_, visual_, depth_);
+  // One flush, and one wait for the server, for the upload and the composites together.
+  upload_->DeferFinish();
   return true;
 }
 
@@ -413,7 +415,7 @@ void RenderScaler::Show(const gfx::Bitmap& picture, std::span<const gfx::Rect> c
                        static_cast<unsigned>(part.Width()), static_cast<unsigned>(part.Height()));
     }
   }
-  XFlush(display_);
+  upload_->Finish();
 }
 
 void WindowPresenter::PutAt(const gfx::Bitmap& pixels, int x, int y, const gfx::Rect& clip) {
@@ -425,7 +427,7 @@ void WindowPresenter::PutAt(const gfx::Bitmap& pixels, int x, int y, const gfx::
   Settle();
   Convert(pixels, part);
   Send(part.left, part.top, x + part.left, y + part.top, part.Width(), part.Height());
-  Finish();
+  EndPut();
   last_x_ = x;
   last_y_ = y;
   last_part_ = part;
@@ -435,7 +437,7 @@ void WindowPresenter::Repeat() {
   if (image_ == nullptr || IsEmpty(last_part_)) return;
   Send(last_part_.left, last_part_.top, last_x_ + last_part_.left, last_y_ + last_part_.top,
        last_part_.Width(), last_part_.Height());
-  Finish();
+  EndPut();
 }
 
 unsigned long WindowPresenter::PixelOf(gfx::Color c) const {
@@ -491,9 +493,14 @@ void WindowTarget::Draw(int x, int y, const gfx::Bitmap& src) {
 
 void WindowTarget::DrawChanged(int x, int y, const gfx::Bitmap& src,
                                std::span<const gfx::Rect> changed) {
-  for (const gfx::Rect& r : changed) {
-    const gfx::Rect part = Intersect(r, {0, 0, src.width(), src.height()});
+  for (std::size_t i = 0; i < changed.size(); ++i) {
+    const gfx::Rect part = Intersect(changed[i], {0, 0, src.width(), src.height()});
     if (IsEmpty(part)) continue;
+    // Listed twice (restored and drawn again at the same place): copied once.
+    if (std::any_of(changed.begin(), changed.begin() + static_cast<std::ptrdiff_t>(i),
+                    [&](const gfx::Rect& done) { return Contains(done, part); })) {
+      continue;
+    }
     const gfx::Rect to{x + part.left, y + part.top, x + part.right, y + part.bottom};
     canvas_.CopyRect(to, src, part);
     MarkDirty(to);

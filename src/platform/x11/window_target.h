@@ -36,6 +36,12 @@ class WindowPresenter {
   void Put(const gfx::Bitmap& pixels, const gfx::Rect& r);
   // Whether frames go through shared memory; known after the first Put.
   bool UsingShm() const { return shm_attached_; }
+  // For a caller that sends more after each put (a composite of what was put): the puts then
+  // leave their requests queued, and the caller calls Finish once it has sent the rest.
+  void DeferFinish() { defer_finish_ = true; }
+  // Sends what the puts queued and waits for the server to have read what they sent from
+  // shared memory.
+  void Finish();
 
   // `pixels` shown with its top-left corner at (x, y) of the window, only the part inside
   // `clip` (window coordinates). The image is only as large as `pixels`, and it is kept, so
@@ -55,9 +61,10 @@ class WindowPresenter {
  private:
   // Sends a part of the image to the window (queued; Finish sends it on).
   void Send(int src_x, int src_y, int dst_x, int dst_y, int width, int height);
-  // After the sends of one put: flushes them and waits for the server to have read them
-  // from shared memory.
-  void Finish();
+  // The end of every put: Finish, unless the caller finishes.
+  void EndPut() {
+    if (!defer_finish_) Finish();
+  }
   // Before a put writes the image: waits until the server has read every shared memory put
   // of earlier puts. Costs nothing when the server has already said so.
   void Settle();
@@ -84,6 +91,7 @@ class WindowPresenter {
   bool shm_refused_ = false;  // tried once and failed: do not try again
   // The request number of the last shared memory put not yet known to be read; 0 for none.
   unsigned long shm_fence_ = 0;
+  bool defer_finish_ = false;
   // Channel placement of the visual: value = (c >> drop) << shift per channel.
   int red_shift_ = 16, green_shift_ = 8, blue_shift_ = 0;
   int red_drop_ = 0, green_drop_ = 0, blue_drop_ = 0;
