@@ -489,10 +489,16 @@ void WindowTarget::FillRect(const gfx::Rect& r, gfx::Color c) {
 void WindowTarget::Draw(int x, int y, const gfx::Bitmap& src) {
   canvas_.Draw(x, y, src);
   MarkDirty({x, y, x + src.width(), y + src.height()});
+  holds_frame_ = true;
 }
 
 void WindowTarget::DrawChanged(int x, int y, const gfx::Bitmap& src,
                                std::span<const gfx::Rect> changed) {
+  // A picture made anew since the last frame (a new size) holds none of it.
+  if (!holds_frame_) {
+    Draw(x, y, src);
+    return;
+  }
   for (std::size_t i = 0; i < changed.size(); ++i) {
     const gfx::Rect part = Intersect(changed[i], {0, 0, src.width(), src.height()});
     if (IsEmpty(part)) continue;
@@ -553,6 +559,7 @@ bool WindowTarget::Resize(std::int32_t window_width, std::int32_t window_height)
   layout_ = LayoutFor(window_width, window_height, fit_playfield_, zoom_, zoom_area_);
   // A picture the size of the window: the part the game never draws on stays black.
   logical_ = gfx::Bitmap(layout_.logical_width, layout_.logical_height, gfx::kBlack);
+  holds_frame_ = false;
   // The server scales a zoomed picture when it can; only otherwise is the window's whole
   // picture kept here.
   server_scales_ = layout_.zoomed && scaler_ != nullptr && scaler_->SetLayout(layout_);

@@ -190,8 +190,9 @@ class WindowTarget final : public scene::TargetCanvas {
   FrameLayout layout_;
   gfx::Bitmap logical_;  // what the game drew, logical_width x logical_height
   gfx::Canvas canvas_;
-  gfx::Bitmap scaled_;     // the window's pixels when the picture is scaled here
-  gfx::DamageList dirty_;  // in logical coordinates; empty when nothing changed
+  gfx::Bitmap scaled_;        // the window's pixels when the picture is scaled here
+  gfx::DamageList dirty_;     // in logical coordinates; empty when nothing changed
+  bool holds_frame_ = false;  // logical_ holds the last frame drawn (not made anew since)
 };
 
 }  // namespace vorn::x11
