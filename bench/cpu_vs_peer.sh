@@ -9,7 +9,8 @@
 #     --warmup N      seconds before measuring (default 5)
 #     --screen WxH    Xvfb screen size (default 1920x1080)
 #     --hack PATH     the peer hack (default /usr/libexec/xscreensaver/popsquares)
-#     --vorn-args "A" extra arguments for vorn after /s (e.g. "--speed 9")
+#     --vorn-args "A" extra arguments for vorn after /s (e.g. "--speed 9", "--zoom fill")
+#     --runs N        measure N times, each in a fresh Xvfb, and end with the medians
 #
 # VORN defaults to build/release/src/platform/x11/vorn. The peer draws on the root window
 # (-root), under vorn's full-screen window: its own CPU is what it costs, while the server's
@@ -27,6 +28,7 @@ warmup=5
 screen=1920x1080
 hack=/usr/libexec/xscreensaver/popsquares
 vorn_args=""
+runs=1
 while [ $# -gt 0 ]; do
   case $1 in
     --seconds) seconds=$2; shift 2 ;;
@@ -34,11 +36,31 @@ while [ $# -gt 0 ]; do
     --screen) screen=$2; shift 2 ;;
     --hack) hack=$2; shift 2 ;;
     --vorn-args) vorn_args=$2; shift 2 ;;
+    --runs) runs=$2; shift 2 ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
   esac
 done
 [ -x "$vorn" ] || { echo "no vorn at $vorn (build the release preset first)" >&2; exit 2; }
 [ -x "$hack" ] || { echo "no hack at $hack (install xscreensaver-data)" >&2; exit 2; }
+
+if [ "$runs" -gt 1 ]; then
+  # Each run on its own; the machine's load changes between runs, so the medians (and the
+  # ratio within each run) say more than any single figure.
+  all=$(mktemp /tmp/vorn-cpu-runs.XXXXXX)
+  trap 'rm -f "$all"' EXIT
+  for ((run = 1; run <= runs; run++)); do
+    echo "-- run $run of $runs"
+    "$0" "$vorn" --seconds "$seconds" --warmup "$warmup" --screen "$screen" --hack "$hack" \
+      --vorn-args "$vorn_args" | tee -a "$all"
+  done
+  median() { grep -E "$1" "$all" | awk "{ print \$$2 }" | sort -g | awk '{ v[NR] = $1 }
+    END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+  echo "-- medians of $runs runs"
+  echo "vorn $(median '^vorn ' 2) %, $(basename "$hack") $(median "^$(basename "$hack") " 2) %," \
+    "X server $(median '^X server' 3) %, ratio $(median '^ratio' 5)," \
+    "vorn peak RSS $(median '^vorn ' 9) MB"
+  exit 0
+fi
 
 work=$(mktemp -d /tmp/vorn-cpu-bench.XXXXXX)
 pids=()

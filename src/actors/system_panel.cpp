@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "actors/actor_list.h"
 #include "actors/rocket.h"
@@ -36,6 +37,34 @@ void Bar(gfx::Canvas& Canvas, gfx::Color color, std::int32_t y, std::int32_t val
 
 }  // namespace
 
+void TSystemPanel::DrawCell(gfx::Canvas& Canvas, const gfx::Rect& to, const gfx::Bitmap& sheet,
+                            const gfx::Rect& from) {
+  const std::int32_t width = to.Width();
+  const std::int32_t height = to.Height();
+  // A cell of its own size is a plain copy already; one reaching past the sheet keeps what
+  // lies under its missing pixels, which a kept picture would not.
+  const bool inside = from.left >= 0 && from.top >= 0 && from.right <= sheet.width() &&
+                      from.bottom <= sheet.height();
+  if ((width == from.Width() && height == from.Height()) || width <= 0 || height <= 0 || !inside) {
+    Canvas.CopyRect(to, sheet, from);
+    return;
+  }
+  auto cell = std::find_if(scaled_.begin(), scaled_.end(), [&](const ScaledCell& c) {
+    return c.sheet == &sheet && c.from == from && c.width == width && c.height == height;
+  });
+  if (cell == scaled_.end()) {
+    // A handful of cells in practice; a bound all the same, should sheets come and go.
+    if (scaled_.size() >= kMaxScaledCells) scaled_.clear();
+    gfx::Bitmap pixels(width, height);
+    gfx::Canvas(pixels).CopyRect({0, 0, width, height}, sheet, from);
+    scaled_.push_back({&sheet, from, width, height, std::move(pixels)});
+    cell = scaled_.end() - 1;
+  }
+  // Scaling maps each target pixel to a source pixel by its place in `to` alone, so the kept
+  // cell clipped here gives exactly what scaling the clipped part would.
+  Canvas.CopyRect(to, cell->pixels, {0, 0, width, height});
+}
+
 std::int32_t TSystemPanel::HalfScreen() const {
   // The one place that reads the display's width. Past 1024 pixels the middle of the
   // display would put the label, the wave and the score right of the 800-pixel back buffer,
@@ -54,14 +83,14 @@ void TSystemPanel::Step(gfx::Canvas& Canvas, TActorList& Actors, std::int32_t In
   // anyway, so the count stops there.
   const std::int32_t field_width = Canvas.bitmap().width();
   for (std::int32_t i = 0; i < Animate->Lives && 32 * i < field_width; ++i) {
-    Canvas.CopyRect({32 * i, 0, 32 * i + 32, 32}, sheet, scene::sheet::kLifeIcon);
+    DrawCell(Canvas, {32 * i, 0, 32 * i + 32, 32}, sheet, scene::sheet::kLifeIcon);
   }
 
   Bar(Canvas, ship.Energy >= 300 ? gfx::kYellow : gfx::kRed, 30, ship.Energy, ship.EnergyMax);
   Bar(Canvas, ship.Health >= 30 ? gfx::kLime : gfx::kRed, 36, ship.Health, ship.HealthMax);
 
   const std::int32_t half = HalfScreen();
-  Canvas.CopyRect({half + 50, 15, half + 150, 35}, sheet, scene::sheet::kLevelLabel);
+  DrawCell(Canvas, {half + 50, 15, half + 150, 35}, sheet, scene::sheet::kLevelLabel);
 
   // The wave number as one cell up to 9. Past the digits the cell arithmetic would run into
   // the label and other pictures, so from 10 on the tens and the units each get a digit
@@ -86,8 +115,8 @@ void TSystemPanel::Step(gfx::Canvas& Canvas, TActorList& Actors, std::int32_t In
     }
   }
 
-  Canvas.CopyRect({180, 10, 363, 35}, sheet, scene::sheet::kSpeedLabel);  // and its box
-  Canvas.CopyRect({335, 15, 351, 32}, sheet, GearGlyph(Game.Gear));
+  DrawCell(Canvas, {180, 10, 363, 35}, sheet, scene::sheet::kSpeedLabel);  // and its box
+  DrawCell(Canvas, {335, 15, 351, 32}, sheet, GearGlyph(Game.Gear));
 }
 
 }  // namespace vorn::actors

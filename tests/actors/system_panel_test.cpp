@@ -239,5 +239,52 @@ TEST_F(PanelTest, OnAVeryWideDisplayEveryPartStaysInsideTheBackBuffer) {
   EXPECT_EQ(back_.Pixel(699, 20), kBack);
 }
 
+// Every pixel of the sheet differs from its neighbours, so a cell scaled from the wrong place
+// shows.
+const gfx::Bitmap& PatternSheet() {
+  static const gfx::Bitmap sheet = [] {
+    gfx::Bitmap b(384, 1400);
+    for (int y = 0; y < b.height(); ++y) {
+      for (int x = 0; x < b.width(); ++x) {
+        b.SetPixel(x, y, gfx::Rgb(x & 255, y & 255, ((x >> 8) | (y >> 8) << 2) + 7));
+      }
+    }
+    return b;
+  }();
+  return sheet;
+}
+
+TEST_F(PanelTest, CellsShownAtAnotherSizeMatchScalingThemEveryTime) {
+  TRocket& ship = AddShip();
+  ship.Sheet = &PatternSheet();
+  const gfx::Bitmap& sheet = PatternSheet();
+  // Steps that scale the cells, draw them from what was kept, and clip them at a narrow back
+  // buffer's edge.
+  for (const int width : {800, 800, 300, 800}) {
+    SCOPED_TRACE(width);
+    gfx::Bitmap back(width, 60, kBack);
+    gfx::Canvas canvas(back);
+    engine_.Actors[0].Step(canvas, engine_.Actors, 0);
+    gfx::Bitmap expected(width, 60, kBack);
+    gfx::Canvas direct(expected);
+    for (int i = 0; i < engine_.Lives; ++i) {
+      direct.CopyRect({32 * i, 0, 32 * i + 32, 32}, sheet, {0, 0, 64, 64});
+    }
+    direct.CopyRect({450, 15, 550, 35}, sheet, {164, 942, 240, 958});
+    direct.CopyRect({180, 10, 363, 35}, sheet, {127, 1311, 320, 1341});
+    direct.CopyRect({335, 15, 351, 32}, sheet, {16, 942, 32, 961});  // gear 1
+    // The icons above the bars, the label, the speed label and its gear glyph.
+    const gfx::Rect regions[] = {
+        {0, 0, 32 * engine_.Lives, 26}, {450, 15, 550, 35}, {180, 10, 363, 35}};
+    for (const gfx::Rect& r : regions) {
+      for (int y = r.top; y < r.bottom; ++y) {
+        for (int x = r.left; x < std::min(r.right, width); ++x) {
+          ASSERT_EQ(back.Pixel(x, y), expected.Pixel(x, y)) << x << ", " << y;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vorn::actors

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 
 #include "saver/pacing.h"
 
@@ -15,8 +17,15 @@ namespace vorn::x11 {
 // variable until the main thread has run the frame (Serve). Once the main thread stops
 // serving (StopServing), a waiting or later Synchronize returns false at once, so the
 // drawing thread can never be left blocked in a hand-off nobody will answer.
+//
+// With a pause after frames (PauseAfterFrames), the drawing thread is not woken when its frame
+// has run but only once the pause after it is over: the main thread sets a timer for the end
+// of the pause as it finishes the frame, and the drawing thread's pause (InterruptibleSleeper,
+// told of this hand-off) then finds it over. One wake-up per frame instead of two.
 class PipeHandOff final : public saver::FrameHandOff {
  public:
+  using Clock = std::chrono::steady_clock;
+
   PipeHandOff();
   ~PipeHandOff() override;
   PipeHandOff(const PipeHandOff&) = delete;
@@ -33,6 +42,12 @@ class PipeHandOff final : public saver::FrameHandOff {
   // Main thread, when its loop ends: no frame runs from now on.
   void StopServing();
 
+  // Before the drawing thread starts: Synchronize returns `milliseconds` after the frame has
+  // run rather than at once (0: at once). Without a timer from the system, at once.
+  void PauseAfterFrames(std::int32_t milliseconds);
+  // When the last frame finished running; none before the first.
+  std::optional<Clock::time_point> LastFrameDone();
+
  private:
   std::mutex mutex_;
   std::condition_variable done_;
@@ -40,12 +55,19 @@ class PipeHandOff final : public saver::FrameHandOff {
   std::uint64_t finished_ = 0;  // frames run so far
   bool serving_ = true;
   int pipe_[2] = {-1, -1};
+  std::int32_t pause_ms_ = 0;
+  int timer_ = -1;  // a timerfd that fires when the pause after the last frame is over
+  std::optional<Clock::time_point> last_done_;
 };
 
 // The drawing thread's pause between frames: a sleep that Interrupt() cuts short, so that the
 // thread ends at once when the run ends instead of finishing its Delay.
 class InterruptibleSleeper final : public saver::Sleeper {
  public:
+  // Without a hand-off, a sleep lasts `milliseconds` from its call; with one, it ends
+  // `milliseconds` after that hand-off's last frame finished, which is at once when the
+  // hand-off has already waited that long.
+  explicit InterruptibleSleeper(PipeHandOff* after = nullptr) : after_(after) {}
   void Sleep(std::int32_t milliseconds) override;
   // Any thread. Every sleep from now on returns at once.
   void Interrupt();
@@ -54,6 +76,7 @@ class InterruptibleSleeper final : public saver::Sleeper {
   std::mutex mutex_;
   std::condition_variable wake_;
   bool interrupted_ = false;
+  PipeHandOff* after_;
 };
 
 // A plain sleep, for the preview frame's extra pause on the main thread.

@@ -37,11 +37,9 @@ bool IsEmpty(const gfx::Rect& r) {
   return r.right <= r.left || r.bottom <= r.top;
 }
 
-gfx::Rect Union(const gfx::Rect& a, const gfx::Rect& b) {
-  if (IsEmpty(a)) return b;
-  if (IsEmpty(b)) return a;
-  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-          std::max(a.bottom, b.bottom)};
+bool Contains(const gfx::Rect& outer, const gfx::Rect& inner) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom;
 }
 
 }  // namespace
@@ -73,6 +71,7 @@ void WindowPresenter::DropImage() {
     shmdt(shm_.shmaddr);
     image_->data = nullptr;  // not Xlib's memory
     shm_attached_ = false;
+    shm_fence_ = 0;
   }
   XDestroyImage(image_);
   image_ = nullptr;
@@ -151,13 +150,26 @@ bool WindowPresenter::SameLayout() const {
          blue_shift_ == 0 && fixed_bits_ == 0;
 }
 
-bool WindowPresenter::Unchanged(const gfx::Bitmap& pixels, const gfx::Rect& r) const {
+void WindowPresenter::Settle() {
+  if (shm_fence_ == 0) return;
+  // Any reply, event or error read since the put tells how far the server has got.
+  if (LastKnownRequestProcessed(display_) < shm_fence_) XSync(display_, False);
+  shm_fence_ = 0;
+}
+
+gfx::Rect WindowPresenter::Refresh(const gfx::Bitmap& pixels, const gfx::Rect& r) {
   const auto bytes = static_cast<std::size_t>(r.Width()) * 4;
+  int top = r.bottom;  // the first and last rows that differ
+  int bottom = r.top;
   for (int y = r.top; y < r.bottom; ++y) {
-    const char* shown = image_->data + y * image_->bytes_per_line + r.left * 4;
-    if (std::memcmp(shown, pixels.Row(y) + r.left, bytes) != 0) return false;
+    char* shown = image_->data + y * image_->bytes_per_line + r.left * 4;
+    const gfx::Color* drawn = pixels.Row(y) + r.left;
+    if (std::memcmp(shown, drawn, bytes) == 0) continue;
+    std::memcpy(shown, drawn, bytes);
+    top = std::min(top, y);
+    bottom = y + 1;
   }
-  return true;
+  return {r.left, top, r.right, bottom};
 }
 
 void WindowPresenter::Convert(const gfx::Bitmap& pixels, const gfx::Rect& r) {
@@ -207,56 +219,77 @@ void WindowPresenter::Put(const gfx::Bitmap& pixels, const gfx::Rect& r) {
   const gfx::Rect area = Intersect(r, {0, 0, pixels.width(), pixels.height()});
   if (IsEmpty(area)) return;
   if (!EnsureImage(pixels.width(), pixels.height())) return;
+  Settle();
   Convert(pixels, area);
   Send(area.left, area.top, area.left, area.top, area.right - area.left, area.bottom - area.top);
+  EndPut();
   last_part_ = {};  // the image no longer holds a PutAt picture
 }
 
-void WindowPresenter::Send(int src_x, int src_y, int dst_x, int dst_y, int width, int height,
-                           bool wait) {
+void WindowPresenter::Send(int src_x, int src_y, int dst_x, int dst_y, int width, int height) {
   const auto w = static_cast<unsigned>(width);
   const auto h = static_cast<unsigned>(height);
   if (shm_attached_) {
     XShmPutImage(display_, window_, gc_, image_, src_x, src_y, dst_x, dst_y, w, h, False);
-    // The server reads the segment when it gets to the request; wait for that before the
-    // next frame writes into it.
-    if (wait) XSync(display_, False);
+    // The server reads the segment when it gets to the request, after this returns: the
+    // image is not written again before it has (Settle).
+    shm_fence_ = NextRequest(display_) - 1;
   } else {
     XPutImage(display_, window_, gc_, image_, src_x, src_y, dst_x, dst_y, w, h);
-    if (wait) XFlush(display_);
+  }
+}
+
+void WindowPresenter::Finish() {
+  // Waiting for the server right away, in the same round trip that sends the frame, costs
+  // less than a second trip before the next frame's writes; without shared memory the
+  // pixels travelled in the requests and there is nothing to wait for.
+  if (shm_fence_ != 0) {
+    Settle();
+  } else {
+    XFlush(display_);
   }
 }
 
 void WindowPresenter::PutParts(const gfx::Bitmap& pixels, int x, int y, const gfx::Rect& clip,
-                               std::span<const gfx::Rect> parts) {
+                               std::span<const gfx::Rect> parts, std::vector<gfx::Rect>* sent) {
+  if (sent != nullptr) sent->clear();
   const gfx::Rect visible =
       Intersect({clip.left - x, clip.top - y, clip.right - x, clip.bottom - y},
                 {0, 0, pixels.width(), pixels.height()});
   if (image_ == nullptr || image_->width != pixels.width() || image_->height != pixels.height() ||
       x != last_x_ || y != last_y_ || !(visible == last_part_)) {
     PutAt(pixels, x, y, clip);
+    if (sent != nullptr && !IsEmpty(last_part_)) sent->push_back(last_part_);
     return;
   }
+  // Within one put the image is written only where it differs from `pixels`, which no part sent
+  // before in this put covers: only earlier puts must have been read.
+  Settle();
   // Where the image holds our pixels as they are, a part drawn again the same (the panel, the
-  // banner, a rock that did not move) is found by comparing and not sent at all.
+  // banner, a rock that did not move) is found by comparing and not sent at all, and of a
+  // part that did change only the rows from the first to the last that differ are sent.
   const bool comparable = SameLayout();
-  bool sent = false;
-  for (const gfx::Rect& r : parts) {
-    const gfx::Rect part = Intersect(r, visible);
+  bool any = false;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    gfx::Rect part = Intersect(parts[i], visible);
     if (IsEmpty(part)) continue;
-    if (comparable && Unchanged(pixels, part)) continue;
-    Convert(pixels, part);
-    Send(part.left, part.top, x + part.left, y + part.top, part.Width(), part.Height(), false);
-    sent = true;
+    // Something drawn at the same place in both frames is listed twice, as restored and as
+    // drawn: once the image holds the first, the second has nothing left to find.
+    if (comparable && std::any_of(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(i),
+                                  [&](const gfx::Rect& done) { return Contains(done, part); })) {
+      continue;
+    }
+    if (comparable) {
+      part = Refresh(pixels, part);
+      if (IsEmpty(part)) continue;
+    } else {
+      Convert(pixels, part);
+    }
+    Send(part.left, part.top, x + part.left, y + part.top, part.Width(), part.Height());
+    if (sent != nullptr) sent->push_back(part);
+    any = true;
   }
-  if (!sent) return;
-  // As after a single put: the next frame writes into the segment only once the server has
-  // read everything sent from it.
-  if (shm_attached_) {
-    XSync(display_, False);
-  } else {
-    XFlush(display_);
-  }
+  if (any) EndPut();
 }
 
 std::unique_ptr<RenderScaler> RenderScaler::Create(Display* display, Window window, Visual* visual,
@@ -324,12 +357,30 @@ bool RenderScaler::SetLayout(const FrameLayout& layout) {
     return false;
   }
   upload_ = std::make_unique<WindowPresenter>(display_, pixmap_, visual_, depth_);
+  // One flush, and one wait for the server, for the upload and the composites together.
+  upload_->DeferFinish();
   return true;
 }
 
-void RenderScaler::Show(const gfx::Bitmap& picture, const gfx::Rect& changed, bool bars) {
+gfx::Rect RenderScaler::DestOf(const gfx::Rect& r) const {
+  const gfx::Rect& d = layout_.dest;
+  const std::int64_t w = std::max(layout_.logical_width, 1);
+  const std::int64_t h = std::max(layout_.logical_height, 1);
+  // One picture pixel more on each side covers both the nearest pixel's rounding and the
+  // bilinear filter's second sample.
+  const auto left = static_cast<int>(d.left + (r.left - 1) * std::int64_t{d.Width()} / w);
+  const auto top = static_cast<int>(d.top + (r.top - 1) * std::int64_t{d.Height()} / h);
+  const auto right =
+      static_cast<int>(d.left + ((r.right + 1) * std::int64_t{d.Width()} + w - 1) / w);
+  const auto bottom =
+      static_cast<int>(d.top + ((r.bottom + 1) * std::int64_t{d.Height()} + h - 1) / h);
+  return Intersect({left, top, right, bottom}, d);
+}
+
+void RenderScaler::Show(const gfx::Bitmap& picture, std::span<const gfx::Rect> changed, bool bars) {
   if (upload_ == nullptr) return;
-  upload_->Put(picture, changed);
+  const gfx::Rect all{0, 0, picture.width(), picture.height()};
+  upload_->PutParts(picture, 0, 0, all, changed, &uploaded_);
   const gfx::Rect& d = layout_.dest;
   if (bars) {
     XWindowAttributes attributes{};
@@ -349,9 +400,22 @@ void RenderScaler::Show(const gfx::Bitmap& picture, const gfx::Rect& changed, bo
       XRenderFillRectangles(display_, PictOpSrc, window_picture_, &black, parts, 4);
     }
   }
-  XRenderComposite(display_, PictOpSrc, source_, None, window_picture_, 0, 0, 0, 0, d.left, d.top,
-                   static_cast<unsigned>(d.Width()), static_cast<unsigned>(d.Height()));
-  XFlush(display_);
+  if (bars) {
+    XRenderComposite(display_, PictOpSrc, source_, None, window_picture_, 0, 0, 0, 0, d.left, d.top,
+                     static_cast<unsigned>(d.Width()), static_cast<unsigned>(d.Height()));
+  } else {
+    // The transform maps destination pixels, offset by the source origin, back into the
+    // picture: a part composited with the source origin at its distance from the
+    // destination's corner samples exactly as the whole would there.
+    for (const gfx::Rect& r : uploaded_) {
+      const gfx::Rect part = DestOf(r);
+      if (IsEmpty(part)) continue;
+      XRenderComposite(display_, PictOpSrc, source_, None, window_picture_, part.left - d.left,
+                       part.top - d.top, 0, 0, part.left, part.top,
+                       static_cast<unsigned>(part.Width()), static_cast<unsigned>(part.Height()));
+    }
+  }
+  upload_->Finish();
 }
 
 void WindowPresenter::PutAt(const gfx::Bitmap& pixels, int x, int y, const gfx::Rect& clip) {
@@ -360,8 +424,10 @@ void WindowPresenter::PutAt(const gfx::Bitmap& pixels, int x, int y, const gfx::
                                    {0, 0, pixels.width(), pixels.height()});
   if (IsEmpty(part)) return;
   if (!EnsureImage(pixels.width(), pixels.height())) return;
+  Settle();
   Convert(pixels, part);
   Send(part.left, part.top, x + part.left, y + part.top, part.Width(), part.Height());
+  EndPut();
   last_x_ = x;
   last_y_ = y;
   last_part_ = part;
@@ -371,6 +437,7 @@ void WindowPresenter::Repeat() {
   if (image_ == nullptr || IsEmpty(last_part_)) return;
   Send(last_part_.left, last_part_.top, last_x_ + last_part_.left, last_y_ + last_part_.top,
        last_part_.Width(), last_part_.Height());
+  EndPut();
 }
 
 unsigned long WindowPresenter::PixelOf(gfx::Color c) const {
@@ -409,7 +476,7 @@ WindowTarget::WindowTarget(WindowPresenter& presenter, std::int32_t window_width
 }
 
 void WindowTarget::MarkDirty(const gfx::Rect& r) {
-  dirty_ = Union(dirty_, Intersect(r, {0, 0, logical_.width(), logical_.height()}));
+  dirty_.Add(Intersect(r, {0, 0, logical_.width(), logical_.height()}));
 }
 
 void WindowTarget::FillRect(const gfx::Rect& r, gfx::Color c) {
@@ -422,12 +489,38 @@ void WindowTarget::FillRect(const gfx::Rect& r, gfx::Color c) {
 void WindowTarget::Draw(int x, int y, const gfx::Bitmap& src) {
   canvas_.Draw(x, y, src);
   MarkDirty({x, y, x + src.width(), y + src.height()});
+  holds_frame_ = true;
+}
+
+void WindowTarget::DrawChanged(int x, int y, const gfx::Bitmap& src,
+                               std::span<const gfx::Rect> changed) {
+  // A picture made anew since the last frame (a new size) holds none of it.
+  if (!holds_frame_) {
+    Draw(x, y, src);
+    return;
+  }
+  for (std::size_t i = 0; i < changed.size(); ++i) {
+    const gfx::Rect part = Intersect(changed[i], {0, 0, src.width(), src.height()});
+    if (IsEmpty(part)) continue;
+    // Listed twice (restored and drawn again at the same place): copied once.
+    if (std::any_of(changed.begin(), changed.begin() + static_cast<std::ptrdiff_t>(i),
+                    [&](const gfx::Rect& done) { return Contains(done, part); })) {
+      continue;
+    }
+    const gfx::Rect to{x + part.left, y + part.top, x + part.right, y + part.bottom};
+    canvas_.CopyRect(to, src, part);
+    MarkDirty(to);
+  }
 }
 
 void WindowTarget::PresentScaled(bool everything) {
   if (server_scales_) {
     const gfx::Rect all{0, 0, logical_.width(), logical_.height()};
-    scaler_->Show(logical_, everything ? all : dirty_, everything);
+    if (everything) {
+      scaler_->Show(logical_, {&all, 1}, true);
+    } else {
+      scaler_->Show(logical_, dirty_.rects(), false);
+    }
     return;
   }
   // The whole picture is scaled each time: the frame covers nearly all of it anyway.
@@ -440,13 +533,13 @@ void WindowTarget::PresentScaled(bool everything) {
 }
 
 void WindowTarget::Present() {
-  if (IsEmpty(dirty_)) return;
+  if (dirty_.empty()) return;
   if (!layout_.scaled) {
-    presenter_->Put(logical_, dirty_);
+    for (const gfx::Rect& r : dirty_.rects()) presenter_->Put(logical_, r);
   } else {
     PresentScaled(false);
   }
-  dirty_ = {};
+  dirty_.Clear();
 }
 
 void WindowTarget::PresentAll() {
@@ -455,7 +548,7 @@ void WindowTarget::PresentAll() {
   } else {
     PresentScaled(true);
   }
-  dirty_ = {};
+  dirty_.Clear();
 }
 
 bool WindowTarget::Resize(std::int32_t window_width, std::int32_t window_height) {
@@ -466,13 +559,14 @@ bool WindowTarget::Resize(std::int32_t window_width, std::int32_t window_height)
   layout_ = LayoutFor(window_width, window_height, fit_playfield_, zoom_, zoom_area_);
   // A picture the size of the window: the part the game never draws on stays black.
   logical_ = gfx::Bitmap(layout_.logical_width, layout_.logical_height, gfx::kBlack);
+  holds_frame_ = false;
   // The server scales a zoomed picture when it can; only otherwise is the window's whole
   // picture kept here.
   server_scales_ = layout_.zoomed && scaler_ != nullptr && scaler_->SetLayout(layout_);
   scaled_ = layout_.scaled && !server_scales_
                 ? gfx::Bitmap(std::max(window_width, 1), std::max(window_height, 1), gfx::kBlack)
                 : gfx::Bitmap();
-  dirty_ = {};
+  dirty_.Clear();
   return old.logical_width != layout_.logical_width ||
          old.logical_height != layout_.logical_height || old.scaled != layout_.scaled ||
          !(old.dest == layout_.dest);

@@ -8,19 +8,22 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "gfx/bitmap.h"
 #include "gfx/canvas.h"
 #include "gfx/color.h"
+#include "gfx/damage.h"
 #include "platform/x11/layout.h"
 #include "scene/target.h"
 
 namespace vorn::x11 {
 
 // Puts 32-bit pixels onto one window (or a pixmap of the window's depth), in the window's own
-// visual and depth. Uses a shared memory image (MIT-SHM) when the server offers it and the attach
-// works, which spares the copy through the socket; plain XPutImage otherwise (a remote display, a
-// server without the extension, a refused segment). Main thread only.
+// visual and depth. The pixels are converted into an image that is kept between frames, a shared
+// memory image (MIT-SHM) when the server offers it and the attach works, which spares the copy
+// through the socket; without (a remote display, a server without the extension, a refused segment)
+// everything goes through the socket. Main thread only.
 class WindowPresenter {
  public:
   WindowPresenter(Display* display, Window window, Visual* visual, int depth);
@@ -33,6 +36,12 @@ class WindowPresenter {
   void Put(const gfx::Bitmap& pixels, const gfx::Rect& r);
   // Whether frames go through shared memory; known after the first Put.
   bool UsingShm() const { return shm_attached_; }
+  // For a caller that sends more after each put (a composite of what was put): the puts then
+  // leave their requests queued, and the caller calls Finish once it has sent the rest.
+  void DeferFinish() { defer_finish_ = true; }
+  // Sends what the puts queued and waits for the server to have read what they sent from
+  // shared memory.
+  void Finish();
 
   // `pixels` shown with its top-left corner at (x, y) of the window, only the part inside
   // `clip` (window coordinates). The image is only as large as `pixels`, and it is kept, so
@@ -41,21 +50,31 @@ class WindowPresenter {
   // PutAt for a picture of which only `parts` (its own coordinates) differ from the one the
   // last PutAt or PutParts showed at the same place: only those parts are converted and
   // sent. Anything else (another size or place, no picture yet) is a whole PutAt.
+  // When `sent` is given, it receives the parts (picture coordinates) that went to the window.
   void PutParts(const gfx::Bitmap& pixels, int x, int y, const gfx::Rect& clip,
-                std::span<const gfx::Rect> parts);
+                std::span<const gfx::Rect> parts, std::vector<gfx::Rect>* sent = nullptr);
   // Shows the last PutAt's picture again where it was (after an Expose); nothing before one.
   void Repeat();
   // Fills `r` of the window with `c`; the server draws it, no image is involved.
   void Fill(const gfx::Rect& r, gfx::Color c);
 
  private:
-  // Sends a part of the image to the window; `wait` waits for the server to have read it.
-  void Send(int src_x, int src_y, int dst_x, int dst_y, int width, int height, bool wait = true);
+  // Sends a part of the image to the window (queued; Finish sends it on).
+  void Send(int src_x, int src_y, int dst_x, int dst_y, int width, int height);
+  // The end of every put: Finish, unless the caller finishes.
+  void EndPut() {
+    if (!defer_finish_) Finish();
+  }
+  // Before a put writes the image: waits until the server has read every shared memory put
+  // of earlier puts. Costs nothing when the server has already said so.
+  void Settle();
+  // Copies the rows of `r` that differ from what the image holds into it and returns the
+  // part of `r` from the first to the last of them (empty when none did). Only when
+  // SameLayout.
+  gfx::Rect Refresh(const gfx::Bitmap& pixels, const gfx::Rect& r);
   unsigned long PixelOf(gfx::Color c) const;
   // Whether the image's pixels are laid out exactly as ours (0x00RRGGBB, native order).
   bool SameLayout() const;
-  // Whether the image already holds `r` of `pixels`; only meaningful when SameLayout.
-  bool Unchanged(const gfx::Bitmap& pixels, const gfx::Rect& r) const;
   bool EnsureImage(int width, int height);
   void DropImage();
   bool CreateShmImage(int width, int height);
@@ -70,6 +89,9 @@ class WindowPresenter {
   XShmSegmentInfo shm_{};
   bool shm_attached_ = false;
   bool shm_refused_ = false;  // tried once and failed: do not try again
+  // The request number of the last shared memory put not yet known to be read; 0 for none.
+  unsigned long shm_fence_ = 0;
+  bool defer_finish_ = false;
   // Channel placement of the visual: value = (c >> drop) << shift per channel.
   int red_shift_ = 16, green_shift_ = 8, blue_shift_ = 0;
   int red_drop_ = 0, green_drop_ = 0, blue_drop_ = 0;
@@ -97,15 +119,19 @@ class RenderScaler {
 
   // Takes a new layout: a pixmap of the logical size and the transform and filter for dest.
   bool SetLayout(const FrameLayout& layout);
-  // `changed` of `picture` (logical coordinates) goes into the pixmap; then the whole
-  // picture is composited into the destination. With `bars`, the rest of the window is
-  // painted black first.
-  void Show(const gfx::Bitmap& picture, const gfx::Rect& changed, bool bars);
+  // The parts `changed` of `picture` (logical coordinates) go into the pixmap, as far as they
+  // differ from what it holds, and only where they did is the destination composited anew.
+  // With `bars`, the rest of the window is painted black first and the whole destination is
+  // composited, changed or not.
+  void Show(const gfx::Bitmap& picture, std::span<const gfx::Rect> changed, bool bars);
 
  private:
   RenderScaler(Display* display, Window window, Visual* visual, int depth,
                XRenderPictFormat* format);
   void DropPixmap();
+  // The part of the destination whose pixels sample `r` of the picture, with a margin for
+  // the filter's neighbours.
+  gfx::Rect DestOf(const gfx::Rect& r) const;
 
   Display* display_;
   Window window_;
@@ -117,6 +143,7 @@ class RenderScaler {
   Picture source_ = None;
   std::unique_ptr<WindowPresenter> upload_;
   FrameLayout layout_;
+  std::vector<gfx::Rect> uploaded_;  // what the last Show sent, kept for its room
 };
 
 // The target the scene draws its frames on, for one window: a bitmap of the screen the game
@@ -133,6 +160,9 @@ class WindowTarget final : public scene::TargetCanvas {
 
   void FillRect(const gfx::Rect& r, gfx::Color c) override;
   void Draw(int x, int y, const gfx::Bitmap& src) override;
+  // Only the changed parts are copied into the picture and shown.
+  void DrawChanged(int x, int y, const gfx::Bitmap& src,
+                   std::span<const gfx::Rect> changed) override;
 
   // Shows what changed since the last call.
   void Present();
@@ -160,8 +190,9 @@ class WindowTarget final : public scene::TargetCanvas {
   FrameLayout layout_;
   gfx::Bitmap logical_;  // what the game drew, logical_width x logical_height
   gfx::Canvas canvas_;
-  gfx::Bitmap scaled_;  // the window's pixels when the picture is scaled here
-  gfx::Rect dirty_;     // in logical coordinates; empty when nothing changed
+  gfx::Bitmap scaled_;        // the window's pixels when the picture is scaled here
+  gfx::DamageList dirty_;     // in logical coordinates; empty when nothing changed
+  bool holds_frame_ = false;  // logical_ holds the last frame drawn (not made anew since)
 };
 
 }  // namespace vorn::x11

@@ -67,6 +67,9 @@ class DrawingThread final : public saver::PacingThread {
 
   bool Start(std::shared_ptr<saver::TSaverBasics> saver) override {
     if (!saver || thread_.joinable()) return false;
+    // The pause after each frame is timed by the hand-off, from the frame's end on the main
+    // thread, so the drawing thread wakes once per frame.
+    hand_off_.PauseAfterFrames(saver->Delay);
     saver_ = saver;
     thread_ = std::thread([saver = std::move(saver), this]() mutable {
       saver->Execute(hand_off_, sleeper_);
@@ -92,7 +95,7 @@ class DrawingThread final : public saver::PacingThread {
 
  private:
   PipeHandOff hand_off_;
-  InterruptibleSleeper sleeper_;
+  InterruptibleSleeper sleeper_{&hand_off_};
   std::shared_ptr<saver::TSaverBasics> saver_;
   std::thread thread_;
 };

@@ -63,6 +63,55 @@ TEST(PipeHandOff, ServeWithoutAWaitingFrameDoesNothing) {
   EXPECT_FALSE(hand_off.Serve());
 }
 
+TEST(PipeHandOff, WithAPauseTheDrawerReturnsOnlyOnceThePauseAfterItsFrameIsOver) {
+  PipeHandOff hand_off;
+  constexpr int kPause = 300;
+  hand_off.PauseAfterFrames(kPause);
+  InterruptibleSleeper sleeper(&hand_off);
+  EXPECT_FALSE(hand_off.LastFrameDone().has_value());
+  std::atomic<bool> ran{false};
+  PipeHandOff::Clock::time_point returned{};
+  std::chrono::milliseconds slept{};
+  std::thread drawer([&] {
+    EXPECT_TRUE(hand_off.Synchronize([&] { ran = true; }));
+    returned = PipeHandOff::Clock::now();
+    // The pause is over already: the drawing thread's sleep ends at once.
+    sleeper.Sleep(kPause);
+    slept =
+        std::chrono::duration_cast<std::chrono::milliseconds>(PipeHandOff::Clock::now() - returned);
+  });
+  WaitForWake(hand_off);
+  EXPECT_TRUE(hand_off.Serve());
+  drawer.join();
+  EXPECT_TRUE(ran.load());
+  const auto done = hand_off.LastFrameDone();
+  ASSERT_TRUE(done.has_value());
+  EXPECT_GE(returned - *done, std::chrono::milliseconds(kPause));
+  EXPECT_LT(slept, std::chrono::milliseconds(kPause / 2));
+}
+
+TEST(PipeHandOff, StoppingEndsAPauseAndReleasesAnUnservedFrame) {
+  auto hand_off = std::make_shared<PipeHandOff>();
+  constexpr int kDay = 24 * 60 * 60 * 1000;
+  hand_off->PauseAfterFrames(kDay);
+  auto results = std::make_shared<std::atomic<int>>(0);  // 1: the first returned true
+  auto ran = std::make_shared<std::atomic<int>>(0);
+  // Detached, so that a pause that stopping does not end fails the test instead of hanging it.
+  std::thread([hand_off, results, ran] {
+    if (hand_off->Synchronize([&] { ++*ran; })) *results = 1;
+    if (!hand_off->Synchronize([&] { ++*ran; })) *results = *results + 2;
+  }).detach();
+  WaitForWake(*hand_off);
+  EXPECT_TRUE(hand_off->Serve());  // the first frame runs; its pause is a day
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  hand_off->StopServing();
+  for (int i = 0; i < 6000 && results->load() != 3; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(results->load(), 3);
+  EXPECT_EQ(ran->load(), 1);
+}
+
 TEST(InterruptibleSleeper, InterruptEndsTheSleepAndEveryLaterOne) {
   auto sleeper = std::make_shared<InterruptibleSleeper>();
   auto woke = std::make_shared<std::atomic<int>>(0);
