@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 
 #include "actors/tor.h"
 #include "scene/sheet_layout.h"
@@ -33,19 +34,26 @@ inline constexpr KindNumbers kKindNumbers[] = {
     {ActorClass::TTitle, kTitleBox, 4, 3, 0},
 };
 
+// The place of `kind` in the table, or -1 for a kind the table does not list. A place rather
+// than a pointer: the sanitizers' builds cannot compare addresses in a constant expression.
+constexpr int KindIndex(ActorClass kind) {
+  for (int i = 0; i < static_cast<int>(std::size(kKindNumbers)); ++i) {
+    if (kKindNumbers[i].kind == kind) return i;
+  }
+  return -1;
+}
+
 // The entry of `kind`, or null for a kind the table does not list.
 constexpr const KindNumbers* FindKind(ActorClass kind) {
-  for (const KindNumbers& k : kKindNumbers) {
-    if (k.kind == kind) return &k;
-  }
-  return nullptr;
+  const int i = KindIndex(kind);
+  return i < 0 ? nullptr : &kKindNumbers[i];
 }
 
 // The entry of a kind the table lists; naming any other kind does not compile.
 template <ActorClass kind>
 constexpr const KindNumbers& NumbersOf() {
-  static_assert(FindKind(kind) != nullptr, "kind not in the table");
-  return *FindKind(kind);
+  static_assert(KindIndex(kind) >= 0, "kind not in the table");
+  return kKindNumbers[KindIndex(kind)];
 }
 
 }  // namespace vorn::actors
