@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "gfx/wide_line.h"
+
 namespace vorn::gfx {
 namespace {
 
@@ -228,8 +230,8 @@ void Canvas::CosmeticLine(Point a, Point b) {
 
 // A wide pen: the segment's body as a filled polygon plus a round cap at each end,
 // with the body and caps placed the way GDI places them.
-void Canvas::WideLine(Point a, Point b) {
-  const int w = pen.width;
+void RasteriseWideLine(Bitmap& dst, Color colour, int w, Point a, Point b,
+                       std::vector<unsigned char>& mask) {
   const int half = w / 2;
   // Everything lies within w of the end points: rasterise into a small mask first so
   // overlapping body and caps are drawn once.
@@ -239,11 +241,11 @@ void Canvas::WideLine(Point a, Point b) {
   const int bottom = std::max(a.y, b.y) + w + 2;
   const int mw = right - left;
   const int mh = bottom - top;
-  mask_.assign(static_cast<std::size_t>(mw) * mh, 0);
+  mask.assign(static_cast<std::size_t>(mw) * mh, 0);
   auto set = [&](int px, int py) {
     const int mx = px - left;
     const int my = py - top;
-    if (mx >= 0 && my >= 0 && mx < mw && my < mh) mask_[static_cast<std::size_t>(my) * mw + mx] = 1;
+    if (mx >= 0 && my >= 0 && mx < mw && my < mh) mask[static_cast<std::size_t>(my) * mw + mx] = 1;
   };
 
   const int dx = b.x - a.x;
@@ -309,15 +311,59 @@ void Canvas::WideLine(Point a, Point b) {
     }
   }
 
-  Bitmap& dst = *target_;
   for (int my = 0; my < mh; ++my) {
     const int py = top + my;
     if (py < 0 || py >= dst.height()) continue;
     for (int mx = 0; mx < mw; ++mx) {
       const int px = left + mx;
-      if (px >= 0 && px < dst.width() && mask_[static_cast<std::size_t>(my) * mw + mx]) {
-        dst.SetPixel(px, py, pen.color);
+      if (px >= 0 && px < dst.width() && mask[static_cast<std::size_t>(my) * mw + mx]) {
+        dst.SetPixel(px, py, colour);
       }
+    }
+  }
+}
+
+// Level and upright lines (and a pen dot) are the most common wide lines by far: the
+// status panel's bars. Their body is a rectangle whose rows line up with the caps' rows,
+// so each row is at most three runs, filled straight into the bitmap; drawing a pixel
+// twice in one colour is harmless, so no mask is needed.
+void Canvas::WideLine(Point a, Point b) {
+  const int w = pen.width;
+  if (a.x != b.x && a.y != b.y) {
+    RasteriseWideLine(*target_, pen.color, w, a, b, mask_);
+    return;
+  }
+  Bitmap& dst = *target_;
+  const int half = w / 2;
+  const Color colour = pen.color;
+  auto run = [&](Color* row, int first, int end) {
+    first = std::max(first, 0);
+    end = std::min(end, dst.width());
+    if (first < end) std::fill(row + first, row + end, colour);
+  };
+  // The body: columns [body_left, body_right) on rows [body_top, body_bottom).
+  int body_left = std::min(a.x, b.x);
+  int body_right = std::max(a.x, b.x);
+  int body_top = a.y - half;
+  int body_bottom = a.y - half + w;
+  if (a.x == b.x) {
+    body_left = a.x - half;
+    body_right = a.x - half + w;
+    body_top = std::min(a.y, b.y);
+    body_bottom = std::max(a.y, b.y);
+  }
+  if (a == b) body_bottom = body_top;  // a dot has caps only
+  const int row_first = std::max(std::min(a.y, b.y) - half, 0);
+  const int row_end = std::min(std::max(a.y, b.y) - half + w, dst.height());
+  for (int py = row_first; py < row_end; ++py) {
+    Color* row = dst.Row(py);
+    if (py >= body_top && py < body_bottom) run(row, body_left, body_right);
+    for (const Point& c : {a, b}) {
+      const int j = py - (c.y - half);
+      if (j < 0 || j >= w) continue;
+      const int cap = RoundCapRun(w, j);
+      const int start = c.x - half + (w - cap) / 2;
+      run(row, start, start + cap);
     }
   }
 }

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
+
+#include "gfx/wide_line.h"
 
 namespace vorn::gfx {
 namespace {
@@ -145,6 +149,49 @@ TEST(Canvas, WideLineRunningLeftOutOfTheBitmapIsClipped) {
             "##....\n"
             "#.....\n"
             "......\n");
+}
+
+TEST(Canvas, LevelAndUprightWideLinesCoverWhatTheGeneralRasteriserCovers) {
+  // Every width up to past the tabulated caps, every direction, lengths from a dot to
+  // longer than the bitmap, end points inside, on and beyond every edge.
+  const std::vector<int> spots = {-30, -6, -3, -2, -1, 0, 1, 2, 5, 8, 11, 12, 13, 14, 17, 40};
+  const std::vector<int> lengths = {0, 1, 2, 3, 4, 7, 9, 16, 60};
+  const Color background = kBlack;
+  std::vector<unsigned char> mask;
+  int compared = 0;
+  int drawn = 0;
+  for (int width = 2; width <= 12; ++width) {
+    for (int x : spots) {
+      for (int y : spots) {
+        for (int length : lengths) {
+          const Point from{x, y};
+          for (const Point to : {Point{x + length, y}, Point{x - length, y}, Point{x, y + length},
+                                 Point{x, y - length}}) {
+            Bitmap fast(14, 13, background);
+            Canvas c(fast);
+            c.pen = {kYellow, width};
+            c.MoveTo(from.x, from.y);
+            c.LineTo(to.x, to.y);
+            Bitmap general(14, 13, background);
+            RasteriseWideLine(general, kYellow, width, from, to, mask);
+            const Color* f = fast.Row(0);
+            const Color* g = general.Row(0);
+            const int size = fast.width() * fast.height();
+            ASSERT_TRUE(std::equal(f, f + size, g))
+                << "width " << width << " from " << from.x << "," << from.y << " to " << to.x << ","
+                << to.y << "\n"
+                << Picture(fast) << "\n"
+                << Picture(general);
+            ++compared;
+            if (std::find(f, f + size, kYellow) != f + size) ++drawn;
+          }
+        }
+      }
+    }
+  }
+  // The table reaches both lines that land in the bitmap and lines that miss it.
+  EXPECT_GT(drawn, compared / 4);
+  EXPECT_LT(drawn, compared);
 }
 
 }  // namespace
