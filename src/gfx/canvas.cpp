@@ -80,15 +80,21 @@ void CopyStretchedColumns(Bitmap& dst, const Rect& to, const Bitmap& src, const 
                           Span ys, const int* columns) {
   const int dh = to.Height();
   const int sh = from.Height();
+  // Source columns outside the source leave their destination pixels alone. The table
+  // rises with i, so those are a run at either end and the rest copies unchecked.
+  int first = xs.first;
+  int end = xs.end;
+  while (first < end && columns[first - xs.first] < 0) ++first;
+  while (end > first && columns[end - 1 - xs.first] >= src.width()) --end;
+  const int* table = columns + (first - xs.first);
+  const int count = end - first;
+  if (count <= 0) return;
   for (int j = ys.first; j < ys.end; ++j) {
     const int sy = from.top + StretchRow(j, sh, dh);
     if (sy < 0 || sy >= src.height()) continue;
     const Color* s = src.Row(sy);
-    Color* d = dst.Row(to.top + j) + to.left;
-    for (int i = xs.first; i < xs.end; ++i) {
-      const int sx = columns[i - xs.first];
-      if (sx >= 0 && sx < src.width()) d[i] = s[sx];
-    }
+    Color* d = dst.Row(to.top + j) + to.left + first;
+    for (int i = 0; i < count; ++i) d[i] = s[table[i]];
   }
 }
 
@@ -163,9 +169,9 @@ void Canvas::DrawTransparent(int x, int y, const Bitmap& src) {
   for (int j = ys.first; j < ys.end; ++j) {
     const Color* s = src.Row(j);
     Color* d = dst.Row(y + j) + x;
-    for (int i = xs.first; i < xs.end; ++i) {
-      if (s[i] != key) d[i] = s[i];
-    }
+    // Written as a select that stores every pixel, kept or not, so that the compiler can
+    // do the row several pixels at a time.
+    for (int i = xs.first; i < xs.end; ++i) d[i] = s[i] == key ? d[i] : s[i];
   }
 }
 

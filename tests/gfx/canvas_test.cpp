@@ -76,6 +76,47 @@ TEST(Canvas, CopyRectHalvingKeepsOnePixelOfEachPair) {
   EXPECT_EQ(dst.Pixel(1, 1), src.Pixel(3, 2));
 }
 
+TEST(Canvas, StretchedCopyLeavesAloneWhatFallsOutsideTheSource) {
+  // The same copy from a source with a wide sentinel border, where nothing falls outside:
+  // every pixel that took the sentinel there must keep its old colour here, and every
+  // other pixel must match.
+  constexpr int kBorder = 40;
+  constexpr Color kSentinel = Rgb(255, 0, 255);
+  constexpr Color kOld = Rgb(9, 9, 9);
+  Bitmap src(7, 5);
+  Bitmap padded(7 + 2 * kBorder, 5 + 2 * kBorder, kSentinel);
+  for (int y = 0; y < 5; ++y) {
+    for (int x = 0; x < 7; ++x) {
+      src.SetPixel(x, y, Rgb(x + 1, y + 1, 0));
+      padded.SetPixel(x + kBorder, y + kBorder, Rgb(x + 1, y + 1, 0));
+    }
+  }
+  const std::vector<Rect> froms = {{0, 0, 7, 5},    {-3, 0, 7, 5}, {2, -2, 9, 4},
+                                   {-4, -4, 11, 9}, {5, 1, 12, 3}, {-9, 0, -2, 5}};
+  const std::vector<Rect> tos = {{0, 0, 3, 2},   {1, 1, 16, 11}, {-5, 2, 9, 6},
+                                 {4, -3, 20, 8}, {0, 0, 1, 1},   {2, 3, 9, 4}};
+  for (const Rect& from : froms) {
+    for (const Rect& to : tos) {
+      if (from.Width() == to.Width() && from.Height() == to.Height()) continue;
+      Bitmap got(14, 10, kOld);
+      Canvas(got).CopyRect(to, src, from);
+      Bitmap want(14, 10, kOld);
+      Canvas(want).CopyRect(
+          to, padded,
+          {from.left + kBorder, from.top + kBorder, from.right + kBorder, from.bottom + kBorder});
+      for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 14; ++x) {
+          const Color expected = want.Pixel(x, y) == kSentinel ? kOld : want.Pixel(x, y);
+          ASSERT_EQ(got.Pixel(x, y), expected)
+              << "(" << x << ", " << y << ") from " << from.left << "," << from.top << ","
+              << from.right << "," << from.bottom << " to " << to.left << "," << to.top << ","
+              << to.right << "," << to.bottom;
+        }
+      }
+    }
+  }
+}
+
 TEST(Canvas, DrawTransparentLeavesOutTheBottomLeftColour) {
   const Color key = Rgb(1, 1, 1);
   Bitmap sprite(3, 3, key);
