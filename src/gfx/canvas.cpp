@@ -89,12 +89,34 @@ void CopyStretchedColumns(Bitmap& dst, const Rect& to, const Bitmap& src, const 
   const int* table = columns + (first - xs.first);
   const int count = end - first;
   if (count <= 0) return;
+  // Columns that run on one source pixel after another (a copy stretched only down) copy
+  // as a block.
+  bool contiguous = &dst != &src;
+  for (int i = 1; i < count && contiguous; ++i) contiguous = table[i] == table[0] + i;
+  // Enlarging down repeats a source row on neighbouring rows: the repeat copies the row
+  // just made. Not when drawing onto the source itself, where the row made may have
+  // changed the source row.
+  const bool reuse_rows = &dst != &src;
+  const Color* made = nullptr;
+  int made_from = -1;
   for (int j = ys.first; j < ys.end; ++j) {
     const int sy = from.top + StretchRow(j, sh, dh);
     if (sy < 0 || sy >= src.height()) continue;
-    const Color* s = src.Row(sy);
     Color* d = dst.Row(to.top + j) + to.left + first;
-    for (int i = 0; i < count; ++i) d[i] = s[table[i]];
+    if (made != nullptr && sy == made_from) {
+      std::copy(made, made + count, d);
+    } else {
+      const Color* s = src.Row(sy);
+      if (contiguous) {
+        std::copy(s + table[0], s + table[0] + count, d);
+      } else {
+        for (int i = 0; i < count; ++i) d[i] = s[table[i]];
+      }
+      if (reuse_rows) {
+        made = d;
+        made_from = sy;
+      }
+    }
   }
 }
 

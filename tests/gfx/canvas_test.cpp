@@ -76,6 +76,38 @@ TEST(Canvas, CopyRectHalvingKeepsOnePixelOfEachPair) {
   EXPECT_EQ(dst.Pixel(1, 1), src.Pixel(3, 2));
 }
 
+TEST(Canvas, StretchedCopyTakesOneSourceColumnPerColumnAndOneRowPerRow) {
+  // Each source pixel holds its column in red and its row in green: whatever the scale,
+  // pixel (x, y) of the copy must be source column of (x, 0) and source row of (0, y), and
+  // the rows and columns taken must never go back.
+  Bitmap src(7, 5);
+  for (int y = 0; y < 5; ++y) {
+    for (int x = 0; x < 7; ++x) src.SetPixel(x, y, Rgb(x + 1, y + 1, 0));
+  }
+  const auto column = [](Color c) { return static_cast<int>(Red(c)); };
+  const auto row = [](Color c) { return static_cast<int>(Green(c)); };
+  for (const Rect& to : std::vector<Rect>{{0, 0, 16, 11},
+                                          {0, 0, 7, 11},
+                                          {0, 0, 3, 13},
+                                          {0, 0, 16, 2},
+                                          {0, 0, 7, 3},
+                                          {0, 0, 5, 5}}) {
+    Bitmap dst(to.Width(), to.Height());
+    Canvas(dst).CopyRect(to, src, {0, 0, 7, 5});
+    for (int y = 0; y < dst.height(); ++y) {
+      for (int x = 0; x < dst.width(); ++x) {
+        const Color c = dst.Pixel(x, y);
+        ASSERT_EQ(column(c), column(dst.Pixel(x, 0))) << x << "," << y;
+        ASSERT_EQ(row(c), row(dst.Pixel(0, y))) << x << "," << y;
+        ASSERT_GE(column(c), 1);
+        ASSERT_GE(row(c), 1);
+        if (x > 0) ASSERT_GE(column(c), column(dst.Pixel(x - 1, y)));
+        if (y > 0) ASSERT_GE(row(c), row(dst.Pixel(x, y - 1)));
+      }
+    }
+  }
+}
+
 TEST(Canvas, StretchedCopyLeavesAloneWhatFallsOutsideTheSource) {
   // The same copy from a source with a wide sentinel border, where nothing falls outside:
   // every pixel that took the sentinel there must keep its old colour here, and every
