@@ -258,22 +258,22 @@ void Canvas::CosmeticLine(Point a, Point b) {
 
 // A wide pen: the segment's body as a filled polygon plus a round cap at each end,
 // with the body and caps placed the way GDI places them.
-void RasteriseWideLine(Bitmap& dst, Color colour, int w, Point a, Point b,
-                       std::vector<unsigned char>& mask) {
+void RasteriseWideLine(Bitmap& dst, Color colour, int w, Point a, Point b) {
   const int half = w / 2;
-  // Everything lies within w of the end points: rasterise into a small mask first so
-  // overlapping body and caps are drawn once.
+  // Everything lies within w of the end points. Body and caps overlap, and drawing a
+  // pixel twice in one colour changes nothing, so each part is drawn straight in.
   const int left = std::min(a.x, b.x) - w - 1;
   const int top = std::min(a.y, b.y) - w - 1;
   const int right = std::max(a.x, b.x) + w + 2;
   const int bottom = std::max(a.y, b.y) + w + 2;
-  const int mw = right - left;
-  const int mh = bottom - top;
-  mask.assign(static_cast<std::size_t>(mw) * mh, 0);
+  const int clip_left = std::max(left, 0);
+  const int clip_top = std::max(top, 0);
+  const int clip_right = std::min(right, dst.width());
+  const int clip_bottom = std::min(bottom, dst.height());
   auto set = [&](int px, int py) {
-    const int mx = px - left;
-    const int my = py - top;
-    if (mx >= 0 && my >= 0 && mx < mw && my < mh) mask[static_cast<std::size_t>(my) * mw + mx] = 1;
+    if (px >= clip_left && py >= clip_top && px < clip_right && py < clip_bottom) {
+      dst.SetPixel(px, py, colour);
+    }
   };
 
   const int dx = b.x - a.x;
@@ -338,27 +338,15 @@ void RasteriseWideLine(Bitmap& dst, Color colour, int w, Point a, Point b,
       for (int i = 0; i < run; ++i) set(start + i, c.y - half + j);
     }
   }
-
-  for (int my = 0; my < mh; ++my) {
-    const int py = top + my;
-    if (py < 0 || py >= dst.height()) continue;
-    for (int mx = 0; mx < mw; ++mx) {
-      const int px = left + mx;
-      if (px >= 0 && px < dst.width() && mask[static_cast<std::size_t>(my) * mw + mx]) {
-        dst.SetPixel(px, py, colour);
-      }
-    }
-  }
 }
 
 // Level and upright lines (and a pen dot) are the most common wide lines by far: the
 // status panel's bars. Their body is a rectangle whose rows line up with the caps' rows,
-// so each row is at most three runs, filled straight into the bitmap; drawing a pixel
-// twice in one colour is harmless, so no mask is needed.
+// so each row is at most three runs, filled straight into the bitmap.
 void Canvas::WideLine(Point a, Point b) {
   const int w = pen.width;
   if (a.x != b.x && a.y != b.y) {
-    RasteriseWideLine(*target_, pen.color, w, a, b, mask_);
+    RasteriseWideLine(*target_, pen.color, w, a, b);
     return;
   }
   Bitmap& dst = *target_;

@@ -230,7 +230,6 @@ TEST(Canvas, LevelAndUprightWideLinesCoverWhatTheGeneralRasteriserCovers) {
   const std::vector<int> spots = {-30, -6, -3, -2, -1, 0, 1, 2, 5, 8, 11, 12, 13, 14, 17, 40};
   const std::vector<int> lengths = {0, 1, 2, 3, 4, 7, 9, 16, 60};
   const Color background = kBlack;
-  std::vector<unsigned char> mask;
   int compared = 0;
   int drawn = 0;
   for (int width = 2; width <= 12; ++width) {
@@ -246,7 +245,7 @@ TEST(Canvas, LevelAndUprightWideLinesCoverWhatTheGeneralRasteriserCovers) {
             c.MoveTo(from.x, from.y);
             c.LineTo(to.x, to.y);
             Bitmap general(14, 13, background);
-            RasteriseWideLine(general, kYellow, width, from, to, mask);
+            RasteriseWideLine(general, kYellow, width, from, to);
             const Color* f = fast.Row(0);
             const Color* g = general.Row(0);
             const int size = fast.width() * fast.height();
