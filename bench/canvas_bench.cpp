@@ -38,5 +38,20 @@ void BM_StretchAndDrawTransparent(benchmark::State& state) {
 }
 BENCHMARK(BM_StretchAndDrawTransparent);
 
+// The status panel's two bars: 4-pixel pen lines with round ends, one level, and a
+// slanted line of the same pen for comparison with the general rasteriser.
+void BM_WidePenLine(benchmark::State& state) {
+  const bool level = state.range(0) == 0;
+  Bitmap back(800, 600);
+  Canvas canvas(back);
+  canvas.pen = {Rgb(0, 200, 0), 4};
+  for (auto _ : state) {
+    canvas.MoveTo(10, 20);
+    canvas.LineTo(130, level ? 20 : 50);
+    benchmark::DoNotOptimize(back.Pixels().data());
+  }
+}
+BENCHMARK(BM_WidePenLine)->Arg(0)->Arg(1);
+
 }  // namespace
 }  // namespace vorn::gfx

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "gfx/wide_line.h"
+
 namespace vorn::gfx {
 namespace {
 
@@ -78,14 +80,42 @@ void CopyStretchedColumns(Bitmap& dst, const Rect& to, const Bitmap& src, const 
                           Span ys, const int* columns) {
   const int dh = to.Height();
   const int sh = from.Height();
+  // Source columns outside the source leave their destination pixels alone. The table
+  // rises with i, so those are a run at either end and the rest copies unchecked.
+  int first = xs.first;
+  int end = xs.end;
+  while (first < end && columns[first - xs.first] < 0) ++first;
+  while (end > first && columns[end - 1 - xs.first] >= src.width()) --end;
+  const int* table = columns + (first - xs.first);
+  const int count = end - first;
+  if (count <= 0) return;
+  // Columns that run on one source pixel after another (a copy stretched only down) copy
+  // as a block.
+  bool contiguous = &dst != &src;
+  for (int i = 1; i < count && contiguous; ++i) contiguous = table[i] == table[0] + i;
+  // Enlarging down repeats a source row on neighbouring rows: the repeat copies the row
+  // just made. Not when drawing onto the source itself, where the row made may have
+  // changed the source row.
+  const bool reuse_rows = &dst != &src;
+  const Color* made = nullptr;
+  int made_from = -1;
   for (int j = ys.first; j < ys.end; ++j) {
     const int sy = from.top + StretchRow(j, sh, dh);
     if (sy < 0 || sy >= src.height()) continue;
-    const Color* s = src.Row(sy);
-    Color* d = dst.Row(to.top + j) + to.left;
-    for (int i = xs.first; i < xs.end; ++i) {
-      const int sx = columns[i - xs.first];
-      if (sx >= 0 && sx < src.width()) d[i] = s[sx];
+    Color* d = dst.Row(to.top + j) + to.left + first;
+    if (made != nullptr && sy == made_from) {
+      std::copy(made, made + count, d);
+    } else {
+      const Color* s = src.Row(sy);
+      if (contiguous) {
+        std::copy(s + table[0], s + table[0] + count, d);
+      } else {
+        for (int i = 0; i < count; ++i) d[i] = s[table[i]];
+      }
+      if (reuse_rows) {
+        made = d;
+        made_from = sy;
+      }
     }
   }
 }
@@ -161,9 +191,9 @@ void Canvas::DrawTransparent(int x, int y, const Bitmap& src) {
   for (int j = ys.first; j < ys.end; ++j) {
     const Color* s = src.Row(j);
     Color* d = dst.Row(y + j) + x;
-    for (int i = xs.first; i < xs.end; ++i) {
-      if (s[i] != key) d[i] = s[i];
-    }
+    // Written as a select that stores every pixel, kept or not, so that the compiler can
+    // do the row several pixels at a time.
+    for (int i = xs.first; i < xs.end; ++i) d[i] = s[i] == key ? d[i] : s[i];
   }
 }
 
@@ -228,22 +258,22 @@ void Canvas::CosmeticLine(Point a, Point b) {
 
 // A wide pen: the segment's body as a filled polygon plus a round cap at each end,
 // with the body and caps placed the way GDI places them.
-void Canvas::WideLine(Point a, Point b) {
-  const int w = pen.width;
+void RasteriseWideLine(Bitmap& dst, Color colour, int w, Point a, Point b) {
   const int half = w / 2;
-  // Everything lies within w of the end points: rasterise into a small mask first so
-  // overlapping body and caps are drawn once.
+  // Everything lies within w of the end points. Body and caps overlap, and drawing a
+  // pixel twice in one colour changes nothing, so each part is drawn straight in.
   const int left = std::min(a.x, b.x) - w - 1;
   const int top = std::min(a.y, b.y) - w - 1;
   const int right = std::max(a.x, b.x) + w + 2;
   const int bottom = std::max(a.y, b.y) + w + 2;
-  const int mw = right - left;
-  const int mh = bottom - top;
-  mask_.assign(static_cast<std::size_t>(mw) * mh, 0);
+  const int clip_left = std::max(left, 0);
+  const int clip_top = std::max(top, 0);
+  const int clip_right = std::min(right, dst.width());
+  const int clip_bottom = std::min(bottom, dst.height());
   auto set = [&](int px, int py) {
-    const int mx = px - left;
-    const int my = py - top;
-    if (mx >= 0 && my >= 0 && mx < mw && my < mh) mask_[static_cast<std::size_t>(my) * mw + mx] = 1;
+    if (px >= clip_left && py >= clip_top && px < clip_right && py < clip_bottom) {
+      dst.SetPixel(px, py, colour);
+    }
   };
 
   const int dx = b.x - a.x;
@@ -308,16 +338,48 @@ void Canvas::WideLine(Point a, Point b) {
       for (int i = 0; i < run; ++i) set(start + i, c.y - half + j);
     }
   }
+}
 
+// Level and upright lines (and a pen dot) are the most common wide lines by far: the
+// status panel's bars. Their body is a rectangle whose rows line up with the caps' rows,
+// so each row is at most three runs, filled straight into the bitmap.
+void Canvas::WideLine(Point a, Point b) {
+  const int w = pen.width;
+  if (a.x != b.x && a.y != b.y) {
+    RasteriseWideLine(*target_, pen.color, w, a, b);
+    return;
+  }
   Bitmap& dst = *target_;
-  for (int my = 0; my < mh; ++my) {
-    const int py = top + my;
-    if (py < 0 || py >= dst.height()) continue;
-    for (int mx = 0; mx < mw; ++mx) {
-      const int px = left + mx;
-      if (px >= 0 && px < dst.width() && mask_[static_cast<std::size_t>(my) * mw + mx]) {
-        dst.SetPixel(px, py, pen.color);
-      }
+  const int half = w / 2;
+  const Color colour = pen.color;
+  auto run = [&](Color* row, int first, int end) {
+    first = std::max(first, 0);
+    end = std::min(end, dst.width());
+    if (first < end) std::fill(row + first, row + end, colour);
+  };
+  // The body: columns [body_left, body_right) on rows [body_top, body_bottom).
+  int body_left = std::min(a.x, b.x);
+  int body_right = std::max(a.x, b.x);
+  int body_top = a.y - half;
+  int body_bottom = a.y - half + w;
+  if (a.x == b.x) {
+    body_left = a.x - half;
+    body_right = a.x - half + w;
+    body_top = std::min(a.y, b.y);
+    body_bottom = std::max(a.y, b.y);
+  }
+  if (a == b) body_bottom = body_top;  // a dot has caps only
+  const int row_first = std::max(std::min(a.y, b.y) - half, 0);
+  const int row_end = std::min(std::max(a.y, b.y) - half + w, dst.height());
+  for (int py = row_first; py < row_end; ++py) {
+    Color* row = dst.Row(py);
+    if (py >= body_top && py < body_bottom) run(row, body_left, body_right);
+    for (const Point& c : {a, b}) {
+      const int j = py - (c.y - half);
+      if (j < 0 || j >= w) continue;
+      const int cap = RoundCapRun(w, j);
+      const int start = c.x - half + (w - cap) / 2;
+      run(row, start, start + cap);
     }
   }
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <vector>
-
 #include "gfx/bitmap.h"
 #include "gfx/color.h"
 #include "gfx/damage.h"
@@ -66,10 +64,6 @@ class Canvas {
   Bitmap* target_;
   Point position_;
   DamageList* damage_ = nullptr;
-  // Where a wide line is rasterised before it is drawn, so that overlapping body and caps
-  // are drawn once. Kept with the canvas: the back buffer's canvas lives as long as its
-  // engine, so the lines of a frame allocate nothing once it has grown.
-  std::vector<unsigned char> mask_;
 };
 
 }  // namespace vorn::gfx
