@@ -101,8 +101,12 @@ TEST(Canvas, StretchedCopyTakesOneSourceColumnPerColumnAndOneRowPerRow) {
         ASSERT_EQ(row(c), row(dst.Pixel(0, y))) << x << "," << y;
         ASSERT_GE(column(c), 1);
         ASSERT_GE(row(c), 1);
-        if (x > 0) ASSERT_GE(column(c), column(dst.Pixel(x - 1, y)));
-        if (y > 0) ASSERT_GE(row(c), row(dst.Pixel(x, y - 1)));
+        if (x > 0) {
+          ASSERT_GE(column(c), column(dst.Pixel(x - 1, y)));
+        }
+        if (y > 0) {
+          ASSERT_GE(row(c), row(dst.Pixel(x, y - 1)));
+        }
       }
     }
   }
