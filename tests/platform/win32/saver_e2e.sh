@@ -37,7 +37,16 @@ if [ ! -e "$WINEPREFIX/.vorn-e2e-ready" ]; then
 fi
 
 reg_reset() { wine reg delete "$KEY" /f >/dev/null 2>&1 || true; }
-reg_set() { wine reg add "$SECTION" /v "$1" /t REG_SZ /d "$2" /f >/dev/null 2>&1; }
+# `wine reg add` has been seen to fail once, silently, right after the previous case had
+# ended; try again before giving up, and name the value that could not be set.
+reg_set() {
+  local try
+  for try in 1 2 3; do
+    wine reg add "$SECTION" /v "$1" /t REG_SZ /d "$2" /f >/dev/null 2>&1 && return 0
+    sleep 0.5
+  done
+  fail "could not set \"$1\" in the registry"
+}
 # "TYPE|DATA" of a value of the section, empty when it is missing.
 reg_get() {
   wine reg query "$SECTION" /v "$1" 2>/dev/null | tr -d '\r' |
