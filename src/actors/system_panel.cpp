@@ -49,20 +49,9 @@ void TSystemPanel::DrawCell(gfx::Canvas& Canvas, const gfx::Rect& to, const gfx:
     Canvas.CopyRect(to, sheet, from);
     return;
   }
-  auto cell = std::find_if(scaled_.begin(), scaled_.end(), [&](const ScaledCell& c) {
-    return c.sheet == &sheet && c.from == from && c.width == width && c.height == height;
-  });
-  if (cell == scaled_.end()) {
-    // A handful of cells in practice; a bound all the same, should sheets come and go.
-    if (scaled_.size() >= kMaxScaledCells) scaled_.clear();
-    gfx::Bitmap pixels(width, height);
-    gfx::Canvas(pixels).CopyRect({0, 0, width, height}, sheet, from);
-    scaled_.push_back({&sheet, from, width, height, std::move(pixels)});
-    cell = scaled_.end() - 1;
-  }
   // Scaling maps each target pixel to a source pixel by its place in `to` alone, so the kept
   // cell clipped here gives exactly what scaling the clipped part would.
-  Canvas.CopyRect(to, cell->pixels, {0, 0, width, height});
+  Canvas.CopyRect(to, Animate->ScaledCell(sheet, from, width, height), {0, 0, width, height});
 }
 
 std::int32_t TSystemPanel::HalfScreen() const {

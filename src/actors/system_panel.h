@@ -39,19 +39,10 @@ class TSystemPanel : public TTor {
 
  private:
   // CopyRect of `from` of `sheet` onto `to`, the same pixels. A cell shown at another size
-  // than its own is scaled once and kept: the panel shows the same few cells in every frame.
+  // than its own is scaled once and kept by the engine: the panel shows the same few cells
+  // in every frame.
   void DrawCell(gfx::Canvas& Canvas, const gfx::Rect& to, const gfx::Bitmap& sheet,
                 const gfx::Rect& from);
-
-  struct ScaledCell {
-    const gfx::Bitmap* sheet;
-    gfx::Rect from;
-    std::int32_t width;
-    std::int32_t height;
-    gfx::Bitmap pixels;
-  };
-  static constexpr std::size_t kMaxScaledCells = 16;
-  std::vector<ScaledCell> scaled_;
 };
 
 }  // namespace vorn::actors

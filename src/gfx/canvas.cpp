@@ -153,7 +153,15 @@ void Canvas::CopyRect(const Rect& to, const Bitmap& src, const Rect& from) {
   const Span xs = Clip(to.left, dw, dst.width());
   const Span ys = Clip(to.top, dh, dst.height());
   if (xs.first >= xs.end || ys.first >= ys.end) return;
-  Touched({to.left + xs.first, to.top + ys.first, to.left + xs.end, to.top + ys.end});
+  // Only a source rectangle wholly inside src writes every pixel it touches: past src's
+  // edges the copy leaves what lies under it.
+  const bool opaque = from.left >= 0 && from.top >= 0 && from.right <= src.width() &&
+                      from.bottom <= src.height();
+  const CopyKey key{&src, from, to};
+  if (!Touched({to.left + xs.first, to.top + ys.first, to.left + xs.end, to.top + ys.end},
+               opaque ? &key : nullptr)) {
+    return;
+  }
 
   if (sw == dw && sh == dh) {
     // Same size: a plain clipped copy, clipped against the source as well.
@@ -204,7 +212,7 @@ void Canvas::Plot(int x, int y) {
 void Canvas::LineTo(int x, int y) {
   const Point from = position_;
   position_ = {x, y};
-  if (damage_ != nullptr) {
+  if (damage_ != nullptr || watcher_ != nullptr) {
     // Everything a line draws lies within its pen's width (and the rasteriser's margin)
     // of the box around its end points.
     const int margin = std::max(pen.width, 1) + 2;

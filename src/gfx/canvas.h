@@ -17,6 +17,26 @@ struct Point {
   bool operator==(const Point&) const = default;
 };
 
+// An opaque copy: every pixel it touches comes from `from` of `src` (scaled onto `to`), so its
+// result depends on these and on src's pixels alone, not on what lay under it.
+struct CopyKey {
+  const Bitmap* src = nullptr;
+  Rect from;
+  Rect to;
+  bool operator==(const CopyKey&) const = default;
+};
+
+// Told of every drawing operation of a canvas before it writes (Canvas::WatchDraws).
+class DrawWatcher {
+ public:
+  virtual ~DrawWatcher() = default;
+  // `r` is the part of the bitmap the operation may change, clipped to it and never empty;
+  // `copy` describes an opaque copy, and is null for every other operation. Returning false
+  // spares the copy, whose pixels the watcher knows to be in place already; any other
+  // operation draws whatever is returned.
+  virtual bool BeforeDraw(const Rect& r, const CopyKey* copy) = 0;
+};
+
 // Drawing onto a bitmap, the way a GDI device context with a bitmap selected into it
 // draws: every operation clips to the bitmap, rectangles exclude their right and bottom
 // edges, and the pen (colour, width, current position) persists between calls.
@@ -53,9 +73,16 @@ class Canvas {
   // (null: no tracking, the default). Not owned; it must outlive the tracking.
   void TrackDamage(DamageList* list) { damage_ = list; }
 
+  // From now on `watcher` hears of every operation before it draws (null: nobody, the
+  // default). Not owned; it must outlive the watching.
+  void WatchDraws(DrawWatcher* watcher) { watcher_ = watcher; }
+
  private:
-  void Touched(const Rect& r) {
+  // Notes that an operation is about to change r; false when the watcher spares it.
+  bool Touched(const Rect& r, const CopyKey* copy = nullptr) {
     if (damage_ != nullptr) damage_->Add(r);
+    if (watcher_ == nullptr || r.right <= r.left || r.bottom <= r.top) return true;
+    return watcher_->BeforeDraw(r, copy) || copy == nullptr;
   }
   void Plot(int x, int y);
   void CosmeticLine(Point a, Point b);
@@ -64,6 +91,7 @@ class Canvas {
   Bitmap* target_;
   Point position_;
   DamageList* damage_ = nullptr;
+  DrawWatcher* watcher_ = nullptr;
 };
 
 }  // namespace vorn::gfx

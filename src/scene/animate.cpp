@@ -1,5 +1,8 @@
 #include "scene/animate.h"
 
+#include <algorithm>
+#include <span>
+
 #include "actors/tor.h"
 #include "scene/game_state.h"
 #include "scene/scene_host.h"
@@ -21,9 +24,30 @@ TAnimate::TAnimate(const gfx::Bitmap* background, GameState& game)
       BackBuffer(kFieldWidth, kFieldHeight),
       Background(Required(background)),
       Actors(&game),
-      BackCanvas(BackBuffer) {
-  changed_.reserve(2 * gfx::DamageList::kMaxRects);
-  BackCanvas.TrackDamage(&drawn_);
+      BackCanvas(BackBuffer),
+      restorer_(BackBuffer) {
+  cells_.reserve(kMaxCells);
+  restorer_.AddStableSource(&BannerBuffer);
+  BackCanvas.WatchDraws(&restorer_);
+}
+
+const gfx::Bitmap& TAnimate::ScaledCell(const gfx::Bitmap& sheet, const gfx::Rect& from,
+                                        std::int32_t width, std::int32_t height) {
+  auto cell = std::find_if(cells_.begin(), cells_.end(), [&](const Cell& c) {
+    return c.sheet == &sheet && c.from == from && c.width == width && c.height == height;
+  });
+  if (cell != cells_.end()) return cell->pixels;
+  if (cells_.size() >= kMaxCells) {
+    // The kept cells are about to change under the pointers the restorer remembers.
+    restorer_.ForgetSources();
+    restorer_.AddStableSource(&BannerBuffer);
+    cells_.clear();
+  }
+  gfx::Bitmap pixels(width, height);
+  gfx::Canvas(pixels).CopyRect({0, 0, width, height}, sheet, from);
+  cells_.push_back({&sheet, from, width, height, std::move(pixels)});
+  restorer_.AddStableSource(&cells_.back().pixels);
+  return cells_.back().pixels;
 }
 
 void TAnimate::Add(std::unique_ptr<actors::TTor> actor) {
@@ -39,7 +63,10 @@ void TAnimate::Draw(TargetCanvas& target) {
     TargetCleared = true;
   }
 
-  RestoreBackground();
+  // The form's main sheet does not change while its scene plays: the panel's cells cut
+  // straight from it may be spared from frame to frame like the kept ones.
+  if (Game.Dlg_Vorn != nullptr) restorer_.AddStableSource(&Game.Dlg_Vorn->Image1);
+  const bool partial = RestoreBackground();
 
   try {
     // The count is read afresh each time round: actors appended by a step are stepped in
@@ -57,10 +84,10 @@ void TAnimate::Draw(TargetCanvas& target) {
 
   // What differs from the frame sent before: the parts restored to the background and the
   // parts drawn since. Only worth telling a target that got that frame at the same place.
-  if (!restored_all_ && sent_to_ == &target && sent_x_ == Game.FieldLeft &&
+  const std::span<const gfx::Rect> changed = restorer_.End();
+  if (partial && sent_to_ == &target && sent_x_ == Game.FieldLeft &&
       sent_y_ == Game.FieldTop) {
-    changed_.insert(changed_.end(), drawn_.rects().begin(), drawn_.rects().end());
-    target.DrawChanged(Game.FieldLeft, Game.FieldTop, BackBuffer, changed_);
+    target.DrawChanged(Game.FieldLeft, Game.FieldTop, BackBuffer, changed);
   } else {
     target.Draw(Game.FieldLeft, Game.FieldTop, BackBuffer);
   }
@@ -70,27 +97,22 @@ void TAnimate::Draw(TargetCanvas& target) {
   Game.FieldClear = Game.RockCount == 0;
 }
 
-void TAnimate::RestoreBackground() {
-  changed_.clear();
-  BackCanvas.TrackDamage(nullptr);  // putting the background back is no drawing of a frame
-  restored_all_ = restored_from_ != Background;
-  if (restored_all_) {
-    BackCanvas.Draw(0, 0, *Background);
-    restored_from_ = Background;
-  } else {
-    for (const gfx::Rect& r : drawn_.rects()) {
-      BackCanvas.CopyRect(r, *Background, r);
-      changed_.push_back(r);
-    }
-  }
-  drawn_.Clear();
-  BackCanvas.TrackDamage(&drawn_);
+bool TAnimate::RestoreBackground() {
+  return restorer_.Begin(*Background);
 }
 
 void TAnimate::DrawBanner(const TDlg_Vorn& form) {
   constexpr gfx::Rect kLogo = sheet::kLogo;
-  BannerBuffer.Resize(kLogo.Width(), kLogo.Height());
-  gfx::Canvas(BannerBuffer).CopyRect({0, 0, kLogo.Width(), kLogo.Height()}, form.Image1, kLogo);
+  // Cut once: the same logo every frame, and a picture that stays the same may be spared.
+  if (banner_from_ != &form.Image1 || BannerBuffer.width() != kLogo.Width() ||
+      BannerBuffer.height() != kLogo.Height()) {
+    restorer_.ForgetSources();
+    BannerBuffer.Resize(kLogo.Width(), kLogo.Height());
+    gfx::Canvas(BannerBuffer).CopyRect({0, 0, kLogo.Width(), kLogo.Height()}, form.Image1, kLogo);
+    banner_from_ = &form.Image1;
+    restorer_.AddStableSource(&BannerBuffer);
+    for (const Cell& cell : cells_) restorer_.AddStableSource(&cell.pixels);
+  }
   int x = 490;
   int y = 550;
   const std::int32_t screen_width = Game.ScreenWidth;

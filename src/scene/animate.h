@@ -11,6 +11,7 @@
 #include "gfx/bitmap.h"
 #include "gfx/canvas.h"
 #include "gfx/damage.h"
+#include "scene/frame_restorer.h"
 #include "scene/game_state.h"
 #include "scene/playfield.h"
 #include "scene/target.h"
@@ -71,6 +72,12 @@ class TAnimate {
   void Restart(const gfx::Bitmap* main_sheet, const gfx::Bitmap* title_picture,
                const gfx::Bitmap* birth_strip);
 
+  // `from` of `sheet` scaled to width x height, made once and kept as long as the engine
+  // (past a handful of different cells the kept ones are dropped and made anew). A picture
+  // the engine keeps is one whose copies the next frame may spare (FrameRestorer).
+  const gfx::Bitmap& ScaledCell(const gfx::Bitmap& sheet, const gfx::Rect& from,
+                                std::int32_t width, std::int32_t height);
+
   GameState& Game;                  // the scene's game state; borrowed
   actors::TRocket* Ship = nullptr;  // the current ship while one exists; also in Actors
   gfx::Bitmap BackBuffer;           // the frame under composition, 800 x 600
@@ -90,16 +97,24 @@ class TAnimate {
   void DrawBanner(const TDlg_Vorn& form);
   // Puts the background under BackBuffer again: wholly the first time (and whenever the
   // background is another bitmap), else only where something was drawn since the last time,
-  // which gives the same pixels for a fraction of the copying. Leaves in `changed_` the
-  // parts it restored.
-  void RestoreBackground();
+  // which gives the same pixels for a fraction of the copying. Returns false after a whole
+  // restore.
+  bool RestoreBackground();
 
-  // What BackCanvas has drawn since the background was last restored (BackCanvas tracks
-  // into it), and the parts of BackBuffer that differ from the frame sent before.
-  gfx::DamageList drawn_;
-  std::vector<gfx::Rect> changed_;
-  bool restored_all_ = true;                    // the last restore copied everything
-  const gfx::Bitmap* restored_from_ = nullptr;  // the background BackBuffer was last filled from
+  struct Cell {
+    const gfx::Bitmap* sheet;
+    gfx::Rect from;
+    std::int32_t width;
+    std::int32_t height;
+    gfx::Bitmap pixels;
+  };
+  static constexpr std::size_t kMaxCells = 16;
+
+  // Watches BackCanvas: puts the background back, spares what is drawn again the same and
+  // knows the parts of BackBuffer that differ from the frame sent before.
+  FrameRestorer restorer_;
+  std::vector<Cell> cells_;  // ScaledCell's; reserved, so they never move
+  const gfx::Bitmap* banner_from_ = nullptr;  // the sheet BannerBuffer was cut from
   // Where the last frame went, so that the next one may send only its changes there.
   const TargetCanvas* sent_to_ = nullptr;
   int sent_x_ = 0;

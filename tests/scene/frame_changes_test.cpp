@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "gfx/canvas.h"
 #include "scene/animate.h"
@@ -26,6 +27,7 @@ class ChangesOnlyTarget final : public TargetCanvas {
   }
   void DrawChanged(int x, int y, const gfx::Bitmap& src,
                    std::span<const gfx::Rect> changed) override {
+    last_changed.assign(changed.begin(), changed.end());
     for (const gfx::Rect& r : changed) {
       canvas_.CopyRect({x + r.left, y + r.top, x + r.right, y + r.bottom}, src, r);
       changed_area += static_cast<std::int64_t>(r.Width()) * r.Height();
@@ -37,6 +39,7 @@ class ChangesOnlyTarget final : public TargetCanvas {
   int whole = 0;
   int partial = 0;
   std::int64_t changed_area = 0;
+  std::vector<gfx::Rect> last_changed;
 
  private:
   gfx::Bitmap picture_;
@@ -55,8 +58,18 @@ TEST(FrameChanges, ATargetSentOnlyTheChangesShowsEveryFrameWhole) {
   ChangesOnlyTarget target(1024, 768);
 
   constexpr int kFrames = 1000;
+  int banner_sent = 0;
   for (int frame = 1; frame <= kFrames; ++frame) {
     form.DrawFrame(target);
+    // The logo banner, in its place from the first frame on.
+    const gfx::Rect banner{490, 550, 790, 595};
+    if (std::any_of(target.last_changed.begin(), target.last_changed.end(),
+                    [&](const gfx::Rect& r) {
+                      return r.left < banner.right && banner.left < r.right &&
+                             r.top < banner.bottom && banner.top < r.bottom;
+                    })) {
+      ++banner_sent;
+    }
     const gfx::Bitmap& back = form.Engine->BackBuffer;
     for (int y = 0; y < back.height(); ++y) {
       const gfx::Color* shown = target.picture().Row(form.Game.FieldTop + y) + form.Game.FieldLeft;
@@ -66,8 +79,11 @@ TEST(FrameChanges, ATargetSentOnlyTheChangesShowsEveryFrameWhole) {
   }
   EXPECT_EQ(target.whole, 1) << "only the first frame goes whole";
   EXPECT_EQ(target.partial, kFrames - 1);
-  // The point of it: a frame changes well under half of the playfield on average.
+  // The point of it: a frame changes well under half of the playfield on average, and what
+  // is drawn the same in every frame, like the banner, is not sent again unless something
+  // passes over it.
   EXPECT_LT(target.changed_area / (kFrames - 1), 800 * 600 / 2);
+  EXPECT_LT(banner_sent, kFrames / 10) << "average changed area " << target.changed_area / (kFrames - 1);
 }
 
 TEST(FrameChanges, AnotherTargetOrPlaceGetsTheWholeFrame) {

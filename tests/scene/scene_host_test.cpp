@@ -281,7 +281,9 @@ class SceneTurnsTest : public SceneHostTest {
     EXPECT_FALSE(frames[frames.size() - 2].ship);
     EXPECT_TRUE(frames.back().ship);
     EXPECT_FALSE(frames.back().birth);
-    if (engine().Ship != nullptr) EXPECT_EQ(engine().Ship->X, 192 + (230 - 64) / 2);
+    if (engine().Ship != nullptr) {
+      EXPECT_EQ(engine().Ship->X, 192 + (230 - 64) / 2);
+    }
     EXPECT_EQ(frames.back().lives, lives);
     return frames;
   }
