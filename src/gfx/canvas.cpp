@@ -139,7 +139,7 @@ void Canvas::FillRect(const Rect& r, Color c) {
   const int right = std::min(x1, dst.width());
   const int bottom = std::min(y1, dst.height());
   if (left >= right || top >= bottom) return;
-  Touched({left, top, right, bottom});
+  if (!Touched({left, top, right, bottom}, {DrawKey::Kind::kFill, nullptr, {}, r, c})) return;
   for (int y = top; y < bottom; ++y) std::fill(dst.Row(y) + left, dst.Row(y) + right, c);
 }
 
@@ -153,13 +153,8 @@ void Canvas::CopyRect(const Rect& to, const Bitmap& src, const Rect& from) {
   const Span xs = Clip(to.left, dw, dst.width());
   const Span ys = Clip(to.top, dh, dst.height());
   if (xs.first >= xs.end || ys.first >= ys.end) return;
-  // Only a source rectangle wholly inside src writes every pixel it touches: past src's
-  // edges the copy leaves what lies under it.
-  const bool opaque = from.left >= 0 && from.top >= 0 && from.right <= src.width() &&
-                      from.bottom <= src.height();
-  const CopyKey key{&src, from, to};
   if (!Touched({to.left + xs.first, to.top + ys.first, to.left + xs.end, to.top + ys.end},
-               opaque ? &key : nullptr)) {
+               {DrawKey::Kind::kCopy, &src, from, to})) {
     return;
   }
 
@@ -195,7 +190,10 @@ void Canvas::DrawTransparent(int x, int y, const Bitmap& src) {
   const Span xs = Clip(x, src.width(), dst.width());
   const Span ys = Clip(y, src.height(), dst.height());
   if (xs.first >= xs.end || ys.first >= ys.end) return;
-  Touched({x + xs.first, y + ys.first, x + xs.end, y + ys.end});
+  if (!Touched({x + xs.first, y + ys.first, x + xs.end, y + ys.end},
+               {DrawKey::Kind::kTransparent, &src, {}, {x, y, 0, 0}})) {
+    return;
+  }
   for (int j = ys.first; j < ys.end; ++j) {
     const Color* s = src.Row(j);
     Color* d = dst.Row(y + j) + x;
@@ -220,7 +218,10 @@ void Canvas::LineTo(int x, int y) {
                    std::max(std::min(from.y, y) - margin, 0),
                    std::min(std::max(from.x, x) + margin + 1, target_->width()),
                    std::min(std::max(from.y, y) + margin + 1, target_->height())};
-    Touched(box);
+    if (!Touched(box, {DrawKey::Kind::kLine, nullptr, {}, {from.x, from.y, x, y}, pen.color,
+                       pen.width})) {
+      return;
+    }
   }
   if (pen.width <= 1) {
     CosmeticLine(from, {x, y});

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "gfx/bitmap.h"
 #include "gfx/color.h"
 #include "gfx/damage.h"
@@ -17,24 +19,27 @@ struct Point {
   bool operator==(const Point&) const = default;
 };
 
-// An opaque copy: every pixel it touches comes from `from` of `src` (scaled onto `to`), so its
-// result depends on these and on src's pixels alone, not on what lay under it.
-struct CopyKey {
-  const Bitmap* src = nullptr;
-  Rect from;
-  Rect to;
-  bool operator==(const CopyKey&) const = default;
+// One drawing operation with everything it depends on. Every operation writes a set of
+// pixels fixed by its arguments with values fixed by them, whatever lies under it: given
+// the same arguments, and for a copy the same source pixels, it writes the same again.
+struct DrawKey {
+  enum class Kind : std::uint8_t { kFill, kCopy, kTransparent, kLine };
+  Kind kind = Kind::kFill;
+  const Bitmap* src = nullptr;  // kCopy, kTransparent
+  Rect from;                    // kCopy
+  Rect to;                      // kFill, kCopy: as given; kTransparent: left, top; kLine: a, b
+  Color colour = kBlack;        // kFill, kLine
+  int width = 0;                // kLine: the pen's
+  bool operator==(const DrawKey&) const = default;
 };
 
 // Told of every drawing operation of a canvas before it writes (Canvas::WatchDraws).
 class DrawWatcher {
  public:
   virtual ~DrawWatcher() = default;
-  // `r` is the part of the bitmap the operation may change, clipped to it and never empty;
-  // `copy` describes an opaque copy, and is null for every other operation. Returning false
-  // spares the copy, whose pixels the watcher knows to be in place already; any other
-  // operation draws whatever is returned.
-  virtual bool BeforeDraw(const Rect& r, const CopyKey* copy) = 0;
+  // `r` is the part of the bitmap the operation may change, clipped to it and never empty.
+  // Returning false spares the operation: the watcher knows its pixels to be in place.
+  virtual bool BeforeDraw(const Rect& r, const DrawKey& op) = 0;
 };
 
 // Drawing onto a bitmap, the way a GDI device context with a bitmap selected into it
@@ -78,11 +83,11 @@ class Canvas {
   void WatchDraws(DrawWatcher* watcher) { watcher_ = watcher; }
 
  private:
-  // Notes that an operation is about to change r; false when the watcher spares it.
-  bool Touched(const Rect& r, const CopyKey* copy = nullptr) {
+  // Notes that `op` is about to change r; false when the watcher spares it.
+  bool Touched(const Rect& r, const DrawKey& op) {
     if (damage_ != nullptr) damage_->Add(r);
     if (watcher_ == nullptr || r.right <= r.left || r.bottom <= r.top) return true;
-    return watcher_->BeforeDraw(r, copy) || copy == nullptr;
+    return watcher_->BeforeDraw(r, op);
   }
   void Plot(int x, int y);
   void CosmeticLine(Point a, Point b);

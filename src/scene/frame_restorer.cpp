@@ -10,104 +10,173 @@ bool Meet(const gfx::Rect& a, const gfx::Rect& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
-bool Contains(const gfx::Rect& outer, const gfx::Rect& inner) {
-  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
-         inner.bottom <= outer.bottom;
+gfx::Rect Union(const gfx::Rect& a, const gfx::Rect& b) {
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+          std::max(a.bottom, b.bottom)};
 }
 
 }  // namespace
 
 FrameRestorer::FrameRestorer(gfx::Bitmap& back) : back_(back), plain_(back) {
-  restored_.reserve(2 * gfx::DamageList::kMaxRects);
-  changed_.reserve(4 * gfx::DamageList::kMaxRects);
+  drawn_.reserve(256);
+  held_.reserve(256);
+  changed_.reserve(2 * gfx::DamageList::kMaxRects);
+}
+
+bool FrameRestorer::Reproducible(const gfx::DrawKey& op) const {
+  return op.src == nullptr || std::find(stable_.begin(), stable_.end(), op.src) != stable_.end();
 }
 
 void FrameRestorer::Restore(const gfx::Rect& r) {
   plain_.CopyRect(r, *background_, r);
-  restored_.push_back(r);
+  restored_.Add(r);
 }
 
-void FrameRestorer::RestoreHeldMeeting(const gfx::Rect& r) {
-  std::erase_if(held_, [&](const Kept& h) {
-    if (!Meet(h.place, r)) return false;
-    Restore(h.place);
-    return true;
-  });
+void FrameRestorer::DrawAgain(const gfx::DrawKey& op) {
+  using Kind = gfx::DrawKey::Kind;
+  switch (op.kind) {
+    case Kind::kFill:
+      plain_.FillRect(op.to, op.colour);
+      break;
+    case Kind::kCopy:
+      plain_.CopyRect(op.to, *op.src, op.from);
+      break;
+    case Kind::kTransparent:
+      plain_.DrawTransparent(op.to.left, op.to.top, *op.src);
+      break;
+    case Kind::kLine:
+      plain_.pen = {op.colour, op.width};
+      plain_.MoveTo(op.to.left, op.to.top);
+      plain_.LineTo(op.to.right, op.to.bottom);
+      break;
+  }
+}
+
+void FrameRestorer::Release(Group& group) {
+  group.held = false;
+  for (const std::size_t i : group.ops) Restore(held_[i].place);
+  // Nothing else has drawn on these places in this frame (it would have released the group
+  // first), so the operations spared so far, drawn now in their order, leave what drawing
+  // them at their time would have.
+  for (std::size_t k = 0; k < group.next; ++k) DrawAgain(held_[group.ops[k]].op);
+}
+
+void FrameRestorer::ReleaseMeeting(const gfx::Rect& r) {
+  for (Group& group : groups_) {
+    if (!group.held || !Meet(group.bounds, r)) continue;
+    if (std::any_of(group.ops.begin(), group.ops.end(),
+                    [&](std::size_t i) { return Meet(held_[i].place, r); })) {
+      Release(group);
+    }
+  }
+}
+
+void FrameRestorer::ReleaseAll() {
+  for (Group& group : groups_) {
+    if (group.held && group.next < group.ops.size()) Release(group);
+    group.held = false;
+  }
+}
+
+void FrameRestorer::HoldFrom(const std::vector<Drawn>& drawn) {
+  held_.clear();
+  groups_.clear();
+  held_index_.assign(drawn.size(), 0);
+  // The reproducible operations fall into components, each the operations whose places
+  // meet one another, directly or through others. A component may be held when none of its
+  // places meets an operation that is not reproducible: its pixels are then its own work.
+  std::vector<std::size_t>& component = scratch_;
+  std::vector<char>& seen = seen_;
+  seen.assign(drawn.size(), 0);
+  for (std::size_t first = 0; first < drawn.size(); ++first) {
+    if (!drawn[first].reproducible || seen[first]) continue;
+    component.assign(1, first);
+    seen[first] = 1;
+    for (std::size_t m = 0; m < component.size(); ++m) {
+      const gfx::Rect& place = drawn[component[m]].place;
+      for (std::size_t b = first + 1; b < drawn.size(); ++b) {
+        if (drawn[b].reproducible && !seen[b] && Meet(place, drawn[b].place)) {
+          seen[b] = 1;
+          component.push_back(b);
+        }
+      }
+    }
+    const bool alone = std::none_of(component.begin(), component.end(), [&](std::size_t m) {
+      return std::any_of(drawn.begin(), drawn.end(), [&](const Drawn& other) {
+        return !other.reproducible && Meet(other.place, drawn[m].place);
+      });
+    });
+    if (!alone) continue;
+    std::sort(component.begin(), component.end());  // drawing order
+    Group group;
+    group.bounds = drawn[component.front()].place;
+    for (const std::size_t m : component) {
+      group.bounds = Union(group.bounds, drawn[m].place);
+      group.ops.push_back(held_.size());
+      held_.push_back(drawn[m]);
+      held_index_[m] = 1;
+    }
+    groups_.push_back(std::move(group));
+  }
 }
 
 bool FrameRestorer::Begin(const gfx::Bitmap& background) {
-  restored_.clear();
+  restored_.Clear();
   written_.Clear();
   if (&background != background_) {
     background_ = &background;
     plain_.Draw(0, 0, background);
+    drawn_.clear();
     held_.clear();
-    kept_.clear();
-    drawn_.Clear();
+    groups_.clear();
     return false;
   }
-  // What stayed intact to the end of the last frame may be drawn again the same.
-  held_.swap(kept_);
-  kept_.clear();
-  for (const gfx::Rect& d : drawn_.rects()) {
-    // Inside a held place, whose copy covers every pixel of it: put back along with it.
-    if (std::any_of(held_.begin(), held_.end(),
-                    [&](const Kept& h) { return Contains(h.place, d); })) {
-      continue;
-    }
-    RestoreHeldMeeting(d);
-    Restore(d);
+  HoldFrom(drawn_);
+  // Everything else the last frame drew goes back to the background now; none of it meets
+  // a held group.
+  for (std::size_t i = 0; i < drawn_.size(); ++i) {
+    if (!held_index_[i]) Restore(drawn_[i].place);
   }
-  drawn_.Clear();
+  drawn_.clear();
   return true;
 }
 
-bool FrameRestorer::BeforeDraw(const gfx::Rect& r, const gfx::CopyKey* copy) {
-  drawn_.Add(r);
-  const bool stable = copy != nullptr && IsStableSource(copy->src);
-  if (stable) {
-    // Anything that had drawn here in this frame would have put the background back and
-    // ended the wait: the last frame's pixels of this copy are still in place.
-    const auto held = std::find_if(held_.begin(), held_.end(), [&](const Kept& h) {
-      return h.place == r && h.copy == *copy;
-    });
-    if (held != held_.end()) {
-      kept_.push_back(*held);
-      held_.erase(held);
-      return false;
+bool FrameRestorer::BeforeDraw(const gfx::Rect& r, const gfx::DrawKey& op) {
+  const bool reproducible = Reproducible(op);
+  drawn_.push_back({r, op, reproducible});
+  if (reproducible) {
+    for (Group& group : groups_) {
+      if (!group.held || group.next == group.ops.size()) continue;
+      const Drawn& expected = held_[group.ops[group.next]];
+      if (expected.place == r && expected.op == op) {
+        ++group.next;
+        return false;
+      }
     }
   }
-  RestoreHeldMeeting(r);
-  std::erase_if(kept_, [&](const Kept& k) { return Meet(k.place, r); });
-  if (stable) kept_.push_back({r, *copy});
+  ReleaseMeeting(r);
   written_.Add(r);
   return true;
 }
 
 std::span<const gfx::Rect> FrameRestorer::End() {
-  for (const Kept& h : held_) {
-    Restore(h.place);
-    std::erase_if(kept_, [&](const Kept& k) { return Meet(k.place, h.place); });
-  }
-  held_.clear();
-  changed_.assign(restored_.begin(), restored_.end());
+  ReleaseAll();
+  changed_.assign(restored_.rects().begin(), restored_.rects().end());
   changed_.insert(changed_.end(), written_.rects().begin(), written_.rects().end());
   return changed_;
 }
 
 void FrameRestorer::AddStableSource(const gfx::Bitmap* source) {
-  if (source != nullptr && !IsStableSource(source)) stable_.push_back(source);
-}
-
-bool FrameRestorer::IsStableSource(const gfx::Bitmap* source) const {
-  return std::find(stable_.begin(), stable_.end(), source) != stable_.end();
+  if (source != nullptr && std::find(stable_.begin(), stable_.end(), source) == stable_.end()) {
+    stable_.push_back(source);
+  }
 }
 
 void FrameRestorer::ForgetSources() {
-  // A held place still waits for its background; it gets it now rather than never.
-  for (const Kept& h : held_) Restore(h.place);
-  held_.clear();
-  kept_.clear();
+  // Groups half drawn again are completed from the sources while they are still as they
+  // were; whatever has been drawn is drawn and goes back to the background next frame.
+  ReleaseAll();
+  for (Drawn& d : drawn_) d.reproducible = false;
   stable_.clear();
 }
 

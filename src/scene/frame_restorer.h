@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <vector>
 
@@ -16,13 +17,17 @@ namespace vorn::scene {
 // drew, the frame draws on a canvas this object watches (Canvas::WatchDraws), and End
 // returns the parts of the bitmap that differ from the last frame.
 //
-// A copy from a stable source (a picture whose pixels do not change while it is registered)
-// is remembered with its place while nothing drawn after it has touched that place. When the
-// next frame makes the same copy to the same place before anything else has drawn there,
-// its pixels are still in place: the background is not put back there, the copy is spared,
-// and the place is not among the changes. Putting the background back at a remembered place
-// therefore waits until something else draws there, or the frame ends. The status panel and
-// the logo banner, the same in frame after frame, so cost nothing and are sent nowhere.
+// Every drawing operation writes pixels fixed by its arguments (gfx::DrawKey), so one that
+// needs no source, or whose source is stable (a picture whose pixels do not change while it
+// is registered), writes the same again when it comes again. The last frame's reproducible
+// operations, in groups whose places meet one another and meet nothing else drawn in that
+// frame, are held: their pixels stay where they are. When this frame draws a group's
+// operations again in the same order, each is spared, and a group drawn again whole is
+// neither put back nor among the changes. When anything else draws where a group lies, or
+// the frame ends before the group is complete, the group gives way: its places get the
+// background back and the operations already spared are drawn after all, which leaves
+// exactly what drawing everything afresh would have. The status panel and the logo banner,
+// the same in frame after frame, so cost nothing and are sent nowhere.
 class FrameRestorer final : public gfx::DrawWatcher {
  public:
   // `back`, the bitmap frames are composed in, is borrowed.
@@ -35,40 +40,56 @@ class FrameRestorer final : public gfx::DrawWatcher {
   // differs everywhere); else only where the last frame drew, which returns true.
   bool Begin(const gfx::Bitmap& background);
 
-  bool BeforeDraw(const gfx::Rect& r, const gfx::CopyKey* copy) override;
+  bool BeforeDraw(const gfx::Rect& r, const gfx::DrawKey& op) override;
 
-  // Ends the frame: the background goes back where it still waited. Returns the parts that
+  // Ends the frame: held groups not drawn again whole give way. Returns the parts that
   // differ from the last frame (they may overlap); valid until the next Begin.
   std::span<const gfx::Rect> End();
 
   // Copies from `source` may be spared from now on; it must stay alive and unchanged until
   // ForgetSources.
   void AddStableSource(const gfx::Bitmap* source);
-  bool IsStableSource(const gfx::Bitmap* source) const;
-  // No source is stable any more and no copy is remembered (a source is about to change or
-  // go). Safe in the middle of a frame.
+  // No source is stable any more and nothing drawn so far is held for the next frame (a
+  // source is about to change or go). Safe in the middle of a frame.
   void ForgetSources();
 
  private:
-  struct Kept {
+  struct Drawn {
     gfx::Rect place;
-    gfx::CopyKey copy;
+    gfx::DrawKey op;
+    bool reproducible;
+  };
+  struct Group {
+    std::vector<std::size_t> ops;  // indices into held_, in drawing order
+    std::size_t next = 0;          // how many have come again so far
+    gfx::Rect bounds;
+    bool held = true;  // false once it has given way
   };
 
+  bool Reproducible(const gfx::DrawKey& op) const;
   void Restore(const gfx::Rect& r);
-  // Puts the background back at every held place that meets r, and forgets those places.
-  void RestoreHeldMeeting(const gfx::Rect& r);
+  // Forms the groups of the last frame's reproducible operations that may be held.
+  void HoldFrom(const std::vector<Drawn>& drawn);
+  // Gives way: the group's places get the background back and its spared operations are
+  // drawn after all.
+  void Release(Group& group);
+  void ReleaseMeeting(const gfx::Rect& r);
+  void ReleaseAll();
+  void DrawAgain(const gfx::DrawKey& op);
 
   gfx::Bitmap& back_;
-  gfx::Canvas plain_;  // back_ without a watcher, for putting the background back
+  gfx::Canvas plain_;  // back_ without a watcher: for the background and drawing again
   const gfx::Bitmap* background_ = nullptr;
   std::vector<const gfx::Bitmap*> stable_;
-  gfx::DamageList drawn_;              // every place drawn since the last Begin
-  gfx::DamageList written_;            // of those, the ones really written
-  std::vector<gfx::Rect> restored_;    // where the background went back in this frame
-  std::vector<Kept> held_;             // last frame's copies whose place waits for them
-  std::vector<Kept> kept_;             // this frame's copies still intact
+  std::vector<Drawn> drawn_;          // every operation since the last Begin, in order
+  std::vector<Drawn> held_;           // the last frame's held operations
+  std::vector<Group> groups_;         // and their groups
+  gfx::DamageList written_;           // where this frame really wrote
+  gfx::DamageList restored_;          // where the background went back in this frame
   std::vector<gfx::Rect> changed_;
+  std::vector<char> held_index_;      // HoldFrom's: which of the last frame's operations it held
+  std::vector<char> seen_;            // HoldFrom's
+  std::vector<std::size_t> scratch_;  // HoldFrom's
 };
 
 }  // namespace vorn::scene
