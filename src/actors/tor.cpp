@@ -148,6 +148,14 @@ void TTor::DrawThroughBuffer(gfx::Canvas& Canvas, const gfx::Rect& source, std::
   if (!Buffer) throw std::logic_error("actor drawn without its work bitmap");
   if (Sheet == nullptr) throw std::logic_error("actor drawn without a sheet");
   Buffer->Resize(w, h);
+  const bool inside = source.left >= 0 && source.top >= 0 && source.right <= Sheet->width() &&
+                      source.bottom <= Sheet->height();
+  if (inside && w == source.Width() && h == source.Height()) {
+    // Unscaled, the cell drawn straight from the sheet gives the same pixels, without
+    // copying it into the work bitmap first.
+    Canvas.DrawTransparent(x, y, *Sheet, source);
+    return;
+  }
   gfx::Canvas(*Buffer).CopyRect({0, 0, w, h}, *Sheet, source);
   Canvas.DrawTransparent(x, y, *Buffer);
 }

@@ -116,7 +116,8 @@ class TTor {
   // Explosion cell `frame` of the main sheet.
   static gfx::Rect ExplosionCell(std::int32_t frame);
   // Sizes Buffer w x h, copies `source` of Sheet into all of it (scaled) and draws it at
-  // (x, y) leaving out the colour of its bottom-left pixel.
+  // (x, y) leaving out the colour of its bottom-left pixel. An unscaled cell inside the
+  // sheet is drawn straight from the sheet, which gives the same pixels.
   void DrawThroughBuffer(gfx::Canvas& Canvas, const gfx::Rect& source, std::int32_t w,
                          std::int32_t h, std::int32_t x, std::int32_t y);
   // The explosion step shared by every rock: draws explosion cell Frame at

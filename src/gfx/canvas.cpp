@@ -184,18 +184,25 @@ void Canvas::Draw(int x, int y, const Bitmap& src) {
 }
 
 void Canvas::DrawTransparent(int x, int y, const Bitmap& src) {
-  if (src.empty()) return;
+  DrawTransparent(x, y, src, {0, 0, src.width(), src.height()});
+}
+
+void Canvas::DrawTransparent(int x, int y, const Bitmap& src, const Rect& from) {
+  if (from.Width() <= 0 || from.Height() <= 0 || from.left < 0 || from.top < 0 ||
+      from.right > src.width() || from.bottom > src.height()) {
+    return;
+  }
   Bitmap& dst = *target_;
-  const Color key = src.Pixel(0, src.height() - 1);
-  const Span xs = Clip(x, src.width(), dst.width());
-  const Span ys = Clip(y, src.height(), dst.height());
+  const Color key = src.Pixel(from.left, from.bottom - 1);
+  const Span xs = Clip(x, from.Width(), dst.width());
+  const Span ys = Clip(y, from.Height(), dst.height());
   if (xs.first >= xs.end || ys.first >= ys.end) return;
   if (!Touched({x + xs.first, y + ys.first, x + xs.end, y + ys.end},
-               {DrawKey::Kind::kTransparent, &src, {}, {x, y, 0, 0}})) {
+               {DrawKey::Kind::kTransparent, &src, from, {x, y, 0, 0}})) {
     return;
   }
   for (int j = ys.first; j < ys.end; ++j) {
-    const Color* s = src.Row(j);
+    const Color* s = src.Row(from.top + j) + from.left;
     Color* d = dst.Row(y + j) + x;
     // Written as a select that stores every pixel, kept or not, so that the compiler can
     // do the row several pixels at a time.

@@ -26,7 +26,7 @@ struct DrawKey {
   enum class Kind : std::uint8_t { kFill, kCopy, kTransparent, kLine };
   Kind kind = Kind::kFill;
   const Bitmap* src = nullptr;  // kCopy, kTransparent
-  Rect from;                    // kCopy
+  Rect from;                    // kCopy, kTransparent
   Rect to;                      // kFill, kCopy: as given; kTransparent: left, top; kLine: a, b
   Color colour = kBlack;        // kFill, kLine
   int width = 0;                // kLine: the pen's
@@ -66,6 +66,10 @@ class Canvas {
   // Draws src at (x, y) leaving out every pixel that has the colour of src's
   // bottom-left pixel: the automatic transparency of the scene's work bitmaps.
   void DrawTransparent(int x, int y, const Bitmap& src);
+  // The same for the part `from` of src (which must lie inside it; else nothing is drawn),
+  // its bottom-left pixel the transparent colour: what copying that part into a bitmap of
+  // its own and drawing that would give.
+  void DrawTransparent(int x, int y, const Bitmap& src, const Rect& from);
 
   // The pen: a one-pixel pen draws GDI's cosmetic line (the last point left out);
   // a wider pen draws a solid line of that width centred on the path, with round ends.

@@ -1,6 +1,7 @@
 #include "scene/frame_restorer.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace vorn::scene {
 
@@ -42,7 +43,7 @@ void FrameRestorer::DrawAgain(const gfx::DrawKey& op) {
       plain_.CopyRect(op.to, *op.src, op.from);
       break;
     case Kind::kTransparent:
-      plain_.DrawTransparent(op.to.left, op.to.top, *op.src);
+      plain_.DrawTransparent(op.to.left, op.to.top, *op.src, op.from);
       break;
     case Kind::kLine:
       plain_.pen = {op.colour, op.width};
@@ -163,7 +164,32 @@ std::span<const gfx::Rect> FrameRestorer::End() {
   ReleaseAll();
   changed_.assign(restored_.rects().begin(), restored_.rects().end());
   changed_.insert(changed_.end(), written_.rects().begin(), written_.rects().end());
+  MergeOverlapping(changed_);
   return changed_;
+}
+
+void MergeOverlapping(std::vector<gfx::Rect>& rects) {
+  // A sprite that moved a little is listed where it was (put back) and where it is (drawn):
+  // two rectangles that mostly overlap, which whoever sends the changes would look at twice.
+  // Two that meet become their bounding box when that box is no larger than the two
+  // together, until no such pair is left.
+  auto area = [](const gfx::Rect& r) { return std::int64_t{r.Width()} * r.Height(); };
+  bool merged = true;
+  while (merged) {
+    merged = false;
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+      for (std::size_t j = i + 1; j < rects.size(); ++j) {
+        if (!Meet(rects[i], rects[j])) continue;
+        const gfx::Rect box = Union(rects[i], rects[j]);
+        if (area(box) > area(rects[i]) + area(rects[j])) continue;
+        rects[i] = box;
+        rects[j] = rects.back();
+        rects.pop_back();
+        merged = true;
+        --j;
+      }
+    }
+  }
 }
 
 void FrameRestorer::AddStableSource(const gfx::Bitmap* source) {

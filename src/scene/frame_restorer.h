@@ -92,4 +92,8 @@ class FrameRestorer final : public gfx::DrawWatcher {
   std::vector<std::size_t> scratch_;  // HoldFrom's
 };
 
+// Joins rectangles that meet into their bounding box wherever that box is no larger than
+// the two together; the union of all is unchanged or grows only into such boxes.
+void MergeOverlapping(std::vector<gfx::Rect>& rects);
+
 }  // namespace vorn::scene

@@ -189,5 +189,29 @@ TEST(FrameRestorer, AFrameDrawnAgainTheSameChangesNothingAndACopyThatGoesIsUndon
   EXPECT_EQ(back, background);
 }
 
+TEST(MergeOverlapping, JoinsOnlyWhereTheBoxIsNoLargerThanTheTwo) {
+  struct Case {
+    const char* what;
+    std::vector<gfx::Rect> in;
+    std::vector<gfx::Rect> out;
+  };
+  const Case cases[] = {
+      {"a sprite moved 4 pixels right", {{10, 10, 74, 74}, {14, 10, 78, 74}}, {{10, 10, 78, 74}}},
+      {"apart", {{0, 0, 10, 10}, {20, 0, 30, 10}}, {{0, 0, 10, 10}, {20, 0, 30, 10}}},
+      {"touching edges do not meet", {{0, 0, 10, 10}, {10, 0, 20, 10}},
+       {{0, 0, 10, 10}, {10, 0, 20, 10}}},
+      {"corners: the box would be larger", {{0, 0, 10, 10}, {8, 8, 18, 18}},
+       {{0, 0, 10, 10}, {8, 8, 18, 18}}},
+      {"one inside another", {{5, 5, 8, 8}, {0, 0, 10, 10}}, {{0, 0, 10, 10}}},
+      {"a chain, joined through the first join", {{0, 0, 10, 10}, {20, 0, 30, 10}, {5, 0, 25, 10}},
+       {{0, 0, 30, 10}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<gfx::Rect> rects = c.in;
+    MergeOverlapping(rects);
+    EXPECT_EQ(rects, c.out) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace vorn::scene
