@@ -29,7 +29,11 @@ bool FrameRestorer::Reproducible(const gfx::DrawKey& op) const {
 }
 
 void FrameRestorer::Restore(const gfx::Rect& r) {
-  plain_.CopyRect(r, *background_, r);
+  if (uniform_) {
+    plain_.FillRect(r, uniform_colour_);  // the same pixels without reading the background
+  } else {
+    plain_.CopyRect(r, *background_, r);
+  }
   restored_.Add(r);
 }
 
@@ -127,6 +131,13 @@ bool FrameRestorer::Begin(const gfx::Bitmap& background) {
   if (&background != background_) {
     background_ = &background;
     plain_.Draw(0, 0, background);
+    // A background of one colour (the black one, the usual choice) is put back by filling.
+    const std::span<const gfx::Color> pixels = background.Pixels();
+    uniform_ = background.width() == back_.width() && background.height() == back_.height() &&
+               !pixels.empty() &&
+               std::all_of(pixels.begin(), pixels.end(),
+                           [&](gfx::Color c) { return c == pixels.front(); });
+    uniform_colour_ = uniform_ ? pixels.front() : gfx::kBlack;
     drawn_.clear();
     held_.clear();
     groups_.clear();

@@ -80,6 +80,8 @@ class FrameRestorer final : public gfx::DrawWatcher {
   gfx::Bitmap& back_;
   gfx::Canvas plain_;  // back_ without a watcher: for the background and drawing again
   const gfx::Bitmap* background_ = nullptr;
+  bool uniform_ = false;  // every pixel of the background has uniform_colour_
+  gfx::Color uniform_colour_ = gfx::kBlack;
   std::vector<const gfx::Bitmap*> stable_;
   std::vector<Drawn> drawn_;          // every operation since the last Begin, in order
   std::vector<Drawn> held_;           // the last frame's held operations

@@ -67,8 +67,7 @@ gfx::Bitmap Composed(const gfx::Bitmap& background, const std::vector<Op>& ops) 
 // panel, some after), copies from a source that is not stable, and cells partly off the edge
 // or reaching past their sheet. Every frame must come out as if drawn from nothing, and a
 // picture fed only the changes must show it.
-TEST(FrameRestorer, EveryFrameEqualsTheFrameDrawnFromNothing) {
-  const gfx::Bitmap background = Pattern(kWidth, kHeight, 1);
+void DrawRandomFrames(const gfx::Bitmap& background) {
   gfx::Bitmap sheet = Pattern(40, 40, 2);
   gfx::Bitmap cells = Pattern(16, 16, 3);
   gfx::Bitmap loose = Pattern(8, 8, 4);  // not stable: rewritten between frames
@@ -162,6 +161,17 @@ TEST(FrameRestorer, EveryFrameEqualsTheFrameDrawnFromNothing) {
     }
   }
   EXPECT_GT(spared_frames, 40);
+}
+
+TEST(FrameRestorer, EveryFrameEqualsTheFrameDrawnFromNothing) {
+  {
+    SCOPED_TRACE("a picture as the background");
+    DrawRandomFrames(Pattern(kWidth, kHeight, 1));
+  }
+  {
+    SCOPED_TRACE("a background of one colour, put back by filling");
+    DrawRandomFrames(gfx::Bitmap(kWidth, kHeight, gfx::Rgb(1, 2, 3)));
+  }
 }
 
 TEST(FrameRestorer, AFrameDrawnAgainTheSameChangesNothingAndACopyThatGoesIsUndone) {
