@@ -59,18 +59,19 @@ void FrameRestorer::DrawAgain(const gfx::DrawKey& op) {
 
 void FrameRestorer::Release(Group& group) {
   group.held = false;
-  for (const std::size_t i : group.ops) Restore(held_[i].place);
+  for (std::size_t i = 0; i < group.count; ++i) Restore(held_[group.first + i].place);
   // Nothing else has drawn on these places in this frame (it would have released the group
   // first), so the operations spared so far, drawn now in their order, leave what drawing
   // them at their time would have.
-  for (std::size_t k = 0; k < group.next; ++k) DrawAgain(held_[group.ops[k]].op);
+  for (std::size_t k = 0; k < group.next; ++k) DrawAgain(held_[group.first + k].op);
 }
 
 void FrameRestorer::ReleaseMeeting(const gfx::Rect& r) {
   for (Group& group : groups_) {
     if (!group.held || !Meet(group.bounds, r)) continue;
-    if (std::any_of(group.ops.begin(), group.ops.end(),
-                    [&](std::size_t i) { return Meet(held_[i].place, r); })) {
+    const auto first = held_.begin() + static_cast<std::ptrdiff_t>(group.first);
+    if (std::any_of(first, first + static_cast<std::ptrdiff_t>(group.count),
+                    [&](const Drawn& op) { return Meet(op.place, r); })) {
       Release(group);
     }
   }
@@ -78,7 +79,7 @@ void FrameRestorer::ReleaseMeeting(const gfx::Rect& r) {
 
 void FrameRestorer::ReleaseAll() {
   for (Group& group : groups_) {
-    if (group.held && group.next < group.ops.size()) Release(group);
+    if (group.held && group.next < group.count) Release(group);
     group.held = false;
   }
 }
@@ -90,38 +91,52 @@ void FrameRestorer::HoldFrom(const std::vector<Drawn>& drawn) {
   // The reproducible operations fall into components, each the operations whose places
   // meet one another, directly or through others. A component may be held when none of its
   // places meets an operation that is not reproducible: its pixels are then its own work.
+  reproducible_.clear();
+  for (std::size_t i = 0; i < drawn.size(); ++i) {
+    if (drawn[i].reproducible) reproducible_.push_back(i);
+  }
+  const std::size_t count = reproducible_.size();
+  // Per reproducible operation: 0 unseen, 1 in a component, 2 meets one not reproducible.
+  state_.assign(count, 0);
+  for (std::size_t a = 0; a < count; ++a) {
+    const gfx::Rect& place = drawn[reproducible_[a]].place;
+    if (std::any_of(drawn.begin(), drawn.end(), [&](const Drawn& other) {
+          return !other.reproducible && Meet(other.place, place);
+        })) {
+      state_[a] = 2;
+    }
+  }
   std::vector<std::size_t>& component = scratch_;
-  std::vector<char>& seen = seen_;
-  seen.assign(drawn.size(), 0);
-  for (std::size_t first = 0; first < drawn.size(); ++first) {
-    if (!drawn[first].reproducible || seen[first]) continue;
+  for (std::size_t first = 0; first < count; ++first) {
+    if (state_[first] == 1) continue;
+    // Grows the component from `first`, stained ones (state 2) included, so that a stain
+    // anywhere in it keeps all of it from being held.
+    bool stained = state_[first] == 2;
+    state_[first] = 1;
     component.assign(1, first);
-    seen[first] = 1;
     for (std::size_t m = 0; m < component.size(); ++m) {
-      const gfx::Rect& place = drawn[component[m]].place;
-      for (std::size_t b = first + 1; b < drawn.size(); ++b) {
-        if (drawn[b].reproducible && !seen[b] && Meet(place, drawn[b].place)) {
-          seen[b] = 1;
+      const gfx::Rect& place = drawn[reproducible_[component[m]]].place;
+      for (std::size_t b = first + 1; b < count; ++b) {
+        if (state_[b] != 1 && Meet(place, drawn[reproducible_[b]].place)) {
+          stained = stained || state_[b] == 2;
+          state_[b] = 1;
           component.push_back(b);
         }
       }
     }
-    const bool alone = std::none_of(component.begin(), component.end(), [&](std::size_t m) {
-      return std::any_of(drawn.begin(), drawn.end(), [&](const Drawn& other) {
-        return !other.reproducible && Meet(other.place, drawn[m].place);
-      });
-    });
-    if (!alone) continue;
+    if (stained) continue;
     std::sort(component.begin(), component.end());  // drawing order
     Group group;
-    group.bounds = drawn[component.front()].place;
+    group.first = held_.size();
+    group.count = component.size();
+    group.bounds = drawn[reproducible_[component.front()]].place;
     for (const std::size_t m : component) {
-      group.bounds = Union(group.bounds, drawn[m].place);
-      group.ops.push_back(held_.size());
-      held_.push_back(drawn[m]);
-      held_index_[m] = 1;
+      const Drawn& op = drawn[reproducible_[m]];
+      group.bounds = Union(group.bounds, op.place);
+      held_.push_back(op);
+      held_index_[reproducible_[m]] = 1;
     }
-    groups_.push_back(std::move(group));
+    groups_.push_back(group);
   }
 }
 
@@ -158,8 +173,8 @@ bool FrameRestorer::BeforeDraw(const gfx::Rect& r, const gfx::DrawKey& op) {
   drawn_.push_back({r, op, reproducible});
   if (reproducible) {
     for (Group& group : groups_) {
-      if (!group.held || group.next == group.ops.size()) continue;
-      const Drawn& expected = held_[group.ops[group.next]];
+      if (!group.held || group.next == group.count) continue;
+      const Drawn& expected = held_[group.first + group.next];
       if (expected.place == r && expected.op == op) {
         ++group.next;
         return false;

@@ -60,8 +60,9 @@ class FrameRestorer final : public gfx::DrawWatcher {
     bool reproducible;
   };
   struct Group {
-    std::vector<std::size_t> ops;  // indices into held_, in drawing order
-    std::size_t next = 0;          // how many have come again so far
+    std::size_t first = 0;  // its operations: held_[first, first + count), in drawing order
+    std::size_t count = 0;
+    std::size_t next = 0;   // how many have come again so far
     gfx::Rect bounds;
     bool held = true;  // false once it has given way
   };
@@ -89,9 +90,10 @@ class FrameRestorer final : public gfx::DrawWatcher {
   gfx::DamageList written_;           // where this frame really wrote
   gfx::DamageList restored_;          // where the background went back in this frame
   std::vector<gfx::Rect> changed_;
-  std::vector<char> held_index_;      // HoldFrom's: which of the last frame's operations it held
-  std::vector<char> seen_;            // HoldFrom's
-  std::vector<std::size_t> scratch_;  // HoldFrom's
+  std::vector<char> held_index_;  // HoldFrom's: which of the last frame's operations it held
+  std::vector<std::size_t> reproducible_;  // HoldFrom's
+  std::vector<char> state_;                // HoldFrom's
+  std::vector<std::size_t> scratch_;       // HoldFrom's
 };
 
 // Joins rectangles that meet into their bounding box wherever that box is no larger than
