@@ -124,7 +124,10 @@ void RunLoop(XConnection& x, PipeHandOff& hand_off, const LoopHandlers& h) {
   Display* display = x.display();
   auto next_tick = Clock::now() + std::chrono::milliseconds(h.tick_ms);
   while (!h.done()) {
-    while (!h.done() && XPending(display) > 0) {
+    // Events Xlib has already read (while a frame waited for the server, say) are handled
+    // before the poll, which would not see them; the connection itself is read only when
+    // the poll says something arrived, so an idle turn makes no read that finds nothing.
+    while (!h.done() && XEventsQueued(display, QueuedAlready) > 0) {
       XEvent event;
       XNextEvent(display, &event);
       h.on_event(event);
@@ -143,6 +146,11 @@ void RunLoop(XConnection& x, PipeHandOff& hand_off, const LoopHandlers& h) {
                      {g_signal_pipe[0], POLLIN, 0}};
     const int ready = poll(fds, 3, timeout);
     if (ready < 0 && errno != EINTR) break;
+    if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+      // Reads what arrived into the queue, handled at the top of the loop; a connection the
+      // server closed makes Xlib end the program as it always did.
+      XEventsQueued(display, QueuedAfterReading);
+    }
     if (ready > 0 && (fds[2].revents & POLLIN) != 0) {
       char buffer[16];
       while (read(g_signal_pipe[0], buffer, sizeof buffer) > 0) {
