@@ -28,13 +28,13 @@ bool FrameRestorer::Reproducible(const gfx::DrawKey& op) const {
   return op.src == nullptr || std::find(stable_.begin(), stable_.end(), op.src) != stable_.end();
 }
 
-void FrameRestorer::Restore(const gfx::Rect& r) {
+void FrameRestorer::Restore(const gfx::Rect& r, bool changes) {
   if (uniform_) {
     plain_.FillRect(r, uniform_colour_);  // the same pixels without reading the background
   } else {
     plain_.CopyRect(r, *background_, r);
   }
-  restored_.Add(r);
+  if (changes) restored_.Add(r);
 }
 
 void FrameRestorer::DrawAgain(const gfx::DrawKey& op) {
@@ -59,7 +59,12 @@ void FrameRestorer::DrawAgain(const gfx::DrawKey& op) {
 
 void FrameRestorer::Release(Group& group) {
   group.held = false;
-  for (std::size_t i = 0; i < group.count; ++i) Restore(held_[group.first + i].place);
+  for (std::size_t i = 0; i < group.count; ++i) {
+    // Only the places of the operations that have not come again can change: a pixel of a
+    // spared one gets back what the same operations in the same order left there before,
+    // unless a later one that has not come again had drawn over it, whose place tells.
+    Restore(held_[group.first + i].place, i >= group.next);
+  }
   // Nothing else has drawn on these places in this frame (it would have released the group
   // first), so the operations spared so far, drawn now in their order, leave what drawing
   // them at their time would have.

@@ -68,7 +68,9 @@ class FrameRestorer final : public gfx::DrawWatcher {
   };
 
   bool Reproducible(const gfx::DrawKey& op) const;
-  void Restore(const gfx::Rect& r);
+  // Puts the background back at r, and counts r among the changes unless told it does not
+  // change (it is drawn again as it was).
+  void Restore(const gfx::Rect& r, bool changes = true);
   // Forms the groups of the last frame's reproducible operations that may be held.
   void HoldFrom(const std::vector<Drawn>& drawn);
   // Gives way: the group's places get the background back and its spared operations are
