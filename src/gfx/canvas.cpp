@@ -219,12 +219,23 @@ void Canvas::LineTo(int x, int y) {
   position_ = {x, y};
   if (damage_ != nullptr || watcher_ != nullptr) {
     // Everything a line draws lies within its pen's width (and the rasteriser's margin)
-    // of the box around its end points.
-    const int margin = std::max(pen.width, 1) + 2;
-    const Rect box{std::max(std::min(from.x, x) - margin, 0),
-                   std::max(std::min(from.y, y) - margin, 0),
-                   std::min(std::max(from.x, x) + margin + 1, target_->width()),
-                   std::min(std::max(from.y, y) + margin + 1, target_->height())};
+    // of the box around its end points. A one-pixel line stays inside that box, and a
+    // level or upright wide one inside its body and caps: those boxes are exact, so the
+    // panel's bars, for one, do not seem to reach the rows above and below them.
+    const int left = std::min(from.x, x);
+    const int top = std::min(from.y, y);
+    const int right = std::max(from.x, x);
+    const int bottom = std::max(from.y, y);
+    Rect box{left, top, right + 1, bottom + 1};
+    if (pen.width > 1 && (from.x == x || from.y == y)) {
+      const int half = pen.width / 2;
+      box = {left - half, top - half, right - half + pen.width, bottom - half + pen.width};
+    } else if (pen.width > 1) {
+      const int margin = pen.width + 2;
+      box = {left - margin, top - margin, right + margin + 1, bottom + margin + 1};
+    }
+    box = {std::max(box.left, 0), std::max(box.top, 0), std::min(box.right, target_->width()),
+           std::min(box.bottom, target_->height())};
     if (!Touched(box, {DrawKey::Kind::kLine, nullptr, {}, {from.x, from.y, x, y}, pen.color,
                        pen.width})) {
       return;

@@ -99,6 +99,18 @@ INSTANTIATE_TEST_SUITE_P(
                                 [](Canvas& c) {
                                   WideLine(c, 4, {5, 5}, {33, 22});
                                 }},
+                      Operation{"level_wide_line",
+                                [](Canvas& c) {
+                                  WideLine(c, 5, {3, 7}, {30, 7});
+                                }},
+                      Operation{"upright_wide_line",
+                                [](Canvas& c) {
+                                  WideLine(c, 4, {12, 25}, {12, 2});
+                                }},
+                      Operation{"level_cosmetic_line",
+                                [](Canvas& c) {
+                                  WideLine(c, 1, {30, 3}, {2, 3});
+                                }},
                       Operation{"bar_into_the_left_edge",
                                 [](Canvas& c) {
                                   WideLine(c, 4, {0, 10}, {-1243, 10});
@@ -108,6 +120,17 @@ INSTANTIATE_TEST_SUITE_P(
                                   WideLine(c, 6, {39, 29}, {39, 29});
                                 }}),
     [](const ::testing::TestParamInfo<Operation>& info) { return info.param.name; });
+
+TEST(CanvasDamage, ALevelBarReportsOnlyItsOwnRows) {
+  // The status panel's bar, four pixels wide on row 30: rows 28 to 31, as drawn.
+  Bitmap b(200, 60);
+  Canvas canvas(b);
+  DamageList damage;
+  canvas.TrackDamage(&damage);
+  WideLine(canvas, 4, {0, 30}, {100, 30});
+  ASSERT_EQ(damage.rects().size(), 1u);
+  EXPECT_EQ(damage.rects()[0], (Rect{0, 28, 102, 32}));
+}
 
 TEST(CanvasDamage, NothingIsReportedWithoutTrackingOrOutsideTheBitmap) {
   Bitmap b(10, 10);
