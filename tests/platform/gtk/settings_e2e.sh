@@ -108,6 +108,14 @@ find_window() {
 # open_window [ARGS...]: `vorn ARGS`; sets VORN_PID and WIN once the settings window is up
 # and has the keyboard.
 open_window() {
+  # The window of the run before may outlive its process for a moment (the server ends a
+  # client's windows when it notices the client has gone): wait until it has, so that the
+  # search below cannot find the old window instead of the new one.
+  local i
+  for ((i = 0; i < 50; i++)); do
+    xdotool search --onlyvisible --name "$TITLE" >/dev/null 2>&1 || break
+    sleep 0.1
+  done
   "$VORN" "$@" >"$WORK/vorn.out" 2>"$WORK/vorn.err" &
   VORN_PID=$!
   PIDS+=("$VORN_PID")
