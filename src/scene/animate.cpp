@@ -27,8 +27,17 @@ TAnimate::TAnimate(const gfx::Bitmap* background, GameState& game)
       BackCanvas(BackBuffer),
       restorer_(BackBuffer) {
   cells_.reserve(kMaxCells);
-  restorer_.AddStableSource(&BannerBuffer);
   BackCanvas.WatchDraws(&restorer_);
+}
+
+void TAnimate::TrustStableSources() {
+  // The banner, the sheet it was cut from (the form's main sheet, which does not change
+  // while its scene plays; the panel's cells cut straight from it are spared too) and the
+  // kept cells.
+  if (banner_from_ == nullptr) return;
+  restorer_.AddStableSource(&BannerBuffer);
+  restorer_.AddStableSource(banner_from_);
+  for (const Cell& cell : cells_) restorer_.AddStableSource(&cell.pixels);
 }
 
 const gfx::Bitmap& TAnimate::ScaledCell(const gfx::Bitmap& sheet, const gfx::Rect& from,
@@ -40,8 +49,8 @@ const gfx::Bitmap& TAnimate::ScaledCell(const gfx::Bitmap& sheet, const gfx::Rec
   if (cells_.size() >= kMaxCells) {
     // The kept cells are about to change under the pointers the restorer remembers.
     restorer_.ForgetSources();
-    restorer_.AddStableSource(&BannerBuffer);
     cells_.clear();
+    TrustStableSources();
   }
   gfx::Bitmap pixels(width, height);
   gfx::Canvas(pixels).CopyRect({0, 0, width, height}, sheet, from);
@@ -63,9 +72,6 @@ void TAnimate::Draw(TargetCanvas& target) {
     TargetCleared = true;
   }
 
-  // The form's main sheet does not change while its scene plays: the panel's cells cut
-  // straight from it may be spared from frame to frame like the kept ones.
-  if (Game.Dlg_Vorn != nullptr) restorer_.AddStableSource(&Game.Dlg_Vorn->Image1);
   const bool partial = RestoreBackground();
 
   try {
@@ -110,8 +116,7 @@ void TAnimate::DrawBanner(const TDlg_Vorn& form) {
     BannerBuffer.Resize(kLogo.Width(), kLogo.Height());
     gfx::Canvas(BannerBuffer).CopyRect({0, 0, kLogo.Width(), kLogo.Height()}, form.Image1, kLogo);
     banner_from_ = &form.Image1;
-    restorer_.AddStableSource(&BannerBuffer);
-    for (const Cell& cell : cells_) restorer_.AddStableSource(&cell.pixels);
+    TrustStableSources();
   }
   int x = 490;
   int y = 550;

@@ -10,7 +10,6 @@
 #include "actors/tor.h"
 #include "gfx/bitmap.h"
 #include "gfx/canvas.h"
-#include "gfx/damage.h"
 #include "scene/frame_restorer.h"
 #include "scene/game_state.h"
 #include "scene/playfield.h"
@@ -101,6 +100,10 @@ class TAnimate {
   // restore.
   bool RestoreBackground();
 
+  // Tells the restorer which pictures stay as they are: BannerBuffer and the sheet it was
+  // cut from, once cut, and the kept cells. After every ForgetSources.
+  void TrustStableSources();
+
   struct Cell {
     const gfx::Bitmap* sheet;
     gfx::Rect from;
@@ -114,7 +117,7 @@ class TAnimate {
   // knows the parts of BackBuffer that differ from the frame sent before.
   FrameRestorer restorer_;
   std::vector<Cell> cells_;  // ScaledCell's; reserved, so they never move
-  const gfx::Bitmap* banner_from_ = nullptr;  // the sheet BannerBuffer was cut from
+  const gfx::Bitmap* banner_from_ = nullptr;  // the sheet BannerBuffer was cut from; null before
   // Where the last frame went, so that the next one may send only its changes there.
   const TargetCanvas* sent_to_ = nullptr;
   int sent_x_ = 0;
