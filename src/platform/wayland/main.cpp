@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <vector>
@@ -22,9 +23,28 @@ namespace {
 using namespace vorn;
 
 // GDK reports a lost compositor connection with a message of its own and ends the process;
-// every GDK and GTK message comes out as one line of ours instead of GLib's decorated form.
-void PrintLogLine(const gchar*, GLogLevelFlags, const gchar* message, gpointer) {
-  std::fprintf(stderr, "vorn-wayland: %s\n", message != nullptr ? message : "");
+// every message of GLib, GDK and GTK comes out as one line of ours instead of GLib's
+// decorated form, and the lost connection says what happened. Debug and info messages are
+// left out, as GLib leaves them out by default.
+GLogWriterOutput WriteLogLine(GLogLevelFlags level, const GLogField* fields, gsize count,
+                              gpointer) {
+  if ((level & (G_LOG_LEVEL_DEBUG | G_LOG_LEVEL_INFO)) != 0) return G_LOG_WRITER_HANDLED;
+  const char* message = "";
+  for (gsize i = 0; i < count; ++i) {
+    if (std::strcmp(fields[i].key, "MESSAGE") == 0 && fields[i].length < 0) {
+      message = static_cast<const char*>(fields[i].value);
+    }
+  }
+  const bool lost = std::strstr(message, "display") != nullptr &&
+                    (std::strstr(message, "Error reading events") != nullptr ||
+                     std::strstr(message, "dispatching") != nullptr ||
+                     std::strstr(message, "Lost connection") != nullptr);
+  if (lost) {
+    std::fprintf(stderr, "vorn-wayland: the connection to the compositor was lost (%s)\n", message);
+  } else {
+    std::fprintf(stderr, "vorn-wayland: %s\n", message);
+  }
+  return G_LOG_WRITER_HANDLED;
 }
 
 int Run(int argc, char** argv) {
@@ -41,12 +61,7 @@ int Run(int argc, char** argv) {
     return 1;
   }
 
-  for (const char* domain : {"Gdk", "Gtk", "GLib-GIO"}) {
-    g_log_set_handler(domain,
-                      static_cast<GLogLevelFlags>(G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_WARNING |
-                                                  G_LOG_LEVEL_CRITICAL),
-                      PrintLogLine, nullptr);
-  }
+  g_log_set_writer_func(WriteLogLine, nullptr, nullptr);
   g_set_prgname("vorn");
   gdk_set_allowed_backends("wayland");
   if (!gtk_init_check(nullptr, nullptr)) {
