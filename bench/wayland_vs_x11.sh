@@ -108,6 +108,7 @@ wl_setup
 wl_stage "$vorn" ${vorn_wayland:+"$vorn_wayland"} ${stage[@]+"${stage[@]}"}
 
 # Words of a command, the program looked up among the staged ones first.
+x11_words=() wayland_words=()
 command_words() {
   local -n out=$1
   read -r -a out <<<"$2"
@@ -180,8 +181,9 @@ read -r w1 c1 s1 x1 < <(group_ticks "$wayland_client" "$x11_client" "$weston" "$
 alive
 if [ -n "$shots" ]; then
   wl_weston_shot "$shots/wayland.png" || true
-  wl_as_user env DISPLAY=":$x_display" xwd -root -silent >"$WL_WORK/x11.xwd" &&
+  if wl_as_user env DISPLAY=":$x_display" xwd -root -silent >"$WL_WORK/x11.xwd"; then
     convert "xwd:$WL_WORK/x11.xwd" "$shots/x11.png" || true
+  fi
 fi
 read -r wm wn <<<"$(group_hwm "$wayland_client")"
 read -r cm cn <<<"$(group_hwm "$x11_client")"

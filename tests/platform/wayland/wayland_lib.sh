@@ -1,4 +1,4 @@
-# shellcheck shell=bash
+# shellcheck shell=bash disable=SC2034
 # Headless Wayland sessions for end-to-end tests: sourced by the test scripts, run as root.
 #
 # Sway refuses to run as root, and a Wayland client must share the compositor's runtime
@@ -439,17 +439,19 @@ wl_use() {
 
 # wl_weston_shot FILE: Weston's screenshot (weston-screenshooter, which --debug allows).
 wl_weston_shot() {
-  local file=$1 before shot
-  before=$(ls "$WL_SHOTS" 2>/dev/null)
-  (_wl_exec "$WL_SHOTS" timeout -k 5 "$WL_FOREGROUND_BOUND" -- weston-screenshooter) \
+  local file=$1 shot dir
+  # It writes wayland-screenshot-<time>.png into its working folder: a new one each time.
+  dir=$(mktemp -d "$WL_SHOTS/weston.XXXXXX") && chown "$WL_USER:" "$dir" || return 1
+  (_wl_exec "$dir" timeout -k 5 "$WL_FOREGROUND_BOUND" -- weston-screenshooter) \
     >/dev/null 2>&1 || {
     _wl_err "weston-screenshooter failed"
     return 1
   }
-  shot=$(ls -t "$WL_SHOTS" | grep -E '^wayland-screenshot.*\.png$' | grep -vxF -- "$before" |
-    head -n1)
-  [ -n "$shot" ] || { _wl_err "weston-screenshooter wrote nothing"; return 1; }
-  mv "$WL_SHOTS/$shot" "$file" && chown root: "$file" && chmod 644 "$file"
+  for shot in "$dir"/wayland-screenshot*.png; do
+    [ -f "$shot" ] || { _wl_err "weston-screenshooter wrote nothing"; return 1; }
+    mv "$shot" "$file" && chown root: "$file" && chmod 644 "$file"
+    return
+  done
 }
 
 # wl_start_swayidle SECONDS COMMAND: starts swayidle, which runs COMMAND (a shell command
