@@ -120,6 +120,8 @@ wl_check "a bad command line exits 2" status_is 2 wl_pointer move 5
 wl_check "  as does a bad button" status_is 2 wl_pointer click wobble
 sleep 0.5
 wl_check "  and sends nothing" test "$(count "$log" 'motion|button|enter')" -eq "$before"
+wl_check "-v reports each command once sent" \
+  test "$(wl_pointer -v move 1 0 wait 10 click | tr '\n' ' ')" = "done move done wait done click "
 
 wl_section "Sway: output scale, idle daemon, losing the compositor"
 wl_output_scale HEADLESS-1 2

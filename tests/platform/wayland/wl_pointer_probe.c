@@ -1,7 +1,7 @@
 /* wl_pointer_probe: moves and clicks a virtual pointer on a wlroots compositor, for tests on
  * headless seats, which have no pointer of their own.
  *
- *   wl_pointer_probe [--settle MS] [--step MS] [--extent W H] COMMAND...
+ *   wl_pointer_probe [-v] [--settle MS] [--step MS] [--extent W H] COMMAND...
  *     move DX DY [STEPS]  relative motion, split into STEPS equal events (default 1)
  *     moveto X Y          absolute motion to X, Y of the extent (--extent, in layout pixels)
  *     click [BUTTON]      press and release; BUTTON is left, right, middle or a code
@@ -13,7 +13,8 @@
  * only when the seat announces it and binds its wl_pointer after that, so events sent right
  * after the virtual pointer is created reach nobody: the probe waits --settle milliseconds
  * (default 1000) after creating it before the first event. Between events it waits --step
- * milliseconds (default 20). Exit status: 0 when every event was sent and the compositor
+ * milliseconds (default 20). With -v it prints "done COMMAND" on stdout once a command's
+ * events have been sent, so that a test can act between commands. Exit status: 0 when every event was sent and the compositor
  * answered a final round trip, 1 when the compositor lacks the virtual pointer or the
  * connection fails, 2 for a bad command line. */
 #define _POSIX_C_SOURCE 200809L
@@ -42,6 +43,7 @@ struct probe {
   int step_ms;
   uint32_t extent_w, extent_h;
   bool sent_any;
+  bool verbose;
 };
 
 static void on_global(void* data, struct wl_registry* registry, uint32_t name,
@@ -152,7 +154,7 @@ static bool do_button(struct probe* p, uint32_t button, bool press, bool release
 static int usage(const char* why) {
   fprintf(stderr,
           "wl_pointer_probe: %s\n"
-          "usage: wl_pointer_probe [--settle MS] [--step MS] [--extent W H] COMMAND...\n"
+          "usage: wl_pointer_probe [-v] [--settle MS] [--step MS] [--extent W H] COMMAND...\n"
           "  move DX DY [STEPS] | moveto X Y | click [BUTTON] | press [BUTTON] |\n"
           "  release [BUTTON] | wait MS      (BUTTON: left, right, middle or a code)\n",
           why);
@@ -197,6 +199,10 @@ static int run(struct probe* p, int argc, char** argv, bool dry) {
     } else {
       return usage("unknown command");
     }
+    if (!dry && p->verbose) {
+      printf("done %s\n", cmd);
+      fflush(stdout);
+    }
   }
   return 0;
 }
@@ -204,9 +210,11 @@ static int run(struct probe* p, int argc, char** argv, bool dry) {
 int main(int argc, char** argv) {
   struct probe p = {.settle_ms = 1000, .step_ms = 20};
   int i = 1;
-  for (; i < argc && strncmp(argv[i], "--", 2) == 0; i++) {
+  for (; i < argc && argv[i][0] == '-'; i++) {
     long a, b;
-    if (strcmp(argv[i], "--settle") == 0 && i + 1 < argc && parse_int(argv[i + 1], 0, 60000, &a)) {
+    if (strcmp(argv[i], "-v") == 0) {
+      p.verbose = true;
+    } else if (strcmp(argv[i], "--settle") == 0 && i + 1 < argc && parse_int(argv[i + 1], 0, 60000, &a)) {
       p.settle_ms = (int)a;
       i++;
     } else if (strcmp(argv[i], "--step") == 0 && i + 1 < argc &&
