@@ -188,8 +188,12 @@ wl_output_scale HEADLESS-2 2
 wl_spawn "$WL_BIN/vorn" /s --background default --output HEADLESS-2 --zoom sharp
 SAVER=$WL_PID
 SAVER_LOG=$WL_LOG
-wl_wait_drawn HEADLESS-2 10 || wl_fail "Sharp: nothing drawn on HEADLESS-2"
-sleep 1
+for ((i = 0; i < 50; i++)); do
+  sleep 0.2
+  wl_shot "$SHOTS/sway-sharp.png" HEADLESS-2 2>/dev/null || continue
+  convert "$SHOTS/sway-sharp.png" -alpha off -sample 50% "$SHOTS/sway-sharp-half.png"
+  at_least "$(match "$SHOTS/sway-sharp-half.png" 0 0)" 0.8 && break
+done
 kill -STOP "$SAVER"
 sleep 0.3
 wl_shot "$SHOTS/sway-sharp.png" HEADLESS-2
