@@ -34,11 +34,14 @@ void PrintConfiguration(saver::SettingsBackend& file, const std::string& path) {
 }
 
 // The configuration mode with a display: the settings window, a program of its own so that
-// GTK never loads into the saver; it inherits $DISPLAY. False when there is no display to
-// show it on or the program cannot be found or started; the caller then prints the settings
-// instead.
+// GTK never loads into the saver; it inherits $DISPLAY and $WAYLAND_DISPLAY. False when
+// there is no display to show it on or the program cannot be found or started; the caller
+// then prints the settings instead.
 bool RunSettingsWindow() {
-  if (!x11::XConnection::Open(nullptr)) return false;
+  // GTK shows it on a Wayland compositor as well as on an X display.
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const bool wayland_session = wayland != nullptr && *wayland != '\0';
+  if (!wayland_session && !x11::XConnection::Open(nullptr)) return false;
   const char* path_env = std::getenv("PATH");
   const auto program = linux_host::FindSettingsProgram(
       linux_host::SettingsProgramPlaces(linux_host::OwnProgramFolder(), path_env != nullptr ? path_env : ""),

@@ -24,6 +24,8 @@ source "$(dirname "$0")/wayland_lib.sh"
 mkdir -p "$SHOTS"
 wl_setup || exit 1
 wl_stage "$VORN" "$VORN_WAYLAND" ${PROBE:+"$PROBE"} || exit 1
+SETTINGS=$(dirname "$VORN")/vorn-settings
+[ -x "$SETTINGS" ] && wl_stage "$SETTINGS"
 
 # The share of the playfield (800 x 600 at X, Y of the picture) that shows the built-in
 # background pixel for pixel; the game's sprites cover the rest. A picture scaled or blurred
@@ -110,6 +112,23 @@ wl_check "it runs as vorn-wayland, in vorn's process" \
   grep -q vorn-wayland "/proc/$SAVER/cmdline"
 wl_key Escape
 ends_with_zero "a key (Escape) ends it with 0" 5
+
+# ---------------------------------------------------------------------------------------
+if [ -x "$SETTINGS" ]; then
+  wl_section "The settings window on Wayland"
+  # No X display at all: vorn /c still opens the settings window, on the compositor.
+  wl_spawn "$WL_BIN/vorn" /c
+  shown=""
+  for ((i = 0; i < 50; i++)); do
+    sleep 0.2
+    wl_swaymsg -t get_tree | jq -e '.. | objects | select(.name? == "Screen Saver (Vorn)")' \
+      >/dev/null 2>&1 && { shown=1; break; }
+  done
+  wl_check "vorn /c opens vorn-settings as a Wayland window" test -n "$shown"
+  sleep 0.5
+  wl_shot "$SHOTS/sway-settings.png" HEADLESS-1
+  wl_stop "$WL_PID"
+fi
 
 # ---------------------------------------------------------------------------------------
 wl_section "--output moves the game"
