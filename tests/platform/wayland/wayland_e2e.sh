@@ -259,6 +259,21 @@ else
 fi
 
 # ---------------------------------------------------------------------------------------
+wl_section "Frame pacing"
+# Every frame changes something on the game's surface, which GTK then commits once: at speed 5
+# the compositor sees about 195 commits in 10 s (the protocol log's time stamps, from 3 s
+# after the start). The band is wide, since a busy machine makes frames late, never early.
+wl_spawn WAYLAND_DEBUG=1 "$WL_BIN/vorn" /s
+SAVER=$WL_PID
+SAVER_LOG=$WL_LOG
+sleep 14
+kill -TERM "$SAVER"
+ends_with_zero "SIGTERM ends it" 2
+n=$(awk -F'[][]' '/ -> wl_surface@[0-9]+\.commit\(\)/ {
+  t = $2 / 1000; if (!t0) t0 = t; if (t - t0 >= 3 && t - t0 < 13) n++ } END { print n + 0 }' "$SAVER_LOG")
+wl_check "speed 5: $n frames in 10 s (about 195)" test "$n" -ge 150 -a "$n" -le 215
+
+# ---------------------------------------------------------------------------------------
 wl_section "Started on idle by swayidle"
 wl_fresh_home
 wl_start_swayidle 2 "$WL_BIN/vorn /s --background default"
