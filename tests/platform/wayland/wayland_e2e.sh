@@ -229,9 +229,23 @@ ends_with_zero "SIGTERM ends it" 2
 wl_output_scale HEADLESS-2 1
 wl_swaymsg output HEADLESS-2 mode 1280x1024 >/dev/null
 
-start_saver HEADLESS-2 0 0 sway-fill --output HEADLESS-2 --zoom fill
-wl_check "Fill: the picture reaches both edges of the 1280 x 1024 output" \
-  test "$(convert "$SHOTS/sway-fill.png" -alpha off -crop 1x1024+0+0 -format '%[fx:maxima]' info:)" != 0
+# Fill on the 1280 x 1024 output: the playfield scaled to 1280 x 960, from its left edge to
+# its right, black bands of 32 rows above and below.
+wl_spawn "$WL_BIN/vorn" /s --background default --output HEADLESS-2 --zoom fill
+SAVER=$WL_PID
+SAVER_LOG=$WL_LOG
+edges() {  # the brightest pixel of the leftmost and of the rightmost column, and of the bands
+  convert "$SHOTS/sway-fill.png" -alpha off \( +clone -crop 1x960+0+32 \) \
+    \( -clone 0 -crop 1x960+1279+32 \) \( -clone 0 -crop 1280x32+0+0 \) \
+    \( -clone 0 -crop 1280x32+0+992 \) -delete 0 -format '%[fx:maxima>0] ' info: 2>/dev/null
+}
+for ((i = 0; i < 50; i++)); do
+  sleep 0.2
+  wl_shot "$SHOTS/sway-fill.png" HEADLESS-2 2>/dev/null || continue
+  [ "$(edges)" = "1 1 0 0 " ] && break
+done
+wl_check "Fill: the picture reaches both sides, black bands above and below ($(edges))" \
+  test "$(edges)" = "1 1 0 0 "
 kill -TERM "$SAVER"
 ends_with_zero "SIGTERM ends it" 2
 
