@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/x11/alsa_output.h"
-#include "platform/x11/options.h"
-#include "platform/x11/run_settings.h"
-#include "platform/x11/settings_program.h"
+#include "platform/linux/alsa_output.h"
+#include "platform/linux/options.h"
+#include "platform/linux/run_settings.h"
+#include "platform/linux/settings_program.h"
 #include "platform/x11/x11_display.h"
 #include "platform/x11/x11_saver.h"
 #include "saver/command_line.h"
@@ -26,7 +26,7 @@ void PrintConfiguration(saver::SettingsBackend& file, const std::string& path) {
   saver::TRegIniFile store(file);
   const saver::SaverSettings s = saver::ReadDialogSettings(store);
   const std::string text =
-      x11::DescribeSettings(path, s.Speed, s.SB, s.Type_Scrren, s.NameFile_Background, s.Zoom);
+      linux_host::DescribeSettings(path, s.Speed, s.SB, s.Type_Scrren, s.NameFile_Background, s.Zoom);
   std::fputs(text.c_str(), stdout);
 }
 
@@ -37,11 +37,11 @@ void PrintConfiguration(saver::SettingsBackend& file, const std::string& path) {
 bool RunSettingsWindow() {
   if (!x11::XConnection::Open(nullptr)) return false;
   const char* path_env = std::getenv("PATH");
-  const auto program = x11::FindSettingsProgram(
-      x11::SettingsProgramPlaces(x11::OwnProgramFolder(), path_env != nullptr ? path_env : ""),
-      x11::IsExecutableFile);
+  const auto program = linux_host::FindSettingsProgram(
+      linux_host::SettingsProgramPlaces(linux_host::OwnProgramFolder(), path_env != nullptr ? path_env : ""),
+      linux_host::IsExecutableFile);
   if (!program) return false;
-  return x11::RunProgram(*program, {});
+  return linux_host::RunProgram(*program, {});
 }
 
 std::unique_ptr<x11::XConnection> OpenDisplay() {
@@ -55,14 +55,14 @@ std::unique_ptr<x11::XConnection> OpenDisplay() {
 
 int Run(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  const x11::LaunchOptions options = x11::ParseLaunchOptions(args);
+  const linux_host::LaunchOptions options = linux_host::ParseLaunchOptions(args);
   for (const std::string& warning : options.warnings) {
     std::fprintf(stderr, "vorn: %s\n", warning.c_str());
   }
 
   std::string path;
-  const std::unique_ptr<saver::SettingsBackend> file = x11::OpenUserSettings(path);
-  x11::OverriddenSettings settings(*file, options.overrides);
+  const std::unique_ptr<saver::SettingsBackend> file = linux_host::OpenUserSettings(path);
+  linux_host::OverriddenSettings settings(*file, options.overrides);
   x11::InstallStopSignals();
 
   if (options.hack()) {
@@ -70,8 +70,8 @@ int Run(int argc, char** argv) {
     if (!x) return 0;
     const char* env_window = options.root ? std::getenv("XSCREENSAVER_WINDOW") : nullptr;
     const Window window =
-        x11::HackWindow(options, env_window, static_cast<std::uint32_t>(x->root()));
-    x11::AlsaOutput sound;
+        linux_host::HackWindow(options, env_window, static_cast<std::uint32_t>(x->root()));
+    linux_host::AlsaOutput sound;
     x11::RunHack(*x, settings, sound, window);
     return 0;
   }
@@ -86,7 +86,7 @@ int Run(int argc, char** argv) {
     case saver::ModeRun::FullScreen: {
       auto x = OpenDisplay();
       if (!x) return 0;
-      x11::AlsaOutput sound;
+      linux_host::AlsaOutput sound;
       x11::RunFullScreen(*x, settings, sound);
       return 0;
     }

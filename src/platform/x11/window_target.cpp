@@ -324,7 +324,7 @@ void RenderScaler::DropPixmap() {
   pixmap_ = None;
 }
 
-bool RenderScaler::SetLayout(const FrameLayout& layout) {
+bool RenderScaler::SetLayout(const linux_host::FrameLayout& layout) {
   DropPixmap();
   layout_ = layout;
   if (!layout.scaled || layout.dest.Width() <= 0 || layout.dest.Height() <= 0) return false;
@@ -549,8 +549,8 @@ bool WindowTarget::Resize(std::int32_t window_width, std::int32_t window_height)
   if (window_width == window_width_ && window_height == window_height_) return false;
   window_width_ = window_width;
   window_height_ = window_height;
-  const FrameLayout old = layout_;
-  layout_ = LayoutFor(window_width, window_height, fit_playfield_, zoom_, zoom_area_);
+  const linux_host::FrameLayout old = layout_;
+  layout_ = linux_host::LayoutFor(window_width, window_height, fit_playfield_, zoom_, zoom_area_);
   // A picture the size of the window: the part the game never draws on stays black.
   logical_ = gfx::Bitmap(layout_.logical_width, layout_.logical_height, gfx::kBlack);
   holds_frame_ = false;

@@ -14,7 +14,7 @@
 #include "gfx/canvas.h"
 #include "gfx/color.h"
 #include "gfx/damage.h"
-#include "platform/x11/layout.h"
+#include "platform/linux/layout.h"
 #include "scene/target.h"
 
 namespace vorn::x11 {
@@ -118,7 +118,7 @@ class RenderScaler {
   RenderScaler& operator=(const RenderScaler&) = delete;
 
   // Takes a new layout: a pixmap of the logical size and the transform and filter for dest.
-  bool SetLayout(const FrameLayout& layout);
+  bool SetLayout(const linux_host::FrameLayout& layout);
   // The parts `changed` of `picture` (logical coordinates) go into the pixmap, as far as they
   // differ from what it holds, and only where they did is the destination composited anew.
   // With `bars`, the rest of the window is painted black first and the whole destination is
@@ -142,12 +142,12 @@ class RenderScaler {
   Pixmap pixmap_ = None;
   Picture source_ = None;
   std::unique_ptr<WindowPresenter> upload_;
-  FrameLayout layout_;
+  linux_host::FrameLayout layout_;
   std::vector<gfx::Rect> uploaded_;  // what the last Show sent, kept for its room
 };
 
 // The target the scene draws its frames on, for one window: a bitmap of the screen the game
-// believes in (see FrameLayout), shown on the window after each frame. Only what the frame
+// believes in (see linux_host::FrameLayout), shown on the window after each frame. Only what the frame
 // changed is sent; an Expose or a new size sends everything. Main thread only: the scene
 // draws on it inside the frame, the loop presents it right after.
 class WindowTarget final : public scene::TargetCanvas {
@@ -172,7 +172,7 @@ class WindowTarget final : public scene::TargetCanvas {
   // Returns whether the layout changed.
   bool Resize(std::int32_t window_width, std::int32_t window_height);
 
-  const FrameLayout& layout() const { return layout_; }
+  const linux_host::FrameLayout& layout() const { return layout_; }
   const gfx::Bitmap& picture() const { return logical_; }
 
  private:
@@ -187,7 +187,7 @@ class WindowTarget final : public scene::TargetCanvas {
   std::optional<gfx::Rect> zoom_area_;  // where a zoomed picture is centred; the window without
   std::int32_t window_width_;
   std::int32_t window_height_;
-  FrameLayout layout_;
+  linux_host::FrameLayout layout_;
   gfx::Bitmap logical_;  // what the game drew, logical_width x logical_height
   gfx::Canvas canvas_;
   gfx::Bitmap scaled_;        // the window's pixels when the picture is scaled here

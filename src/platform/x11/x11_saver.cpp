@@ -15,11 +15,11 @@
 #include <optional>
 #include <thread>
 
-#include "platform/x11/alsa_output.h"
-#include "platform/x11/frame_hand_off.h"
+#include "platform/linux/alsa_output.h"
+#include "platform/linux/frame_hand_off.h"
 #include "platform/x11/frame_target.h"
 #include "platform/x11/monitors.h"
-#include "platform/x11/run_settings.h"
+#include "platform/linux/run_settings.h"
 #include "platform/x11/screen_capture.h"
 #include "platform/x11/window_target.h"
 #include "saver/background.h"
@@ -91,11 +91,11 @@ class DrawingThread final : public saver::PacingThread {
   void Join() {
     if (thread_.joinable()) thread_.join();
   }
-  PipeHandOff& hand_off() { return hand_off_; }
+  linux_host::PipeHandOff& hand_off() { return hand_off_; }
 
  private:
-  PipeHandOff hand_off_;
-  InterruptibleSleeper sleeper_{&hand_off_};
+  linux_host::PipeHandOff hand_off_;
+  linux_host::InterruptibleSleeper sleeper_{&hand_off_};
   std::shared_ptr<saver::TSaverBasics> saver_;
   std::thread thread_;
 };
@@ -119,7 +119,7 @@ struct LoopHandlers {
 
 // The main thread's loop: X events, frames handed over by the drawing thread, stop signals
 // and a fixed timer, all waited for in one poll.
-void RunLoop(XConnection& x, PipeHandOff& hand_off, const LoopHandlers& h) {
+void RunLoop(XConnection& x, linux_host::PipeHandOff& hand_off, const LoopHandlers& h) {
   using Clock = std::chrono::steady_clock;
   Display* display = x.display();
   auto next_tick = Clock::now() + std::chrono::milliseconds(h.tick_ms);
@@ -180,7 +180,7 @@ bool StartDrawing(saver::SaverRun& run, Display* display, saver::SettingsBackend
                   scene::TDlg_Vorn& form, scene::TargetCanvas& target, saver::SaverMode mode,
                   const gfx::Rect& area, std::optional<gfx::Rect> capture_area = std::nullopt) {
   saver::FormSceneDriver& scene = run.Make<saver::FormSceneDriver>(form);
-  PlainSleeper& frame_sleeper = run.Make<PlainSleeper>();
+  linux_host::PlainSleeper& frame_sleeper = run.Make<linux_host::PlainSleeper>();
   RootWindowCapture capture(display, capture_area);
   saver::DiskPictureFiles pictures;
   return run.Start(mode, &target, area,
@@ -520,7 +520,7 @@ void RunHack(XConnection& x, saver::SettingsBackend& settings, audio::SoundOutpu
   auto& target = run.Make<WindowTarget>(presenter, attributes.width, attributes.height, true, zoom,
                                         scaler.get());
   auto& desktop =
-      run.Make<ResizableDesktop>(target.layout().logical_width, target.layout().logical_height);
+      run.Make<linux_host::ResizableDesktop>(target.layout().logical_width, target.layout().logical_height);
   scene::TDlg_Vorn* form = run.Own(MakeForm(desktop, &sound, settings));
   StartDrawing(run, d, settings, *form, target, saver::SaverMode::FullScreen,
                gfx::Rect{0, 0, target.layout().logical_width, target.layout().logical_height});
@@ -537,7 +537,7 @@ void RunHack(XConnection& x, saver::SettingsBackend& settings, audio::SoundOutpu
               target.Resize(event.xconfigure.width, event.xconfigure.height)) {
             // The game now draws for a screen of the new size: the playfield moves to its
             // centre, the panel and the banner follow the desktop's size.
-            const FrameLayout& layout = target.layout();
+            const linux_host::FrameLayout& layout = target.layout();
             desktop.Set(layout.logical_width, layout.logical_height);
             form->Reshape(desktop.PrimaryArea(), layout.logical_width, layout.logical_height);
             target.PresentAll();

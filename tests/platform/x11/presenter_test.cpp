@@ -19,7 +19,7 @@
 
 #include "gfx/bitmap.h"
 #include "gfx/color.h"
-#include "platform/x11/layout.h"
+#include "platform/linux/layout.h"
 #include "platform/x11/window_target.h"
 
 namespace vorn::x11 {
@@ -201,7 +201,7 @@ TEST_P(PresenterTest, ScaledPartsMatchTheWholePictureScaled) {
     auto scaler =
         RenderScaler::Create(d_, window_, DefaultVisual(d_, screen), DefaultDepth(d_, screen));
     if (scaler == nullptr) GTEST_SKIP() << "no RENDER on the test server";
-    FrameLayout layout;
+    linux_host::FrameLayout layout;
     layout.logical_width = 200;
     layout.logical_height = 150;
     layout.scaled = true;

@@ -6,9 +6,9 @@
 #include <memory>
 #include <thread>
 
-#include "platform/x11/frame_hand_off.h"
+#include "platform/linux/frame_hand_off.h"
 
-namespace vorn::x11 {
+namespace vorn::linux_host {
 namespace {
 
 // Waits until the wake descriptor is readable, as the main loop's poll does.
@@ -131,4 +131,4 @@ TEST(InterruptibleSleeper, InterruptEndsTheSleepAndEveryLaterOne) {
 }
 
 }  // namespace
-}  // namespace vorn::x11
+}  // namespace vorn::linux_host

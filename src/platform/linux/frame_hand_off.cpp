@@ -1,4 +1,4 @@
-#include "platform/x11/frame_hand_off.h"
+#include "platform/linux/frame_hand_off.h"
 
 #include <fcntl.h>
 #include <sys/timerfd.h>
@@ -9,7 +9,7 @@
 #include <chrono>
 #include <thread>
 
-namespace vorn::x11 {
+namespace vorn::linux_host {
 
 PipeHandOff::PipeHandOff() {
   if (pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
@@ -157,4 +157,4 @@ void PlainSleeper::Sleep(std::int32_t milliseconds) {
   if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-}  // namespace vorn::x11
+}  // namespace vorn::linux_host

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vorn::x11 {
+namespace vorn::linux_host {
 
 // The settings window is a program of its own, vorn-settings, so that GTK is loaded by it
 // alone and never by the saver or the hack. `vorn /c` (and `vorn` without arguments) start
@@ -38,4 +38,4 @@ std::string OwnProgramFolder();
 // run. Main thread; the caller has nothing else to do meanwhile.
 bool RunProgram(const std::string& program, const std::vector<std::string>& args);
 
-}  // namespace vorn::x11
+}  // namespace vorn::linux_host

@@ -1,4 +1,4 @@
-#include "platform/x11/settings_program.h"
+#include "platform/linux/settings_program.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace vorn::x11 {
+namespace vorn::linux_host {
 namespace {
 
 namespace fs = std::filesystem;
@@ -100,8 +100,8 @@ TEST_F(ProgramFileTest, ARunCountsOnceTheProgramStartedWhateverItReturns) {
 TEST(SettingsProgramTest, OwnFolderIsTheTestProgramsFolder) {
   const std::string folder = OwnProgramFolder();
   ASSERT_FALSE(folder.empty());
-  EXPECT_TRUE(fs::exists(fs::path(folder) / "x11_settings_program_test"));
+  EXPECT_TRUE(fs::exists(fs::path(folder) / "linux_settings_program_test"));
 }
 
 }  // namespace
-}  // namespace vorn::x11
+}  // namespace vorn::linux_host

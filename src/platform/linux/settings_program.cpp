@@ -1,4 +1,4 @@
-#include "platform/x11/settings_program.h"
+#include "platform/linux/settings_program.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <climits>
 
-namespace vorn::x11 {
+namespace vorn::linux_host {
 namespace {
 
 std::string Join(std::string_view folder, std::string_view name) {
@@ -105,4 +105,4 @@ bool RunProgram(const std::string& program, const std::vector<std::string>& args
   return !(WIFEXITED(status) && WEXITSTATUS(status) == 127);
 }
 
-}  // namespace vorn::x11
+}  // namespace vorn::linux_host

@@ -6,7 +6,7 @@
 #include "gfx/color.h"
 #include "saver/settings.h"
 
-namespace vorn::x11 {
+namespace vorn::linux_host {
 
 // How frames reach a window of a given size.
 //
@@ -39,4 +39,4 @@ FrameLayout LayoutFor(std::int32_t window_width, std::int32_t window_height, boo
                       saver::ZoomMode zoom = saver::ZoomMode::AsDesigned,
                       const std::optional<gfx::Rect>& zoom_area = std::nullopt);
 
-}  // namespace vorn::x11
+}  // namespace vorn::linux_host

@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/x11/options.h"
+#include "platform/linux/options.h"
 #include "saver/settings.h"
 #include "scene/scene_host.h"
 
-namespace vorn::x11 {
+namespace vorn::linux_host {
 
 // The settings store of one run: the user's file with the run-time options laid over it.
 // An option answers the reads of its value in "Screen Saver"; everything else, and every
@@ -51,4 +51,4 @@ class ResizableDesktop final : public scene::Desktop {
 // store in memory (every value its default). `path` receives the file's path, empty without.
 std::unique_ptr<saver::SettingsBackend> OpenUserSettings(std::string& path);
 
-}  // namespace vorn::x11
+}  // namespace vorn::linux_host

@@ -1,4 +1,4 @@
-#include "platform/x11/alsa_output.h"
+#include "platform/linux/alsa_output.h"
 
 #include <alsa/asoundlib.h>
 
@@ -8,7 +8,7 @@
 
 #include "audio/mixer.h"
 
-namespace vorn::x11 {
+namespace vorn::linux_host {
 namespace {
 
 // ALSA prints its own complaints (no card, no such plugin) to stderr; a saver without sound
@@ -82,4 +82,4 @@ void AlsaOutput::Run(audio::Mixer* mixer, int rate) {
   }
 }
 
-}  // namespace vorn::x11
+}  // namespace vorn::linux_host

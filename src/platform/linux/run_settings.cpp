@@ -1,4 +1,4 @@
-#include "platform/x11/run_settings.h"
+#include "platform/linux/run_settings.h"
 
 #include <cstdlib>
 
@@ -6,7 +6,7 @@
 #include "saver/ini_file.h"
 #include "saver/memory_settings.h"
 
-namespace vorn::x11 {
+namespace vorn::linux_host {
 
 using base::AsciiEqualNoCase;
 
@@ -43,4 +43,4 @@ std::unique_ptr<saver::SettingsBackend> OpenUserSettings(std::string& path) {
   return std::make_unique<saver::IniFileSettings>(*file);
 }
 
-}  // namespace vorn::x11
+}  // namespace vorn::linux_host

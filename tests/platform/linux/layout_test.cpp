@@ -1,8 +1,8 @@
-#include "platform/x11/layout.h"
+#include "platform/linux/layout.h"
 
 #include <gtest/gtest.h>
 
-namespace vorn::x11 {
+namespace vorn::linux_host {
 namespace {
 
 TEST(FrameLayout, Cases) {
@@ -74,4 +74,4 @@ TEST(FrameLayout, ZoomScalesTheWholeWindowButNeverTheSmallHackFit) {
 }
 
 }  // namespace
-}  // namespace vorn::x11
+}  // namespace vorn::linux_host

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace vorn::x11 {
+namespace vorn::linux_host {
 
 // The settings a run may be given on its command line, for this run only. They exist for
 // xscreensaver's settings dialog, which can only speak through the hack's command line; the
@@ -19,6 +19,10 @@ struct RunOverrides {
   bool empty() const { return !Speed && !SB && !Type_Scrren && !NameFile_Background && !Zoom; }
 };
 
+// Which display system shows the full-screen saver. Without --backend: Wayland when the
+// session has a Wayland compositor ($WAYLAND_DISPLAY), else X11.
+enum class Backend { X11, Wayland };
+
 // What the command line asks for, once xscreensaver's conventions have been taken out.
 struct LaunchOptions {
   // --root / -root: draw the game into the window named by XSCREENSAVER_WINDOW, or into the
@@ -26,6 +30,11 @@ struct LaunchOptions {
   bool root = false;
   // --window-id ID / -window-id ID: draw the game into that window. Wins over --root.
   std::optional<std::uint32_t> window_id;
+  // --backend x11|wayland: the display system for the full-screen saver, whatever the
+  // session offers. The hack modes are X11's whatever this says.
+  std::optional<Backend> backend;
+  // --output NAME: on Wayland, the output (connector name, e.g. "DP-1") the game plays on.
+  std::optional<std::string> output;
   RunOverrides overrides;
   // Everything not recognised above, in order: the saver's own command line (/s, /p ID, ...).
   std::vector<std::string> saver_args;
@@ -62,4 +71,4 @@ std::string DescribeSettings(const std::string& settings_path, std::int32_t spee
                              std::int32_t background_kind, const std::string& background_file,
                              std::int32_t zoom = 0);
 
-}  // namespace vorn::x11
+}  // namespace vorn::linux_host

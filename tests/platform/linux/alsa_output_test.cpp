@@ -1,4 +1,4 @@
-#include "platform/x11/alsa_output.h"
+#include "platform/linux/alsa_output.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -14,7 +14,7 @@
 #include "audio/mixer.h"
 #include "audio/wav.h"
 
-namespace vorn::x11 {
+namespace vorn::linux_host {
 namespace {
 
 namespace fs = std::filesystem;
@@ -86,4 +86,4 @@ TEST(AlsaOutput, ADeviceThatCannotBeOpenedRefusesToStartAndStopsSafely) {
 }
 
 }  // namespace
-}  // namespace vorn::x11
+}  // namespace vorn::linux_host

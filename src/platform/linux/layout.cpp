@@ -1,11 +1,11 @@
-#include "platform/x11/layout.h"
+#include "platform/linux/layout.h"
 
 #include <algorithm>
 
 #include "saver/zoom.h"
 #include "scene/playfield.h"
 
-namespace vorn::x11 {
+namespace vorn::linux_host {
 
 using scene::kFieldHeight;
 using scene::kFieldWidth;
@@ -51,4 +51,4 @@ FrameLayout LayoutFor(std::int32_t window_width, std::int32_t window_height, boo
   return layout;
 }
 
-}  // namespace vorn::x11
+}  // namespace vorn::linux_host

@@ -8,7 +8,7 @@
 
 typedef struct _snd_pcm snd_pcm_t;
 
-namespace vorn::x11 {
+namespace vorn::linux_host {
 
 // The mixer's output through ALSA: the PCM "default" (or another name), 16-bit stereo at the
 // mixer's rate, fed by a thread of its own that pulls Mixer::Render period by period.
@@ -38,4 +38,4 @@ class AlsaOutput final : public audio::SoundOutput {
   std::atomic<bool> running_{false};
 };
 
-}  // namespace vorn::x11
+}  // namespace vorn::linux_host

@@ -1,4 +1,4 @@
-#include "platform/x11/options.h"
+#include "platform/linux/options.h"
 
 #include <sstream>
 #include <string_view>
@@ -7,7 +7,7 @@
 #include "saver/integer_syntax.h"
 #include "saver/zoom.h"
 
-namespace vorn::x11 {
+namespace vorn::linux_host {
 namespace {
 
 // "--name" and "--name=value" split into the name and the value after "=". The single-dash
@@ -84,6 +84,17 @@ base::Result<std::string> BackgroundValue(const std::string& text) {
   return text;
 }
 
+base::Result<Backend> BackendValue(const std::string& text) {
+  if (text == "x11") return Backend::X11;
+  if (text == "wayland") return Backend::Wayland;
+  return base::Fail("backend '" + text + "' is not x11 or wayland");
+}
+
+base::Result<std::string> OutputValue(const std::string& text) {
+  if (text.empty()) return base::Fail("empty --output");
+  return text;
+}
+
 base::Result<std::int32_t> ZoomValue(const std::string& text) {
   if (const auto mode = saver::ParseZoomName(text)) return static_cast<std::int32_t>(*mode);
   return base::Fail("zoom '" + text + "' is not as-designed, sharp or fill");
@@ -143,6 +154,10 @@ LaunchOptions ParseLaunchOptions(const std::vector<std::string>& args) {
                  [&](const std::string& value) { SetBackground(options.overrides, value); });
     } else if (name == "zoom") {
       with_value(ZoomValue, [&](std::int32_t zoom) { options.overrides.Zoom = zoom; });
+    } else if (name == "backend") {
+      with_value(BackendValue, [&](Backend backend) { options.backend = backend; });
+    } else if (name == "output") {
+      with_value(OutputValue, [&](const std::string& output) { options.output = output; });
     } else {
       // Not ours: part of the saver's own command line, where a first word with two dashes
       // means full screen.
@@ -188,4 +203,4 @@ std::string DescribeSettings(const std::string& settings_path, std::int32_t spee
   return out.str();
 }
 
-}  // namespace vorn::x11
+}  // namespace vorn::linux_host

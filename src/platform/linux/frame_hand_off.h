@@ -9,7 +9,7 @@
 
 #include "saver/pacing.h"
 
-namespace vorn::x11 {
+namespace vorn::linux_host {
 
 // The drawing thread's hand-off to the main thread, which owns the X connection and all scene
 // state. The drawing thread parks its frame here, wakes the main loop by writing a byte into
@@ -85,4 +85,4 @@ class PlainSleeper final : public saver::Sleeper {
   void Sleep(std::int32_t milliseconds) override;
 };
 
-}  // namespace vorn::x11
+}  // namespace vorn::linux_host

@@ -1,4 +1,4 @@
-#include "platform/x11/options.h"
+#include "platform/linux/options.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/x11/run_settings.h"
+#include "platform/linux/run_settings.h"
 #include "saver/command_line.h"
 #include "saver/integer_syntax.h"
 #include "saver/memory_settings.h"
 
-namespace vorn::x11 {
+namespace vorn::linux_host {
 namespace {
 
 using Args = std::vector<std::string>;
@@ -172,6 +172,32 @@ TEST(LaunchOptions, RunSettings) {
   }
 }
 
+TEST(LaunchOptions, BackendAndOutput) {
+  struct Case {
+    Args args;
+    std::optional<Backend> backend;
+    std::optional<std::string> output;
+    bool warned;
+  };
+  const Case cases[] = {
+      {{"/s", "--backend", "wayland"}, Backend::Wayland, {}, false},
+      {{"/s", "--backend=x11"}, Backend::X11, {}, false},
+      {{"/s", "--backend", "X11"}, {}, {}, true},
+      {{"/s", "--backend"}, {}, {}, true},
+      {{"/s", "--output", "HDMI-A-1"}, {}, "HDMI-A-1", false},
+      {{"/s", "--output="}, {}, {}, true},
+      {{"/s", "--output", "DP-1", "--backend", "wayland"}, Backend::Wayland, "DP-1", false},
+  };
+  for (const Case& c : cases) {
+    const LaunchOptions o = ParseLaunchOptions(c.args);
+    SCOPED_TRACE(c.args.back());
+    EXPECT_EQ(o.backend, c.backend);
+    EXPECT_EQ(o.output, c.output);
+    EXPECT_EQ(!o.warnings.empty(), c.warned);
+    EXPECT_EQ(o.saver_args, Args{"/s"});
+  }
+}
+
 TEST(LaunchOptions, ZoomOverridesTheStoredChoiceForOneRun) {
   struct Case {
     std::vector<std::string> args;
@@ -316,4 +342,4 @@ TEST(DescribeSettings, NamesTheFileTheValuesAndTheOptions) {
 }
 
 }  // namespace
-}  // namespace vorn::x11
+}  // namespace vorn::linux_host
