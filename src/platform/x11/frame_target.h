@@ -4,7 +4,7 @@
 
 #include "gfx/bitmap.h"
 #include "gfx/color.h"
-#include "platform/x11/window_target.h"
+#include "platform/x11/window_presenter.h"
 #include "scene/target.h"
 
 namespace vorn::x11 {

@@ -14,7 +14,9 @@
 #include "platform/linux/run_settings.h"
 #include "platform/linux/settings_program.h"
 #include "platform/x11/x11_display.h"
-#include "platform/x11/x11_saver.h"
+#include "platform/x11/embedded_window.h"
+#include "platform/x11/event_loop.h"
+#include "platform/x11/full_screen.h"
 #include "saver/command_line.h"
 #include "saver/settings.h"
 
