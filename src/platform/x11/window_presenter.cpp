@@ -5,7 +5,6 @@
 #include <sys/shm.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -13,19 +12,6 @@
 
 namespace vorn::x11 {
 namespace {
-
-// Where a channel mask sits: the shift of its lowest bit and how many of the colour's 8 bits
-// must be dropped to fit its width.
-void Placement(unsigned long mask, int& shift, int& drop) {
-  if (mask == 0) {
-    shift = 0;
-    drop = 8;
-    return;
-  }
-  shift = std::countr_zero(mask);
-  const int bits = std::popcount(mask);
-  drop = bits >= 8 ? 0 : 8 - bits;
-}
 
 gfx::Rect Intersect(const gfx::Rect& a, const gfx::Rect& b) {
   return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
@@ -44,18 +30,12 @@ bool Contains(const gfx::Rect& outer, const gfx::Rect& inner) {
 }  // namespace
 
 WindowPresenter::WindowPresenter(Display* display, Window window, Visual* visual, int depth)
-    : display_(display), window_(window), visual_(visual), depth_(depth) {
-  gc_ = XCreateGC(display_, window_, 0, nullptr);
-  true_color_ = visual_->c_class == TrueColor || visual_->c_class == DirectColor;
-  if (true_color_) {
-    Placement(visual_->red_mask, red_shift_, red_drop_);
-    Placement(visual_->green_mask, green_shift_, green_drop_);
-    Placement(visual_->blue_mask, blue_shift_, blue_drop_);
-    // A 32-bit visual keeps alpha in the bits outside the colour masks: opaque.
-    const unsigned long all = depth_ >= 32 ? 0xFFFFFFFFul : ((1ul << depth_) - 1);
-    fixed_bits_ = all & ~(visual_->red_mask | visual_->green_mask | visual_->blue_mask);
-  }
-}
+    : display_(display),
+      window_(window),
+      visual_(visual),
+      depth_(depth),
+      format_(display, visual, depth),
+      gc_(XCreateGC(display, window, 0, nullptr)) {}
 
 WindowPresenter::~WindowPresenter() {
   DropImage();
@@ -141,14 +121,6 @@ bool WindowPresenter::EnsureImage(int width, int height) {
   return true;
 }
 
-bool WindowPresenter::SameLayout() const {
-  const bool native_order =
-      (image_->byte_order == LSBFirst) == (std::endian::native == std::endian::little);
-  return true_color_ && image_->bits_per_pixel == 32 && native_order && red_drop_ == 0 &&
-         green_drop_ == 0 && blue_drop_ == 0 && red_shift_ == 16 && green_shift_ == 8 &&
-         blue_shift_ == 0 && fixed_bits_ == 0;
-}
-
 void WindowPresenter::Settle() {
   if (shm_fence_ == 0) return;
   // Any reply, event or error read since the put tells how far the server has got.
@@ -169,60 +141,6 @@ gfx::Rect WindowPresenter::Refresh(const gfx::Bitmap& pixels, const gfx::Rect& r
     bottom = y + 1;
   }
   return {r.left, top, r.right, bottom};
-}
-
-void WindowPresenter::Convert(const gfx::Bitmap& pixels, const gfx::Rect& r) {
-  const bool native_order =
-      (image_->byte_order == LSBFirst) == (std::endian::native == std::endian::little);
-  const bool direct32 = true_color_ && image_->bits_per_pixel == 32 && native_order &&
-                        red_drop_ == 0 && green_drop_ == 0 && blue_drop_ == 0;
-  for (int y = r.top; y < r.bottom; ++y) {
-    const gfx::Color* src = pixels.Row(y) + r.left;
-    const int count = r.right - r.left;
-    if (direct32) {
-      auto* dst =
-          reinterpret_cast<std::uint32_t*>(image_->data + y * image_->bytes_per_line) + r.left;
-      if (red_shift_ == 16 && green_shift_ == 8 && blue_shift_ == 0 && fixed_bits_ == 0) {
-        std::memcpy(dst, src, static_cast<std::size_t>(count) * 4);
-        continue;
-      }
-      for (int i = 0; i < count; ++i) {
-        const gfx::Color c = src[i];
-        dst[i] = static_cast<std::uint32_t>(
-            (static_cast<unsigned long>(gfx::Red(c)) << red_shift_) |
-            (static_cast<unsigned long>(gfx::Green(c)) << green_shift_) |
-            (static_cast<unsigned long>(gfx::Blue(c)) << blue_shift_) | fixed_bits_);
-      }
-      continue;
-    }
-    for (int i = 0; i < count; ++i) {
-      const gfx::Color c = src[i];
-      unsigned long value;
-      if (true_color_) {
-        value = (static_cast<unsigned long>(gfx::Red(c) >> red_drop_) << red_shift_) |
-                (static_cast<unsigned long>(gfx::Green(c) >> green_drop_) << green_shift_) |
-                (static_cast<unsigned long>(gfx::Blue(c) >> blue_drop_) << blue_shift_) |
-                fixed_bits_;
-      } else {
-        // A palette visual: black and white by brightness is all we promise there.
-        const int luma = (gfx::Red(c) * 3 + gfx::Green(c) * 6 + gfx::Blue(c)) / 10;
-        const int screen = DefaultScreen(display_);
-        value = luma >= 128 ? WhitePixel(display_, screen) : BlackPixel(display_, screen);
-      }
-      XPutPixel(image_, r.left + i, y, value);
-    }
-  }
-}
-
-void WindowPresenter::Put(const gfx::Bitmap& pixels, const gfx::Rect& r) {
-  const gfx::Rect area = Intersect(r, {0, 0, pixels.width(), pixels.height()});
-  if (IsEmpty(area)) return;
-  if (!EnsureImage(pixels.width(), pixels.height())) return;
-  Settle();
-  Convert(pixels, area);
-  Send(area.left, area.top, area.left, area.top, area.right - area.left, area.bottom - area.top);
-  EndPut();
-  last_part_ = {};  // the image no longer holds a PutAt picture
 }
 
 void WindowPresenter::Send(int src_x, int src_y, int dst_x, int dst_y, int width, int height) {
@@ -267,7 +185,7 @@ void WindowPresenter::PutParts(const gfx::Bitmap& pixels, int x, int y, const gf
   // Where the image holds our pixels as they are, a part drawn again the same (the panel, the
   // banner, a rock that did not move) is found by comparing and not sent at all, and of a
   // part that did change only the rows from the first to the last that differ are sent.
-  const bool comparable = SameLayout();
+  const bool comparable = format_.SameAsOurs(*image_);
   bool any = false;
   for (std::size_t i = 0; i < parts.size(); ++i) {
     gfx::Rect part = Intersect(parts[i], visible);
@@ -282,7 +200,7 @@ void WindowPresenter::PutParts(const gfx::Bitmap& pixels, int x, int y, const gf
       part = Refresh(pixels, part);
       if (IsEmpty(part)) continue;
     } else {
-      Convert(pixels, part);
+      format_.Convert(pixels, part, *image_);
     }
     Send(part.left, part.top, x + part.left, y + part.top, part.Width(), part.Height());
     if (sent != nullptr) sent->push_back(part);
@@ -298,7 +216,7 @@ void WindowPresenter::PutAt(const gfx::Bitmap& pixels, int x, int y, const gfx::
   if (IsEmpty(part)) return;
   if (!EnsureImage(pixels.width(), pixels.height())) return;
   Settle();
-  Convert(pixels, part);
+  format_.Convert(pixels, part, *image_);
   Send(part.left, part.top, x + part.left, y + part.top, part.Width(), part.Height());
   EndPut();
   last_x_ = x;
@@ -313,22 +231,11 @@ void WindowPresenter::Repeat() {
   EndPut();
 }
 
-unsigned long WindowPresenter::PixelOf(gfx::Color c) const {
-  if (!true_color_) {
-    const int luma = (gfx::Red(c) * 3 + gfx::Green(c) * 6 + gfx::Blue(c)) / 10;
-    const int screen = DefaultScreen(display_);
-    return luma >= 128 ? WhitePixel(display_, screen) : BlackPixel(display_, screen);
-  }
-  return (static_cast<unsigned long>(gfx::Red(c) >> red_drop_) << red_shift_) |
-         (static_cast<unsigned long>(gfx::Green(c) >> green_drop_) << green_shift_) |
-         (static_cast<unsigned long>(gfx::Blue(c) >> blue_drop_) << blue_shift_) | fixed_bits_;
-}
-
 void WindowPresenter::Fill(const gfx::Rect& r, gfx::Color c) {
   const gfx::Rect area{std::min(r.left, r.right), std::min(r.top, r.bottom),
                        std::max(r.left, r.right), std::max(r.top, r.bottom)};
   if (IsEmpty(area)) return;
-  XSetForeground(display_, gc_, PixelOf(c));
+  XSetForeground(display_, gc_, format_.PixelOf(c));
   XFillRectangle(display_, window_, gc_, area.left, area.top, static_cast<unsigned>(area.Width()),
                  static_cast<unsigned>(area.Height()));
   XFlush(display_);

@@ -8,14 +8,21 @@
 
 #include "gfx/bitmap.h"
 #include "gfx/color.h"
+#include "platform/x11/pixel_format.h"
 
 namespace vorn::x11 {
 
 // Puts 32-bit pixels onto one window (or a pixmap of the window's depth), in the window's own
-// visual and depth. The pixels are converted into an image that is kept between frames, a shared
-// memory image (MIT-SHM) when the server offers it and the attach works, which spares the copy
-// through the socket; without (a remote display, a server without the extension, a refused segment)
-// everything goes through the socket. Main thread only.
+// visual and depth. The pixels are converted into an image that is kept between frames, a
+// shared memory image (MIT-SHM) when the server offers it and the attach works, which spares
+// the copy through the socket; without (a remote display, a server without the extension, a
+// refused segment) everything goes through the socket.
+//
+// A put sends all its parts together and waits for the server once, at its end: the parts of
+// one picture are written into the image before the server has read the earlier ones, which
+// is safe because a pixel that two parts share gets the same value from both; only a later put
+// writes other values, and it first waits until the server has read every part before it.
+// Main thread only.
 class WindowPresenter {
  public:
   WindowPresenter(Display* display, Window window, Visual* visual, int depth);
@@ -23,10 +30,7 @@ class WindowPresenter {
   WindowPresenter(const WindowPresenter&) = delete;
   WindowPresenter& operator=(const WindowPresenter&) = delete;
 
-  // `pixels` covers the window from its top-left corner; the part `r` of it is shown. Parts
-  // of `r` outside `pixels` are left out.
-  void Put(const gfx::Bitmap& pixels, const gfx::Rect& r);
-  // Whether frames go through shared memory; known after the first Put.
+  // Whether frames go through shared memory; known after the first put.
   bool UsingShm() const { return shm_attached_; }
   // For a caller that sends more after each put (a composite of what was put): the puts then
   // leave their requests queued, and the caller calls Finish once it has sent the rest.
@@ -61,21 +65,18 @@ class WindowPresenter {
   // of earlier puts. Costs nothing when the server has already said so.
   void Settle();
   // Copies the rows of `r` that differ from what the image holds into it and returns the
-  // part of `r` from the first to the last of them (empty when none did). Only when
-  // SameLayout.
+  // part of `r` from the first to the last of them (empty when none did). Only where the
+  // image's pixels are laid out as ours.
   gfx::Rect Refresh(const gfx::Bitmap& pixels, const gfx::Rect& r);
-  unsigned long PixelOf(gfx::Color c) const;
-  // Whether the image's pixels are laid out exactly as ours (0x00RRGGBB, native order).
-  bool SameLayout() const;
   bool EnsureImage(int width, int height);
   void DropImage();
   bool CreateShmImage(int width, int height);
-  void Convert(const gfx::Bitmap& pixels, const gfx::Rect& r);
 
   Display* display_;
   Window window_;
   Visual* visual_;
   int depth_;
+  PixelFormat format_;
   GC gc_;
   XImage* image_ = nullptr;
   XShmSegmentInfo shm_{};
@@ -84,11 +85,6 @@ class WindowPresenter {
   // The request number of the last shared memory put not yet known to be read; 0 for none.
   unsigned long shm_fence_ = 0;
   bool defer_finish_ = false;
-  // Channel placement of the visual: value = (c >> drop) << shift per channel.
-  int red_shift_ = 16, green_shift_ = 8, blue_shift_ = 0;
-  int red_drop_ = 0, green_drop_ = 0, blue_drop_ = 0;
-  unsigned long fixed_bits_ = 0;  // bits outside the colour masks that must be set (alpha)
-  bool true_color_ = true;
   // The last PutAt: where the image's part `last_part_` went.
   int last_x_ = 0, last_y_ = 0;
   gfx::Rect last_part_;

@@ -90,14 +90,16 @@ void WindowTarget::PresentScaled(bool everything) {
   zoom.dest = layout_.dest;
   zoom.smooth = layout_.smooth;
   saver::PaintZoomed(scaled_, zoom, logical_);
-  presenter_->Put(scaled_,
-                  everything ? gfx::Rect{0, 0, scaled_.width(), scaled_.height()} : layout_.dest);
+  presenter_->PutAt(scaled_, 0, 0,
+                    everything ? gfx::Rect{0, 0, scaled_.width(), scaled_.height()} : layout_.dest);
 }
 
 void WindowTarget::Present() {
   if (dirty_.empty()) return;
   if (!layout_.scaled) {
-    for (const gfx::Rect& r : dirty_.rects()) presenter_->Put(logical_, r);
+    // One put for all the parts: sent together, with one wait for the server.
+    presenter_->PutParts(logical_, 0, 0, {0, 0, logical_.width(), logical_.height()},
+                         dirty_.rects());
   } else {
     PresentScaled(false);
   }
@@ -106,7 +108,7 @@ void WindowTarget::Present() {
 
 void WindowTarget::PresentAll() {
   if (!layout_.scaled) {
-    presenter_->Put(logical_, {0, 0, logical_.width(), logical_.height()});
+    presenter_->PutAt(logical_, 0, 0, {0, 0, logical_.width(), logical_.height()});
   } else {
     PresentScaled(true);
   }
