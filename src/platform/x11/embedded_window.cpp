@@ -7,11 +7,11 @@
 
 #include "platform/linux/layout.h"
 #include "platform/linux/run_settings.h"
-#include "platform/x11/drawing_thread.h"
+#include "platform/x11/buffered_window_target.h"
 #include "platform/x11/event_loop.h"
 #include "platform/x11/monitors.h"
+#include "platform/x11/pacing_thread.h"
 #include "platform/x11/scene_form.h"
-#include "platform/x11/window_target.h"
 #include "saver/saver_run.h"
 #include "saver/settings.h"
 #include "saver/zoom.h"
@@ -48,14 +48,14 @@ void RunPreview(XConnection& x, saver::SettingsBackend& settings, Window parent)
   // Everything the frames use belongs to the run, which stops the drawing thread before any
   // of it goes. The game believes in the primary monitor's size; the desktop background is
   // taken from that monitor.
-  DrawingThread* drawing = nullptr;
-  saver::SaverRun run(NewDrawingThread(drawing));
+  PipePacingThread* drawing = nullptr;
+  saver::SaverRun run(NewPacingThread(drawing));
   const gfx::Rect primary = PrimaryOnRoot(x);
   auto& desktop = run.Make<scene::FixedDesktop>(primary.Width(), primary.Height());
   // The preview draws its asteroid only: it decodes the main sheet and opens no sound device.
   scene::TDlg_Vorn& form = *run.Own(scene::CreatePreviewForm(desktop));
   auto& presenter = run.Make<WindowPresenter>(d, child, host.visual, host.depth);
-  auto& target = run.Make<WindowTarget>(presenter, width, height, false);
+  auto& target = run.Make<BufferedWindowTarget>(presenter, width, height, false);
   StartDrawing(run, d, settings, form, target, saver::SaverMode::Preview,
                gfx::Rect{0, 0, width, height}, primary);
   bool ended = false;
@@ -98,13 +98,13 @@ void RunHack(XConnection& x, saver::SettingsBackend& settings, audio::SoundOutpu
       RenderScaler::Create(d, window, attributes.visual, attributes.depth);
   // Everything the frames use belongs to the run, which stops the drawing thread before any
   // of it goes.
-  DrawingThread* drawing = nullptr;
-  saver::SaverRun run(NewDrawingThread(drawing));
+  PipePacingThread* drawing = nullptr;
+  saver::SaverRun run(NewPacingThread(drawing));
   auto& presenter = run.Make<WindowPresenter>(d, window, attributes.visual, attributes.depth);
-  auto& target = run.Make<WindowTarget>(presenter, attributes.width, attributes.height, true, zoom,
-                                        scaler.get());
-  auto& desktop =
-      run.Make<linux_host::ResizableDesktop>(target.layout().logical_width, target.layout().logical_height);
+  auto& target = run.Make<BufferedWindowTarget>(presenter, attributes.width, attributes.height,
+                                                true, zoom, scaler.get());
+  auto& desktop = run.Make<linux_host::ResizableDesktop>(target.layout().logical_width,
+                                                         target.layout().logical_height);
   scene::TDlg_Vorn* form = run.Own(MakeForm(desktop, &sound, settings));
   StartDrawing(run, d, settings, *form, target, saver::SaverMode::FullScreen,
                gfx::Rect{0, 0, target.layout().logical_width, target.layout().logical_height});

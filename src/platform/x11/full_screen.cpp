@@ -7,12 +7,12 @@
 #include <memory>
 #include <thread>
 
-#include "platform/x11/drawing_thread.h"
+#include "platform/x11/buffered_window_target.h"
+#include "platform/x11/direct_window_target.h"
 #include "platform/x11/event_loop.h"
-#include "platform/x11/frame_target.h"
 #include "platform/x11/monitors.h"
+#include "platform/x11/pacing_thread.h"
 #include "platform/x11/scene_form.h"
-#include "platform/x11/window_target.h"
 #include "saver/exit_rules.h"
 #include "saver/saver_run.h"
 #include "saver/zoom.h"
@@ -75,14 +75,14 @@ class FullScreenWindow final : public saver::FullScreenHost {
       // (by the server where it can); the rest of the window stays black.
       scaler_ = RenderScaler::Create(d, window_, DefaultVisual(d, x.screen()),
                                      DefaultDepth(d, x.screen()));
-      zoomed_target_ = &run_.Make<WindowTarget>(*presenter_, width_, height_, false, zoom_mode_,
-                                                scaler_.get(), primary_);
-      target_ = zoomed_target_;
-      frame_area_ = {0, 0, zoomed_target_->layout().logical_width,
-                     zoomed_target_->layout().logical_height};
+      buffered_target_ = &run_.Make<BufferedWindowTarget>(*presenter_, width_, height_, false,
+                                                          zoom_mode_, scaler_.get(), primary_);
+      target_ = buffered_target_;
+      frame_area_ = {0, 0, buffered_target_->layout().logical_width,
+                     buffered_target_->layout().logical_height};
     } else {
-      frame_target_ = &run_.Make<FrameTarget>(*presenter_, width_, height_);
-      target_ = frame_target_;
+      direct_target_ = &run_.Make<DirectWindowTarget>(*presenter_, width_, height_);
+      target_ = direct_target_;
       frame_area_ = {0, 0, width_, height_};
     }
     form_ = MakeForm(desktop_, &sound, settings_);
@@ -128,8 +128,8 @@ class FullScreenWindow final : public saver::FullScreenHost {
           break;
         case Expose:
           if (event.xexpose.count == 0) {
-            if (frame_target_ != nullptr) frame_target_->PresentAll();
-            if (zoomed_target_ != nullptr) zoomed_target_->PresentAll();
+            if (direct_target_ != nullptr) direct_target_->PresentAll();
+            if (buffered_target_ != nullptr) buffered_target_->PresentAll();
           }
           break;
         case DestroyNotify:
@@ -144,7 +144,7 @@ class FullScreenWindow final : public saver::FullScreenHost {
     };
     // A 1:1 frame went to the window as it was drawn; a zoomed one is scaled now.
     h.after_frame = [&] {
-      if (zoomed_target_ != nullptr) zoomed_target_->Present();
+      if (buffered_target_ != nullptr) buffered_target_->Present();
     };
     h.on_stop_signal = [&] {
       rules.FormClose();
@@ -220,13 +220,13 @@ class FullScreenWindow final : public saver::FullScreenHost {
   std::unique_ptr<RenderScaler> scaler_;  // used by a zoomed target; outlives it
   // The drawing thread and what only its frames use; the run stops the thread before any of
   // it goes, and goes itself before the form, the presenter and the scaler above.
-  DrawingThread* drawing_ = nullptr;
-  saver::SaverRun run_{NewDrawingThread(drawing_)};
+  PipePacingThread* drawing_ = nullptr;
+  saver::SaverRun run_{NewPacingThread(drawing_)};
   // The target, owned by run_: 1:1 frames sent as drawn, or a zoomed picture scaled after
   // each frame.
   scene::TargetCanvas* target_ = nullptr;
-  FrameTarget* frame_target_ = nullptr;
-  WindowTarget* zoomed_target_ = nullptr;
+  DirectWindowTarget* direct_target_ = nullptr;
+  BufferedWindowTarget* buffered_target_ = nullptr;
   gfx::Rect frame_area_;  // the screen the game draws for, on the target
 };
 

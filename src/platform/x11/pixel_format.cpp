@@ -67,8 +67,7 @@ void PixelFormat::Convert(const gfx::Bitmap& pixels, const gfx::Rect& r, XImage&
   for (int y = r.top; y < r.bottom; ++y) {
     const gfx::Color* src = pixels.Row(y) + r.left;
     if (words) {
-      auto* dst =
-          reinterpret_cast<std::uint32_t*>(image.data + y * image.bytes_per_line) + r.left;
+      auto* dst = reinterpret_cast<std::uint32_t*>(image.data + y * image.bytes_per_line) + r.left;
       if (same) {
         std::memcpy(dst, src, static_cast<std::size_t>(count) * 4);
       } else {

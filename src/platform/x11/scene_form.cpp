@@ -14,7 +14,7 @@ bool StartDrawing(saver::SaverRun& run, Display* display, saver::SettingsBackend
                   const gfx::Rect& area, std::optional<gfx::Rect> capture_area) {
   saver::FormSceneDriver& scene = run.Make<saver::FormSceneDriver>(form);
   linux_host::PlainSleeper& frame_sleeper = run.Make<linux_host::PlainSleeper>();
-  RootWindowCapture capture(display, capture_area);
+  RootAreaCapture capture(display, capture_area);
   saver::DiskPictureFiles pictures;
   return run.Start(mode, &target, area,
                    {settings, scene, form.Image4, form.Image1, capture, pictures, frame_sleeper});

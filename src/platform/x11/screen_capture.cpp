@@ -69,7 +69,7 @@ gfx::Bitmap CaptureWindow(Display* display, Window window, std::optional<gfx::Re
   return bitmap;
 }
 
-gfx::Bitmap RootWindowCapture::CaptureScreen() {
+gfx::Bitmap RootAreaCapture::CaptureScreen() {
   return CaptureWindow(display_, DefaultRootWindow(display_), area_);
 }
 

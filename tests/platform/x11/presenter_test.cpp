@@ -20,7 +20,7 @@
 #include "gfx/bitmap.h"
 #include "gfx/color.h"
 #include "platform/linux/layout.h"
-#include "platform/x11/window_target.h"
+#include "platform/x11/buffered_window_target.h"
 
 namespace vorn::x11 {
 namespace {

@@ -1,10 +1,10 @@
-#include "platform/x11/frame_target.h"
+#include "platform/x11/direct_window_target.h"
 
 #include <algorithm>
 
 namespace vorn::x11 {
 
-void FrameTarget::FillRect(const gfx::Rect& r, gfx::Color c) {
+void DirectWindowTarget::FillRect(const gfx::Rect& r, gfx::Color c) {
   const gfx::Rect area{std::max(std::min(r.left, r.right), window_.left),
                        std::max(std::min(r.top, r.bottom), window_.top),
                        std::min(std::max(r.left, r.right), window_.right),
@@ -13,18 +13,18 @@ void FrameTarget::FillRect(const gfx::Rect& r, gfx::Color c) {
   presenter_->Fill(area, c);
 }
 
-void FrameTarget::Draw(int x, int y, const gfx::Bitmap& src) {
+void DirectWindowTarget::Draw(int x, int y, const gfx::Bitmap& src) {
   frame_ = {x, y, x + src.width(), y + src.height()};
   presenter_->PutAt(src, x, y, window_);
 }
 
-void FrameTarget::DrawChanged(int x, int y, const gfx::Bitmap& src,
-                              std::span<const gfx::Rect> changed) {
+void DirectWindowTarget::DrawChanged(int x, int y, const gfx::Bitmap& src,
+                                     std::span<const gfx::Rect> changed) {
   frame_ = {x, y, x + src.width(), y + src.height()};
   presenter_->PutParts(src, x, y, window_, changed);
 }
 
-void FrameTarget::PresentAll() {
+void DirectWindowTarget::PresentAll() {
   const gfx::Rect f{std::clamp(frame_.left, window_.left, window_.right),
                     std::clamp(frame_.top, window_.top, window_.bottom),
                     std::clamp(frame_.right, window_.left, window_.right),

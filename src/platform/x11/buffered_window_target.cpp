@@ -1,4 +1,4 @@
-#include "platform/x11/window_target.h"
+#include "platform/x11/buffered_window_target.h"
 
 #include <algorithm>
 
@@ -23,9 +23,10 @@ bool Contains(const gfx::Rect& outer, const gfx::Rect& inner) {
 
 }  // namespace
 
-WindowTarget::WindowTarget(WindowPresenter& presenter, std::int32_t window_width,
-                           std::int32_t window_height, bool fit_playfield, saver::ZoomMode zoom,
-                           RenderScaler* scaler, const std::optional<gfx::Rect>& zoom_area)
+BufferedWindowTarget::BufferedWindowTarget(WindowPresenter& presenter, std::int32_t window_width,
+                                           std::int32_t window_height, bool fit_playfield,
+                                           saver::ZoomMode zoom, RenderScaler* scaler,
+                                           const std::optional<gfx::Rect>& zoom_area)
     : presenter_(&presenter),
       scaler_(scaler),
       fit_playfield_(fit_playfield),
@@ -37,25 +38,25 @@ WindowTarget::WindowTarget(WindowPresenter& presenter, std::int32_t window_width
   Resize(window_width, window_height);
 }
 
-void WindowTarget::MarkDirty(const gfx::Rect& r) {
+void BufferedWindowTarget::MarkDirty(const gfx::Rect& r) {
   dirty_.Add(Intersect(r, {0, 0, logical_.width(), logical_.height()}));
 }
 
-void WindowTarget::FillRect(const gfx::Rect& r, gfx::Color c) {
+void BufferedWindowTarget::FillRect(const gfx::Rect& r, gfx::Color c) {
   canvas_.FillRect(r, c);
   // FillRect takes swapped corners as GDI does.
   MarkDirty({std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
              std::max(r.top, r.bottom)});
 }
 
-void WindowTarget::Draw(int x, int y, const gfx::Bitmap& src) {
+void BufferedWindowTarget::Draw(int x, int y, const gfx::Bitmap& src) {
   canvas_.Draw(x, y, src);
   MarkDirty({x, y, x + src.width(), y + src.height()});
   holds_frame_ = true;
 }
 
-void WindowTarget::DrawChanged(int x, int y, const gfx::Bitmap& src,
-                               std::span<const gfx::Rect> changed) {
+void BufferedWindowTarget::DrawChanged(int x, int y, const gfx::Bitmap& src,
+                                       std::span<const gfx::Rect> changed) {
   // A picture made anew since the last frame (a new size) holds none of it.
   if (!holds_frame_) {
     Draw(x, y, src);
@@ -75,7 +76,7 @@ void WindowTarget::DrawChanged(int x, int y, const gfx::Bitmap& src,
   }
 }
 
-void WindowTarget::PresentScaled(bool everything) {
+void BufferedWindowTarget::PresentScaled(bool everything) {
   if (server_scales_) {
     const gfx::Rect all{0, 0, logical_.width(), logical_.height()};
     if (everything) {
@@ -94,7 +95,7 @@ void WindowTarget::PresentScaled(bool everything) {
                     everything ? gfx::Rect{0, 0, scaled_.width(), scaled_.height()} : layout_.dest);
 }
 
-void WindowTarget::Present() {
+void BufferedWindowTarget::Present() {
   if (dirty_.empty()) return;
   if (!layout_.scaled) {
     // One put for all the parts: sent together, with one wait for the server.
@@ -106,7 +107,7 @@ void WindowTarget::Present() {
   dirty_.Clear();
 }
 
-void WindowTarget::PresentAll() {
+void BufferedWindowTarget::PresentAll() {
   if (!layout_.scaled) {
     presenter_->PutAt(logical_, 0, 0, {0, 0, logical_.width(), logical_.height()});
   } else {
@@ -115,7 +116,7 @@ void WindowTarget::PresentAll() {
   dirty_.Clear();
 }
 
-bool WindowTarget::Resize(std::int32_t window_width, std::int32_t window_height) {
+bool BufferedWindowTarget::Resize(std::int32_t window_width, std::int32_t window_height) {
   if (window_width == window_width_ && window_height == window_height_) return false;
   window_width_ = window_width;
   window_height_ = window_height;

@@ -16,17 +16,20 @@
 
 namespace vorn::x11 {
 
-// The target the scene draws its frames on, for one window: a bitmap of the screen the game
-// believes in (see linux_host::FrameLayout), shown on the window after each frame. Only what the frame
-// changed is sent; an Expose or a new size sends everything. Main thread only: the scene
-// draws on it inside the frame, the loop presents it right after.
-class WindowTarget final : public scene::TargetCanvas {
+// A target that keeps a picture of the screen the game believes in (see
+// linux_host::FrameLayout) and shows it on the window after each frame, scaled when the layout
+// asks for it: the target of the preview, of the hack's window, whose size may change, and of
+// the zoomed full screen. Only what the frame changed is sent; an Expose or a new size sends
+// everything. Main thread only: the scene draws on it inside the frame, the loop presents it
+// right after.
+class BufferedWindowTarget final : public scene::TargetCanvas {
  public:
   // `scaler` may be null: a scaled picture is then scaled here, in memory.
-  WindowTarget(WindowPresenter& presenter, std::int32_t window_width, std::int32_t window_height,
-               bool fit_playfield, saver::ZoomMode zoom = saver::ZoomMode::AsDesigned,
-               RenderScaler* scaler = nullptr,
-               const std::optional<gfx::Rect>& zoom_area = std::nullopt);
+  BufferedWindowTarget(WindowPresenter& presenter, std::int32_t window_width,
+                       std::int32_t window_height, bool fit_playfield,
+                       saver::ZoomMode zoom = saver::ZoomMode::AsDesigned,
+                       RenderScaler* scaler = nullptr,
+                       const std::optional<gfx::Rect>& zoom_area = std::nullopt);
 
   void FillRect(const gfx::Rect& r, gfx::Color c) override;
   void Draw(int x, int y, const gfx::Bitmap& src) override;

@@ -9,20 +9,20 @@
 
 namespace vorn::x11 {
 
-// The drawing thread of one run: the pacing object on a std::thread, the hand-off it
-// synchronises through and its interruptible pause.
+// The pacing thread of one run: the pacing object on a std::thread, whose frames go to the
+// main loop through a pipe (linux_host::PipeHandOff), and its interruptible pause.
 //
 // Stopping is two steps. RequestStop sets the thread's stop flag, stops serving the hand-off
 // (so the thread can no longer be blocked in it) and cuts its sleep short; it returns at
 // once. Join then waits for a thread that by then has nothing left to wait for, so the
 // process never ends while it still touches the scene. Stop, as the run asks for it, does
 // both.
-class DrawingThread final : public saver::PacingThread {
+class PipePacingThread final : public saver::PacingThread {
  public:
-  DrawingThread() = default;
-  ~DrawingThread() override { Stop(); }
-  DrawingThread(const DrawingThread&) = delete;
-  DrawingThread& operator=(const DrawingThread&) = delete;
+  ~PipePacingThread() override { Stop(); }
+  PipePacingThread(const PipePacingThread&) = delete;
+  PipePacingThread& operator=(const PipePacingThread&) = delete;
+  PipePacingThread() = default;
 
   bool Start(std::shared_ptr<saver::TSaverBasics> saver) override {
     if (!saver || thread_.joinable()) return false;
@@ -60,8 +60,8 @@ class DrawingThread final : public saver::PacingThread {
 };
 
 // A new drawing thread for a run to own; `drawing` names it for the loop's hand-off.
-inline std::unique_ptr<DrawingThread> NewDrawingThread(DrawingThread*& drawing) {
-  auto thread = std::make_unique<DrawingThread>();
+inline std::unique_ptr<PipePacingThread> NewPacingThread(PipePacingThread*& drawing) {
+  auto thread = std::make_unique<PipePacingThread>();
   drawing = thread.get();
   return thread;
 }
