@@ -3,6 +3,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "platform/linux/layout.h"
@@ -13,11 +14,41 @@
 #include "platform/x11/pacing_thread.h"
 #include "platform/x11/scene_form.h"
 #include "saver/saver_run.h"
+#include "saver/scene_form_driver.h"
 #include "saver/settings.h"
 #include "saver/zoom.h"
 #include "scene/scene_host.h"
 
 namespace vorn::x11 {
+namespace {
+
+// Serves the frames of `run`, which draws into `window` through `target`, until the window is
+// destroyed or a stop signal comes, then stops the run. Each frame is shown right after it ran,
+// an Expose shows everything again; `more` sees every other event. Returns whether the end
+// came from here (false when the window was lost through an error).
+bool ServeWindow(XConnection& x, saver::SaverRun& run, Window window, BufferedWindowTarget& target,
+                 const std::function<void(XEvent&)>& more = {}) {
+  bool ended = false;
+  LoopHandlers h;
+  h.on_event = [&](XEvent& event) {
+    if (event.type == DestroyNotify && event.xdestroywindow.window == window) {
+      ended = true;
+    } else if (event.type == Expose && event.xexpose.window == window && event.xexpose.count == 0) {
+      target.PresentAll();
+    } else if (more) {
+      more(event);
+    }
+  };
+  h.after_frame = [&] { target.Present(); };
+  h.on_stop_signal = [&] { ended = true; };
+  h.on_tick = [] {};
+  h.done = [&] { return ended; };
+  RunLoop(x, run.Thread<PipePacingThread>()->hand_off(), h);
+  run.Stop();
+  return ended;
+}
+
+}  // namespace
 
 void RunPreview(XConnection& x, saver::SettingsBackend& settings, Window parent) {
   Display* d = x.display();
@@ -45,33 +76,19 @@ void RunPreview(XConnection& x, saver::SettingsBackend& settings, Window parent)
 
   const std::int32_t width = std::max(host.width, 1);
   const std::int32_t height = std::max(host.height, 1);
-  // Everything the frames use belongs to the run, which stops the drawing thread before any
+  // Everything the frames use belongs to the run, which stops the pacing thread before any
   // of it goes. The game believes in the primary monitor's size; the desktop background is
   // taken from that monitor.
-  PipePacingThread* drawing = nullptr;
-  saver::SaverRun run(NewPacingThread(drawing));
+  saver::SaverRun run(std::make_unique<PipePacingThread>());
   const gfx::Rect primary = PrimaryOnRoot(x);
   auto& desktop = run.Make<scene::FixedDesktop>(primary.Width(), primary.Height());
   // The preview draws its asteroid only: it decodes the main sheet and opens no sound device.
-  scene::TDlg_Vorn& form = *run.Own(scene::CreatePreviewForm(desktop));
+  auto& scene = run.Make<saver::FormSceneDriver>(scene::CreatePreviewForm(desktop));
   auto& presenter = run.Make<WindowPresenter>(d, child, host.visual, host.depth);
   auto& target = run.Make<BufferedWindowTarget>(presenter, width, height, false);
-  StartDrawing(run, d, settings, form, target, saver::SaverMode::Preview,
+  StartDrawing(run, d, settings, scene, target, saver::SaverMode::Preview,
                gfx::Rect{0, 0, width, height}, primary);
-  bool ended = false;
-  {
-    LoopHandlers h;
-    h.on_event = [&](XEvent& event) {
-      if (event.type == DestroyNotify && event.xdestroywindow.window == child) ended = true;
-      if (event.type == Expose && event.xexpose.count == 0) target.PresentAll();
-    };
-    h.after_frame = [&] { target.Present(); };
-    h.on_stop_signal = [&] { ended = true; };
-    h.on_tick = [] {};
-    h.done = [&] { return ended; };
-    RunLoop(x, drawing->hand_off(), h);
-    run.Stop();
-  }
+  const bool ended = ServeWindow(x, run, child, target);
   if (!ended && !x.WatchedWindowGone()) {
     ErrorTrap trap(d);
     XDestroyWindow(d, child);
@@ -91,56 +108,32 @@ void RunHack(XConnection& x, saver::SettingsBackend& settings, audio::SoundOutpu
   }
   x.Watch(window);
 
-  saver::TRegIniFile store(settings);
-  const saver::ZoomMode zoom = saver::ZoomModeOf(saver::ReadZoomSetting(store));
+  const saver::ZoomMode zoom = ReadZoomMode(settings);
   // Used by the target: made first, so it goes after the run.
   std::unique_ptr<RenderScaler> scaler =
       RenderScaler::Create(d, window, attributes.visual, attributes.depth);
-  // Everything the frames use belongs to the run, which stops the drawing thread before any
+  // Everything the frames use belongs to the run, which stops the pacing thread before any
   // of it goes.
-  PipePacingThread* drawing = nullptr;
-  saver::SaverRun run(NewPacingThread(drawing));
+  saver::SaverRun run(std::make_unique<PipePacingThread>());
   auto& presenter = run.Make<WindowPresenter>(d, window, attributes.visual, attributes.depth);
   auto& target = run.Make<BufferedWindowTarget>(presenter, attributes.width, attributes.height,
                                                 true, zoom, scaler.get());
   auto& desktop = run.Make<linux_host::ResizableDesktop>(target.layout().logical_width,
                                                          target.layout().logical_height);
-  scene::TDlg_Vorn* form = run.Own(MakeForm(desktop, &sound, settings));
-  StartDrawing(run, d, settings, *form, target, saver::SaverMode::FullScreen,
+  auto& scene = run.Make<saver::FormSceneDriver>(MakeForm(desktop, &sound, settings));
+  StartDrawing(run, d, settings, scene, target, saver::SaverMode::FullScreen,
                gfx::Rect{0, 0, target.layout().logical_width, target.layout().logical_height});
-  bool ended = false;
-  {
-    LoopHandlers h;
-    h.on_event = [&](XEvent& event) {
-      switch (event.type) {
-        case DestroyNotify:
-          if (event.xdestroywindow.window == window) ended = true;
-          break;
-        case ConfigureNotify:
-          if (event.xconfigure.window == window &&
-              target.Resize(event.xconfigure.width, event.xconfigure.height)) {
-            // The game now draws for a screen of the new size: the playfield moves to its
-            // centre, the panel and the banner follow the desktop's size.
-            const linux_host::FrameLayout& layout = target.layout();
-            desktop.Set(layout.logical_width, layout.logical_height);
-            form->Reshape(desktop.PrimaryArea(), layout.logical_width, layout.logical_height);
-            target.PresentAll();
-          }
-          break;
-        case Expose:
-          if (event.xexpose.window == window && event.xexpose.count == 0) target.PresentAll();
-          break;
-        default:
-          break;
-      }
-    };
-    h.after_frame = [&] { target.Present(); };
-    h.on_stop_signal = [&] { ended = true; };
-    h.on_tick = [] {};
-    h.done = [&] { return ended; };
-    RunLoop(x, drawing->hand_off(), h);
-    run.Stop();
-  }
+  const bool ended = ServeWindow(x, run, window, target, [&](XEvent& event) {
+    if (event.type == ConfigureNotify && event.xconfigure.window == window &&
+        target.Resize(event.xconfigure.width, event.xconfigure.height)) {
+      // The game now draws for a screen of the new size: the playfield moves to its centre,
+      // the panel and the banner follow the desktop's size.
+      const linux_host::FrameLayout& layout = target.layout();
+      desktop.Set(layout.logical_width, layout.logical_height);
+      scene.form().Reshape(desktop.PrimaryArea(), layout.logical_width, layout.logical_height);
+      target.PresentAll();
+    }
+  });
   if (!ended && !x.WatchedWindowGone()) {
     ErrorTrap trap(d);
     XSelectInput(d, window, NoEventMask);

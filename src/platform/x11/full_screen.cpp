@@ -15,6 +15,7 @@
 #include "platform/x11/scene_form.h"
 #include "saver/exit_rules.h"
 #include "saver/saver_run.h"
+#include "saver/scene_form_driver.h"
 #include "saver/zoom.h"
 #include "scene/playfield.h"
 #include "scene/scene_host.h"
@@ -85,7 +86,7 @@ class FullScreenWindow final : public saver::FullScreenHost {
       target_ = direct_target_;
       frame_area_ = {0, 0, width_, height_};
     }
-    form_ = MakeForm(desktop_, &sound, settings_);
+    scene_ = &run_.Make<saver::FormSceneDriver>(MakeForm(desktop_, &sound, settings_));
   }
 
   ~FullScreenWindow() override {
@@ -153,7 +154,7 @@ class FullScreenWindow final : public saver::FullScreenHost {
     h.on_tick = [&] { rules.Timer1Timer(); };
     h.tick_ms = saver::FullScreenRules::kTimerInterval;
     h.done = [&] { return closed_; };
-    RunLoop(x_, drawing_->hand_off(), h);
+    RunLoop(x_, run_.Thread<PipePacingThread>()->hand_off(), h);
     if (!closed_) rules.FormClose();
   }
 
@@ -161,7 +162,7 @@ class FullScreenWindow final : public saver::FullScreenHost {
   void StartThread() override {
     // The window lies at the root's origin, so its coordinates are the root's: the desktop
     // background is taken from the primary monitor.
-    StartDrawing(run_, x_.display(), settings_, *form_, *target_, saver::SaverMode::FullScreen,
+    StartDrawing(run_, x_.display(), settings_, *scene_, *target_, saver::SaverMode::FullScreen,
                  frame_area_, primary_);
   }
   void StopThread() override { run_.Stop(); }
@@ -215,13 +216,13 @@ class FullScreenWindow final : public saver::FullScreenHost {
   Cursor invisible_ = None;
   int cursor_count_ = 0;  // the cursor shows while this is 0 or more, as ShowCursor counts
   bool closed_ = false;
-  std::unique_ptr<scene::TDlg_Vorn> form_;
   std::unique_ptr<WindowPresenter> presenter_;
   std::unique_ptr<RenderScaler> scaler_;  // used by a zoomed target; outlives it
-  // The drawing thread and what only its frames use; the run stops the thread before any of
-  // it goes, and goes itself before the form, the presenter and the scaler above.
-  PipePacingThread* drawing_ = nullptr;
-  saver::SaverRun run_{NewPacingThread(drawing_)};
+  // The pacing thread and everything its frames reach: the scene (the form with its world)
+  // and the target. The run stops the thread before any of it goes, and goes itself before
+  // the presenter, the scaler and the desktop above.
+  saver::SaverRun run_{std::make_unique<PipePacingThread>()};
+  saver::FormSceneDriver* scene_ = nullptr;  // owned by run_
   // The target, owned by run_: 1:1 frames sent as drawn, or a zoomed picture scaled after
   // each frame.
   scene::TargetCanvas* target_ = nullptr;

@@ -59,11 +59,4 @@ class PipePacingThread final : public saver::PacingThread {
   std::thread thread_;
 };
 
-// A new drawing thread for a run to own; `drawing` names it for the loop's hand-off.
-inline std::unique_ptr<PipePacingThread> NewPacingThread(PipePacingThread*& drawing) {
-  auto thread = std::make_unique<PipePacingThread>();
-  drawing = thread.get();
-  return thread;
-}
-
 }  // namespace vorn::x11

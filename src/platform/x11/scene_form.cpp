@@ -10,17 +10,16 @@
 namespace vorn::x11 {
 
 bool StartDrawing(saver::SaverRun& run, Display* display, saver::SettingsBackend& settings,
-                  scene::TDlg_Vorn& form, scene::TargetCanvas& target, saver::SaverMode mode,
+                  saver::FormSceneDriver& scene, scene::TargetCanvas& target, saver::SaverMode mode,
                   const gfx::Rect& area, std::optional<gfx::Rect> capture_area) {
-  saver::FormSceneDriver& scene = run.Make<saver::FormSceneDriver>(form);
   linux_host::PlainSleeper& frame_sleeper = run.Make<linux_host::PlainSleeper>();
   RootAreaCapture capture(display, capture_area);
   saver::DiskPictureFiles pictures;
+  scene::TDlg_Vorn& form = scene.form();
   return run.Start(mode, &target, area,
                    {settings, scene, form.Image4, form.Image1, capture, pictures, frame_sleeper});
 }
 
-// The user's "Zoom" choice, read as every setting is.
 saver::ZoomMode ReadZoomMode(saver::SettingsBackend& settings) {
   saver::TRegIniFile store(settings);
   return saver::ZoomModeOf(saver::ReadZoomSetting(store));
