@@ -2,27 +2,10 @@
 
 #include <algorithm>
 
+#include "gfx/rect.h"
 #include "saver/zoom.h"
 
 namespace vorn::x11 {
-namespace {
-
-gfx::Rect Intersect(const gfx::Rect& a, const gfx::Rect& b) {
-  return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-          std::min(a.bottom, b.bottom)};
-}
-
-bool IsEmpty(const gfx::Rect& r) {
-  return r.right <= r.left || r.bottom <= r.top;
-}
-
-bool Contains(const gfx::Rect& outer, const gfx::Rect& inner) {
-  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
-         inner.bottom <= outer.bottom;
-}
-
-}  // namespace
-
 BufferedWindowTarget::BufferedWindowTarget(WindowPresenter& presenter, std::int32_t window_width,
                                            std::int32_t window_height, bool fit_playfield,
                                            saver::ZoomMode zoom, RenderScaler* scaler,
@@ -39,7 +22,7 @@ BufferedWindowTarget::BufferedWindowTarget(WindowPresenter& presenter, std::int3
 }
 
 void BufferedWindowTarget::MarkDirty(const gfx::Rect& r) {
-  dirty_.Add(Intersect(r, {0, 0, logical_.width(), logical_.height()}));
+  dirty_.Add(gfx::Intersect(r, {0, 0, logical_.width(), logical_.height()}));
 }
 
 void BufferedWindowTarget::FillRect(const gfx::Rect& r, gfx::Color c) {
@@ -63,11 +46,11 @@ void BufferedWindowTarget::DrawChanged(int x, int y, const gfx::Bitmap& src,
     return;
   }
   for (std::size_t i = 0; i < changed.size(); ++i) {
-    const gfx::Rect part = Intersect(changed[i], {0, 0, src.width(), src.height()});
-    if (IsEmpty(part)) continue;
+    const gfx::Rect part = gfx::Intersect(changed[i], {0, 0, src.width(), src.height()});
+    if (gfx::Empty(part)) continue;
     // Listed twice (restored and drawn again at the same place): copied once.
     if (std::any_of(changed.begin(), changed.begin() + static_cast<std::ptrdiff_t>(i),
-                    [&](const gfx::Rect& done) { return Contains(done, part); })) {
+                    [&](const gfx::Rect& done) { return gfx::Contains(done, part); })) {
       continue;
     }
     const gfx::Rect to{x + part.left, y + part.top, x + part.right, y + part.bottom};

@@ -5,12 +5,8 @@
 namespace vorn::x11 {
 
 void DirectWindowTarget::FillRect(const gfx::Rect& r, gfx::Color c) {
-  const gfx::Rect area{std::max(std::min(r.left, r.right), window_.left),
-                       std::max(std::min(r.top, r.bottom), window_.top),
-                       std::min(std::max(r.left, r.right), window_.right),
-                       std::min(std::max(r.top, r.bottom), window_.bottom)};
   fill_ = c;
-  presenter_->Fill(area, c);
+  presenter_->Fill(r, c, window_);
 }
 
 void DirectWindowTarget::Draw(int x, int y, const gfx::Bitmap& src) {
@@ -30,10 +26,10 @@ void DirectWindowTarget::PresentAll() {
                     std::clamp(frame_.right, window_.left, window_.right),
                     std::clamp(frame_.bottom, window_.top, window_.bottom)};
   // The four bands around the frame, so that the frame itself does not flicker.
-  presenter_->Fill({window_.left, window_.top, window_.right, f.top}, fill_);
-  presenter_->Fill({window_.left, f.bottom, window_.right, window_.bottom}, fill_);
-  presenter_->Fill({window_.left, f.top, f.left, f.bottom}, fill_);
-  presenter_->Fill({f.right, f.top, window_.right, f.bottom}, fill_);
+  presenter_->Fill({window_.left, window_.top, window_.right, f.top}, fill_, window_);
+  presenter_->Fill({window_.left, f.bottom, window_.right, window_.bottom}, fill_, window_);
+  presenter_->Fill({window_.left, f.top, f.left, f.bottom}, fill_, window_);
+  presenter_->Fill({f.right, f.top, window_.right, f.bottom}, fill_, window_);
   presenter_->Repeat();
 }
 

@@ -4,22 +4,10 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "gfx/rect.h"
 #include "platform/x11/x11_display.h"
 
 namespace vorn::x11 {
-namespace {
-
-gfx::Rect Intersect(const gfx::Rect& a, const gfx::Rect& b) {
-  return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-          std::min(a.bottom, b.bottom)};
-}
-
-bool IsEmpty(const gfx::Rect& r) {
-  return r.right <= r.left || r.bottom <= r.top;
-}
-
-}  // namespace
-
 std::unique_ptr<RenderScaler> RenderScaler::Create(Display* display, Window window, Visual* visual,
                                                    int depth) {
   if (std::getenv("VORN_X11_NO_RENDER") != nullptr) return nullptr;
@@ -102,7 +90,7 @@ gfx::Rect RenderScaler::DestOf(const gfx::Rect& r) const {
       static_cast<int>(d.left + ((r.right + 1) * std::int64_t{d.Width()} + w - 1) / w);
   const auto bottom =
       static_cast<int>(d.top + ((r.bottom + 1) * std::int64_t{d.Height()} + h - 1) / h);
-  return Intersect({left, top, right, bottom}, d);
+  return gfx::Intersect({left, top, right, bottom}, d);
 }
 
 void RenderScaler::Show(const gfx::Bitmap& picture, std::span<const gfx::Rect> changed, bool bars) {
@@ -137,7 +125,7 @@ void RenderScaler::Show(const gfx::Bitmap& picture, std::span<const gfx::Rect> c
     // destination's corner samples exactly as the whole would there.
     for (const gfx::Rect& r : uploaded_) {
       const gfx::Rect part = DestOf(r);
-      if (IsEmpty(part)) continue;
+      if (gfx::Empty(part)) continue;
       XRenderComposite(display_, PictOpSrc, source_, None, window_picture_, part.left - d.left,
                        part.top - d.top, 0, 0, part.left, part.top,
                        static_cast<unsigned>(part.Width()), static_cast<unsigned>(part.Height()));

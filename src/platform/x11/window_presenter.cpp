@@ -8,27 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "gfx/rect.h"
 #include "platform/x11/x11_display.h"
 
 namespace vorn::x11 {
-namespace {
-
-gfx::Rect Intersect(const gfx::Rect& a, const gfx::Rect& b) {
-  return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-          std::min(a.bottom, b.bottom)};
-}
-
-bool IsEmpty(const gfx::Rect& r) {
-  return r.right <= r.left || r.bottom <= r.top;
-}
-
-bool Contains(const gfx::Rect& outer, const gfx::Rect& inner) {
-  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
-         inner.bottom <= outer.bottom;
-}
-
-}  // namespace
-
 WindowPresenter::WindowPresenter(Display* display, Window window, Visual* visual, int depth)
     : display_(display),
       window_(window),
@@ -171,12 +154,12 @@ void WindowPresenter::PutParts(const gfx::Bitmap& pixels, int x, int y, const gf
                                std::span<const gfx::Rect> parts, std::vector<gfx::Rect>* sent) {
   if (sent != nullptr) sent->clear();
   const gfx::Rect visible =
-      Intersect({clip.left - x, clip.top - y, clip.right - x, clip.bottom - y},
-                {0, 0, pixels.width(), pixels.height()});
+      gfx::Intersect({clip.left - x, clip.top - y, clip.right - x, clip.bottom - y},
+                     {0, 0, pixels.width(), pixels.height()});
   if (image_ == nullptr || image_->width != pixels.width() || image_->height != pixels.height() ||
       x != last_x_ || y != last_y_ || !(visible == last_part_)) {
     PutAt(pixels, x, y, clip);
-    if (sent != nullptr && !IsEmpty(last_part_)) sent->push_back(last_part_);
+    if (sent != nullptr && !gfx::Empty(last_part_)) sent->push_back(last_part_);
     return;
   }
   // Within one put the image is written only where it differs from `pixels`, which no part sent
@@ -188,17 +171,18 @@ void WindowPresenter::PutParts(const gfx::Bitmap& pixels, int x, int y, const gf
   const bool comparable = format_.SameAsOurs(*image_);
   bool any = false;
   for (std::size_t i = 0; i < parts.size(); ++i) {
-    gfx::Rect part = Intersect(parts[i], visible);
-    if (IsEmpty(part)) continue;
+    gfx::Rect part = gfx::Intersect(parts[i], visible);
+    if (gfx::Empty(part)) continue;
     // Something drawn at the same place in both frames is listed twice, as restored and as
     // drawn: once the image holds the first, the second has nothing left to find.
-    if (comparable && std::any_of(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(i),
-                                  [&](const gfx::Rect& done) { return Contains(done, part); })) {
+    if (comparable &&
+        std::any_of(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(i),
+                    [&](const gfx::Rect& done) { return gfx::Contains(done, part); })) {
       continue;
     }
     if (comparable) {
       part = Refresh(pixels, part);
-      if (IsEmpty(part)) continue;
+      if (gfx::Empty(part)) continue;
     } else {
       format_.Convert(pixels, part, *image_);
     }
@@ -211,9 +195,10 @@ void WindowPresenter::PutParts(const gfx::Bitmap& pixels, int x, int y, const gf
 
 void WindowPresenter::PutAt(const gfx::Bitmap& pixels, int x, int y, const gfx::Rect& clip) {
   // The part of `pixels` that lands inside the clip, in the picture's own coordinates.
-  const gfx::Rect part = Intersect({clip.left - x, clip.top - y, clip.right - x, clip.bottom - y},
-                                   {0, 0, pixels.width(), pixels.height()});
-  if (IsEmpty(part)) return;
+  const gfx::Rect part =
+      gfx::Intersect({clip.left - x, clip.top - y, clip.right - x, clip.bottom - y},
+                     {0, 0, pixels.width(), pixels.height()});
+  if (gfx::Empty(part)) return;
   if (!EnsureImage(pixels.width(), pixels.height())) return;
   Settle();
   format_.Convert(pixels, part, *image_);
@@ -225,16 +210,18 @@ void WindowPresenter::PutAt(const gfx::Bitmap& pixels, int x, int y, const gfx::
 }
 
 void WindowPresenter::Repeat() {
-  if (image_ == nullptr || IsEmpty(last_part_)) return;
+  if (image_ == nullptr || gfx::Empty(last_part_)) return;
   Send(last_part_.left, last_part_.top, last_x_ + last_part_.left, last_y_ + last_part_.top,
        last_part_.Width(), last_part_.Height());
   EndPut();
 }
 
-void WindowPresenter::Fill(const gfx::Rect& r, gfx::Color c) {
-  const gfx::Rect area{std::min(r.left, r.right), std::min(r.top, r.bottom),
-                       std::max(r.left, r.right), std::max(r.top, r.bottom)};
-  if (IsEmpty(area)) return;
+void WindowPresenter::Fill(const gfx::Rect& r, gfx::Color c, const gfx::Rect& clip) {
+  // Corners in any order, as a canvas takes them.
+  const gfx::Rect area = gfx::Intersect({std::min(r.left, r.right), std::min(r.top, r.bottom),
+                                         std::max(r.left, r.right), std::max(r.top, r.bottom)},
+                                        clip);
+  if (gfx::Empty(area)) return;
   XSetForeground(display_, gc_, format_.PixelOf(c));
   XFillRectangle(display_, window_, gc_, area.left, area.top, static_cast<unsigned>(area.Width()),
                  static_cast<unsigned>(area.Height()));

@@ -51,8 +51,9 @@ class WindowPresenter {
                 std::span<const gfx::Rect> parts, std::vector<gfx::Rect>* sent = nullptr);
   // Shows the last PutAt's picture again where it was (after an Expose); nothing before one.
   void Repeat();
-  // Fills `r` of the window with `c`; the server draws it, no image is involved.
-  void Fill(const gfx::Rect& r, gfx::Color c);
+  // Fills the part of `r` (its corners in any order) inside `clip` with `c`; the server draws
+  // it, no image is involved.
+  void Fill(const gfx::Rect& r, gfx::Color c, const gfx::Rect& clip);
 
  private:
   // Sends a part of the image to the window (queued; Finish sends it on).
