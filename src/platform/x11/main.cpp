@@ -13,8 +13,10 @@
 #include "platform/linux/options.h"
 #include "platform/linux/run_settings.h"
 #include "platform/linux/settings_program.h"
+#include "platform/x11/embedded_window.h"
+#include "platform/x11/event_loop.h"
+#include "platform/x11/full_screen.h"
 #include "platform/x11/x11_display.h"
-#include "platform/x11/x11_saver.h"
 #include "saver/command_line.h"
 #include "saver/settings.h"
 
