@@ -344,7 +344,7 @@ wl_wait_drawn() {
   local output=$1 bound=$2 file=${3:-$WL_WORK/drawn.png} i look
   for ((i = 0; i < bound * 5; i++)); do
     if wl_shot "$file" "$output" 2>/dev/null; then
-      look=$(_wl_flat_colour "$file")
+      look=$(_wl_flat_colour "$file" || true)
       [ -n "$look" ] && [ "$look" != "$WL_SWAY_EMPTY" ] && return 0
     fi
     sleep 0.2
@@ -412,16 +412,8 @@ wl_start_weston() {
   local socket=weston-$RANDOM backend=headless env=() i
   WL_DISPLAY="" WL_WESTON_X=""
   if [ -n "$x11" ]; then
-    # -displayfd 1: the server picks a free display and prints its number on stdout.
-    wl_spawn Xvfb -displayfd 1 -screen 0 "${size}x24" -nolisten tcp
-    WL_WESTON_XVFB_PID=$WL_PID
-    for ((i = 0; i < 200; i++)); do
-      WL_WESTON_X=$(grep -m1 -xE '[0-9]+' "$WL_LOG")
-      [ -n "$WL_WESTON_X" ] && break
-      sleep 0.05
-    done
-    [ -n "$WL_WESTON_X" ] || { _wl_err "Xvfb did not start for Weston"; return 1; }
-    WL_WESTON_X=:$WL_WESTON_X
+    wl_start_xvfb "$size" || return 1
+    WL_WESTON_XVFB_PID=$WL_XVFB_PID WL_WESTON_X=$WL_XVFB_DISPLAY
     backend=x11 env=(DISPLAY="$WL_WESTON_X")
   fi
   wl_spawn "${env[@]}" weston --backend=$backend-backend.so --width="${size%x*}" \
@@ -439,6 +431,31 @@ wl_start_weston() {
     sleep 0.05
   done
   _wl_err "Weston does not answer"
+  return 1
+}
+
+# wl_start_xvfb WIDTHxHEIGHT: starts an Xvfb as the user on a free display and waits until it
+# takes connections. Sets WL_XVFB_DISPLAY (":N") and WL_XVFB_PID.
+wl_start_xvfb() {
+  local i n=""
+  # -displayfd 1: the server picks a free display and prints its number on stdout.
+  wl_spawn Xvfb -displayfd 1 -screen 0 "${1}x24" -nolisten tcp
+  WL_XVFB_PID=$WL_PID WL_XVFB_DISPLAY=""
+  for ((i = 0; i < 200; i++)); do
+    n=$(grep -m1 -xE '[0-9]+' "$WL_LOG" || true)
+    [ -n "$n" ] && break
+    wl_running "$WL_XVFB_PID" || break
+    sleep 0.05
+  done
+  [ -n "$n" ] || { _wl_err "Xvfb did not start"; return 1; }
+  for ((i = 0; i < 100; i++)); do
+    if wl_as_user env DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
+      WL_XVFB_DISPLAY=:$n
+      return 0
+    fi
+    sleep 0.05
+  done
+  _wl_err "Xvfb :$n takes no connection"
   return 1
 }
 
