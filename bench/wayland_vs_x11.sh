@@ -79,6 +79,15 @@ fi
 wayland_cmd=${wayland_cmd:-vorn /s --backend wayland $vorn_args}
 x11_cmd=${x11_cmd:-vorn /s --backend x11 $vorn_args}
 
+# The targets: the Wayland client's CPU at most 1.5 times the X11 client's, its peak RSS at
+# most 48 MB (a bare GTK 3 layer-shell window takes about 33 MB).
+goals() {  # RATIO RSS_MB
+  awk -v r="$1" -v m="$2" 'BEGIN {
+    if (r !~ /^[0-9.]+$/) r = "(none)"
+    printf "goals: CPU ratio %s <= 1.5 %s; peak RSS %s MB <= 48 %s\n", r,
+      (r != "(none)" && r + 0 <= 1.5) ? "met" : "NOT met", m, (m + 0 <= 48) ? "met" : "NOT met" }'
+}
+
 if [ "$runs" -gt 1 ]; then
   # Each run on its own; the machine's load changes between runs, so the medians (and the
   # ratio within each run) say more than any single figure.
@@ -102,6 +111,7 @@ if [ "$runs" -gt 1 ]; then
     "X11 client $(median '^X11 client' 3) %, peak RSS $(median '^X11 client' 10) MB"
   echo "Weston $(median '^Weston' 2) %, X server $(median '^X server' 3) %," \
     "ratio Wayland / X11 $(median '^ratio' 5)"
+  goals "$(median '^ratio' 5)" "$(median '^Wayland client' 10)"
   exit 0
 fi
 
@@ -196,4 +206,5 @@ awk -v w=$((w1 - w0)) -v c=$((c1 - c0)) -v s=$((s1 - s0)) -v x=$((x1 - x0)) -v h
   printf "X server       %6.2f %% of a core (Xvfb)\n", xs
   if (cs > 0) printf "ratio Wayland / X11: %.2f\n", ws / cs
   else printf "ratio Wayland / X11: (the X11 client used no measurable time)\n"
-}'
+}' | tee "$WL_WORK/figures"
+goals "$(awk '/^ratio/ { print $5 }' "$WL_WORK/figures")" "$wm"
