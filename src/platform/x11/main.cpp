@@ -1,15 +1,18 @@
 // vorn: the saver on Linux/X11, as a program of its own (/s, /p ID, /c) and as an
-// xscreensaver hack (--root, --window-id ID). Every way out ends with exit code 0: a saver's
-// host has nothing to do with a failure code, and a bad command line only means nothing to
-// show.
+// xscreensaver hack (--root, --window-id ID); on a Wayland session its full-screen mode is
+// vorn-wayland's, which it starts. Every way out ends with exit code 0 (a saver's host has
+// nothing to do with a failure code, and a bad command line only means nothing to show) but
+// one: a full-screen saver whose display system cannot be reached says so and exits with 1.
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 #include <exception>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/linux/alsa_output.h"
+#include "platform/linux/backend.h"
 #include "platform/linux/options.h"
 #include "platform/linux/run_settings.h"
 #include "platform/linux/settings_program.h"
@@ -55,6 +58,38 @@ std::unique_ptr<x11::XConnection> OpenDisplay() {
   return x;
 }
 
+// Hands the full-screen saver over to the Wayland saver, which gets the same arguments. Only
+// returns when the program could not be executed.
+void ExecWaylandSaver(const std::string& program, int argc, char** argv) {
+  std::vector<char*> args;
+  args.push_back(const_cast<char*>(program.c_str()));
+  for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
+  args.push_back(nullptr);
+  std::fflush(nullptr);
+  execv(program.c_str(), args.data());
+}
+
+// Where the full-screen saver runs on this session (see linux_host::ChooseBackend). The X
+// display is tried only when the choice depends on it.
+linux_host::BackendChoice ChooseFullScreenBackend(const linux_host::LaunchOptions& options,
+                                                  std::optional<std::string>& wayland_program) {
+  linux_host::SessionFacts facts;
+  facts.forced = options.backend;
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  facts.wayland_session = wayland != nullptr && *wayland != '\0';
+  if (facts.wayland_session && facts.forced != linux_host::Backend::X11) {
+    wayland_program = linux_host::FindSettingsProgram(
+        linux_host::WaylandProgramPlaces(linux_host::OwnProgramFolder(), VORN_LIBEXEC_FOLDER),
+        linux_host::IsExecutableFile);
+    facts.wayland_program = wayland_program.has_value();
+  }
+  if (facts.forced == linux_host::Backend::X11 ||
+      (!facts.forced && facts.wayland_session && !facts.wayland_program)) {
+    facts.x11_display = x11::XConnection::Open(nullptr) != nullptr;
+  }
+  return linux_host::ChooseBackend(facts);
+}
+
 int Run(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   const linux_host::LaunchOptions options = linux_host::ParseLaunchOptions(args);
@@ -86,6 +121,15 @@ int Run(int argc, char** argv) {
       if (!RunSettingsWindow()) PrintConfiguration(*file, path);
       return 0;
     case saver::ModeRun::FullScreen: {
+      std::optional<std::string> wayland_program;
+      const linux_host::BackendChoice choice = ChooseFullScreenBackend(options, wayland_program);
+      if (!choice.message.empty()) std::fprintf(stderr, "%s\n", choice.message.c_str());
+      if (choice.host == linux_host::BackendChoice::Host::Unreachable) return 1;
+      if (choice.host == linux_host::BackendChoice::Host::Wayland) {
+        ExecWaylandSaver(*wayland_program, argc, argv);
+        std::fprintf(stderr, "vorn: cannot start %s\n", wayland_program->c_str());
+        return 1;
+      }
       auto x = OpenDisplay();
       if (!x) return 0;
       linux_host::AlsaOutput sound;
