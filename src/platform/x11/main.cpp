@@ -1,7 +1,8 @@
 // vorn: the saver on Linux/X11, as a program of its own (/s, /p ID, /c) and as an
-// xscreensaver hack (--root, --window-id ID). Every way out ends with exit code 0: a saver's
-// host has nothing to do with a failure code, and a bad command line only means nothing to
-// show.
+// xscreensaver hack (--root, --window-id ID). Every run ends with exit code 0: a saver's host
+// has nothing to do with a failure code. Only a command line that names an unknown option or
+// a bad value ends with 2, before any window opens, as Linux programs do; --help and
+// --version print and end with 0.
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -56,9 +57,7 @@ std::unique_ptr<x11::XConnection> OpenDisplay() {
 int Run(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   const linux_host::LaunchOptions options = linux_host::ParseLaunchOptions(args);
-  for (const std::string& warning : options.warnings) {
-    std::fprintf(stderr, "vorn: %s\n", warning.c_str());
-  }
+  if (const auto code = linux_host::AnswerWithoutRunning(options, stdout, stderr)) return *code;
 
   std::string path;
   const std::unique_ptr<saver::SettingsBackend> file = linux_host::OpenUserSettings(path);
