@@ -7,12 +7,14 @@
 #
 # Needs: Xvfb, xdotool, xwininfo (x11-utils), xwd and ImageMagick's convert (screenshots kept
 # for a look), xscreensaver, runuser and useradd (the xscreensaver test runs it as an
-# unprivileged user, created when missing; skipped with a note when not root).
+# unprivileged user, created when missing; skipped by name (scripts/skip.sh) when not root or
+# without xscreensaver).
 #
 # Waiting is always for a condition with a generous bound, never a fixed sleep followed by a
 # check, so a loaded machine makes the run slower, not red. Bounds on how fast the program
 # ends are loose (a few seconds against frame periods of 5 to 150 ms) for the same reason.
 set -uo pipefail
+source "$(dirname "$0")/../../../scripts/skip.sh"
 
 VORN=$(readlink -f "$1")
 PROBE=$(readlink -f "$2")
@@ -477,9 +479,9 @@ stop_xvfb
 # ---------------------------------------------------------------------------------------
 section "A real xscreensaver with Vorn as its only hack"
 if [ "$(id -u)" != 0 ]; then
-  echo "  skipped: needs root to run xscreensaver as another, unprivileged user"
+  vorn_skip "vorn under a real xscreensaver" "needs root to run xscreensaver as another, unprivileged user"
 elif ! command -v xscreensaver >/dev/null; then
-  fail "xscreensaver is not installed"
+  vorn_skip "vorn under a real xscreensaver" "xscreensaver is not installed"
 else
   # xscreensaver refuses to run hacks as root, so it runs as a user of its own, which needs
   # to reach the server (-ac) and to read and run our copy of the program.
