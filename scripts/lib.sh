@@ -35,6 +35,12 @@ VORN_PACKAGE_PACKAGES=(g++-mingw-w64-x86-64 dpkg-dev file nsis zip)
 VORN_TEST_PACKAGES+=(lintian dpkg-repack man-db "${VORN_PACKAGE_PACKAGES[@]}")
 # Two monitors side by side: Xorg with the dummy driver, xrandr and xsetroot.
 VORN_TEST_PACKAGES+=(xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils)
+# The Wayland end-to-end tests: headless Sway (layer shell, grim screenshots, wtype keys,
+# swayidle) and Weston (no layer shell), jq for swaymsg's answers; their virtual-pointer
+# client is generated with wayland-scanner from the wlroots protocol XML that Debian ships
+# in librust-wayland-protocols-dev.
+VORN_TEST_PACKAGES+=(sway grim wtype swayidle weston jq libwayland-bin libwayland-dev
+  librust-wayland-protocols-dev libgtk-layer-shell-dev)
 # The asset generator's layout reader, checked against the compiled layout (standard library only).
 VORN_TEST_PACKAGES+=(python3)
 

@@ -5,19 +5,6 @@
 
 namespace vorn::scene {
 
-namespace {
-
-bool Meet(const gfx::Rect& a, const gfx::Rect& b) {
-  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
-gfx::Rect Union(const gfx::Rect& a, const gfx::Rect& b) {
-  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-          std::max(a.bottom, b.bottom)};
-}
-
-}  // namespace
-
 FrameRestorer::FrameRestorer(gfx::Bitmap& back) : back_(back), plain_(back) {
   drawn_.reserve(256);
   held_.reserve(256);
@@ -73,10 +60,10 @@ void FrameRestorer::Release(Group& group) {
 
 void FrameRestorer::ReleaseMeeting(const gfx::Rect& r) {
   for (Group& group : groups_) {
-    if (!group.held || !Meet(group.bounds, r)) continue;
+    if (!group.held || !gfx::Overlaps(group.bounds, r)) continue;
     const auto first = held_.begin() + static_cast<std::ptrdiff_t>(group.first);
     if (std::any_of(first, first + static_cast<std::ptrdiff_t>(group.count),
-                    [&](const Drawn& op) { return Meet(op.place, r); })) {
+                    [&](const Drawn& op) { return gfx::Overlaps(op.place, r); })) {
       Release(group);
     }
   }
@@ -106,7 +93,7 @@ void FrameRestorer::HoldFrom(const std::vector<Drawn>& drawn) {
   for (std::size_t a = 0; a < count; ++a) {
     const gfx::Rect& place = drawn[reproducible_[a]].place;
     if (std::any_of(drawn.begin(), drawn.end(), [&](const Drawn& other) {
-          return !other.reproducible && Meet(other.place, place);
+          return !other.reproducible && gfx::Overlaps(other.place, place);
         })) {
       state_[a] = 2;
     }
@@ -122,7 +109,7 @@ void FrameRestorer::HoldFrom(const std::vector<Drawn>& drawn) {
     for (std::size_t m = 0; m < component.size(); ++m) {
       const gfx::Rect& place = drawn[reproducible_[component[m]]].place;
       for (std::size_t b = first + 1; b < count; ++b) {
-        if (state_[b] != 1 && Meet(place, drawn[reproducible_[b]].place)) {
+        if (state_[b] != 1 && gfx::Overlaps(place, drawn[reproducible_[b]].place)) {
           stained = stained || state_[b] == 2;
           state_[b] = 1;
           component.push_back(b);
@@ -137,7 +124,7 @@ void FrameRestorer::HoldFrom(const std::vector<Drawn>& drawn) {
     group.bounds = drawn[reproducible_[component.front()]].place;
     for (const std::size_t m : component) {
       const Drawn& op = drawn[reproducible_[m]];
-      group.bounds = Union(group.bounds, op.place);
+      group.bounds = gfx::Union(group.bounds, op.place);
       held_.push_back(op);
       held_index_[reproducible_[m]] = 1;
     }
@@ -210,8 +197,8 @@ void MergeOverlapping(std::vector<gfx::Rect>& rects) {
     merged = false;
     for (std::size_t i = 0; i < rects.size(); ++i) {
       for (std::size_t j = i + 1; j < rects.size(); ++j) {
-        if (!Meet(rects[i], rects[j])) continue;
-        const gfx::Rect box = Union(rects[i], rects[j]);
+        if (!gfx::Overlaps(rects[i], rects[j])) continue;
+        const gfx::Rect box = gfx::Union(rects[i], rects[j]);
         if (area(box) > area(rects[i]) + area(rects[j])) continue;
         rects[i] = box;
         rects[j] = rects.back();

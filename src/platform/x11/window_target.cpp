@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "gfx/rect.h"
 #include "platform/x11/x11_display.h"
 #include "saver/zoom.h"
 
@@ -28,19 +29,12 @@ void Placement(unsigned long mask, int& shift, int& drop) {
   drop = bits >= 8 ? 0 : 8 - bits;
 }
 
-gfx::Rect Intersect(const gfx::Rect& a, const gfx::Rect& b) {
-  return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-          std::min(a.bottom, b.bottom)};
-}
-
 bool IsEmpty(const gfx::Rect& r) {
   return r.right <= r.left || r.bottom <= r.top;
 }
 
-bool Contains(const gfx::Rect& outer, const gfx::Rect& inner) {
-  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
-         inner.bottom <= outer.bottom;
-}
+using gfx::Contains;
+using gfx::Intersect;
 
 }  // namespace
 
