@@ -120,7 +120,8 @@ const std::vector<OptionInfo>& KnownOptions() {
       {"zoom", "MODE", "as-designed (1:1), sharp (whole steps) or fill (smoothed)"},
       {"root", "", "xscreensaver's hack: draw into $XSCREENSAVER_WINDOW or the root"},
       {"window-id", "ID", "draw into that X window and follow its size"},
-      {"backend", "NAME", "x11 or wayland: what shows the full-screen saver"},
+      {"backend", "NAME", "x11 or wayland: what shows the full screen (default: wayland\n"
+                          "                          when $WAYLAND_DISPLAY is set, else x11)"},
       {"output", "NAME", "on Wayland, the output the game plays on (e.g. DP-1)"},
   };
   return options;
@@ -226,7 +227,8 @@ std::string UsageText() {
     left.resize(std::max<std::size_t>(left.size() + 2, 26), ' ');
     out << left << o.help << "\n";
   }
-  out << "\nThe settings live in ${XDG_CONFIG_HOME:-~/.config}/vorn/settings.ini (keys Speed, SB,\n"
+  out << "-root and -window-id ID, xscreensaver's classic spellings, are read as well.\n"
+      << "\nThe settings live in ${XDG_CONFIG_HOME:-~/.config}/vorn/settings.ini (keys Speed, SB,\n"
       << "Type_Scrren, NameFile_Background, Zoom, ...); the options above override them for\n"
       << "one run and never change the file. See vorn(6).\n";
   return out.str();
