@@ -41,6 +41,10 @@ VORN_TEST_PACKAGES+=(xserver-xorg-core xserver-xorg-video-dummy x11-xserver-util
 # in librust-wayland-protocols-dev.
 VORN_TEST_PACKAGES+=(sway grim wtype swayidle weston jq libwayland-bin libwayland-dev
   librust-wayland-protocols-dev libgtk-layer-shell-dev)
+# The pictures in docs/: Wine's own fonts (fonts-wine: Marlett draws the title bars' close
+# boxes, Tahoma the controls) for the Windows ones, a window manager (openbox) to give the
+# Linux settings window its title bar (tools/readme/make_settings_picture.sh).
+VORN_TEST_PACKAGES+=(fonts-wine openbox)
 # The asset generator's layout reader, checked against the compiled layout (standard library only).
 VORN_TEST_PACKAGES+=(python3)
 
