@@ -77,8 +77,8 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "In an 800 x 600 playfield a ship, flown by an autopilot, shoots drifting
 asteroids that split into fragments and splinters; waves, lives, a zooming
 title, message cards and a status panel make the game. The package holds the
-saver, vorn, which is also an xscreensaver hack (with its settings description),
-and a settings window for speed, sound, zoom and background.")
+saver, vorn, which is also an xscreensaver hack (with its settings
+description), and a settings window for speed, sound, zoom and background.")
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
