@@ -1,8 +1,10 @@
 // vorn: the saver on Linux/X11, as a program of its own (/s, /p ID, /c) and as an
 // xscreensaver hack (--root, --window-id ID); on a Wayland session its full-screen mode is
-// vorn-wayland's, which it starts. Every way out ends with exit code 0 (a saver's host has
-// nothing to do with a failure code, and a bad command line only means nothing to show) but
-// one: a full-screen saver whose display system cannot be reached says so and exits with 1.
+// vorn-wayland's, which it starts. Every run ends with exit code 0: a saver's host has
+// nothing to do with a failure code. Only a command line that names an unknown option or a
+// bad value ends with 2, before any window opens, as Linux programs do (--help and --version
+// print and end with 0), and a full-screen saver whose display system cannot be reached says
+// so and ends with 1.
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
@@ -16,8 +18,10 @@
 #include "platform/linux/options.h"
 #include "platform/linux/run_settings.h"
 #include "platform/linux/settings_program.h"
+#include "platform/x11/embedded_window.h"
+#include "platform/x11/event_loop.h"
+#include "platform/x11/full_screen.h"
 #include "platform/x11/x11_display.h"
-#include "platform/x11/x11_saver.h"
 #include "saver/command_line.h"
 #include "saver/settings.h"
 
@@ -34,11 +38,11 @@ void PrintConfiguration(saver::SettingsBackend& file, const std::string& path) {
 }
 
 // The configuration mode with a display: the settings window, a program of its own so that
-// GTK never loads into the saver; it inherits $DISPLAY and $WAYLAND_DISPLAY. False when
-// there is no display to show it on or the program cannot be found or started; the caller
-// then prints the settings instead.
+// GTK never loads into the saver; it inherits $DISPLAY and $WAYLAND_DISPLAY, and GTK picks
+// the session's own. False when there is neither a Wayland compositor nor an X display to
+// show it on, or the program cannot be found or started; the caller then prints the settings
+// instead.
 bool RunSettingsWindow() {
-  // GTK shows it on a Wayland compositor as well as on an X display.
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   const bool wayland_session = wayland != nullptr && *wayland != '\0';
   if (!wayland_session && !x11::XConnection::Open(nullptr)) return false;
@@ -100,9 +104,7 @@ linux_host::BackendChoice ChooseFullScreenBackend(const linux_host::LaunchOption
 int Run(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   const linux_host::LaunchOptions options = linux_host::ParseLaunchOptions(args);
-  for (const std::string& warning : options.warnings) {
-    std::fprintf(stderr, "vorn: %s\n", warning.c_str());
-  }
+  if (const auto code = linux_host::AnswerWithoutRunning(options, stdout, stderr)) return *code;
 
   std::string path;
   const std::unique_ptr<saver::SettingsBackend> file = linux_host::OpenUserSettings(path);

@@ -4,26 +4,25 @@
 #include <thread>
 
 #include "platform/linux/frame_hand_off.h"
+#include "saver/pacing.h"
 #include "saver/saver_run.h"
-#include "saver/saver_thread.h"
 
 namespace vorn::linux_host {
 
-// The drawing thread of one run on a Linux host whose main loop polls descriptors: the pacing
-// object on a std::thread, the hand-off it synchronises through (served by the loop when its
-// wake_fd() is readable) and its interruptible pause.
+// The pacing thread of one run: the pacing object on a std::thread, whose frames go to the
+// main loop through a pipe (PipeHandOff), and its interruptible pause.
 //
 // Stopping is two steps. RequestStop sets the thread's stop flag, stops serving the hand-off
 // (so the thread can no longer be blocked in it) and cuts its sleep short; it returns at
 // once. Join then waits for a thread that by then has nothing left to wait for, so the
 // process never ends while it still touches the scene. Stop, as the run asks for it, does
 // both.
-class DrawingThread final : public saver::PacingThread {
+class PipePacingThread final : public saver::PacingThread {
  public:
-  DrawingThread() = default;
-  ~DrawingThread() override { Stop(); }
-  DrawingThread(const DrawingThread&) = delete;
-  DrawingThread& operator=(const DrawingThread&) = delete;
+  ~PipePacingThread() override { Stop(); }
+  PipePacingThread(const PipePacingThread&) = delete;
+  PipePacingThread& operator=(const PipePacingThread&) = delete;
+  PipePacingThread() = default;
 
   bool Start(std::shared_ptr<saver::TSaverBasics> saver) override {
     if (!saver || thread_.joinable()) return false;
@@ -59,12 +58,5 @@ class DrawingThread final : public saver::PacingThread {
   std::shared_ptr<saver::TSaverBasics> saver_;
   std::thread thread_;
 };
-
-// A new drawing thread for a run to own; `drawing` names it for the loop's hand-off.
-inline std::unique_ptr<DrawingThread> NewDrawingThread(DrawingThread*& drawing) {
-  auto thread = std::make_unique<DrawingThread>();
-  drawing = thread.get();
-  return thread;
-}
 
 }  // namespace vorn::linux_host
