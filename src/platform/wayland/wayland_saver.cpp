@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/linux/pacing_thread.h"
 #include "platform/linux/output_choice.h"
+#include "platform/linux/pacing_thread.h"
 #include "platform/linux/run_settings.h"
 #include "platform/wayland/output_names.h"
 #include "platform/wayland/surface_target.h"
@@ -122,7 +122,8 @@ class FullScreen final : public saver::FullScreenHost {
     loop_ = g_main_loop_new(nullptr, FALSE);
     std::vector<guint> sources;
     sources.push_back(
-        g_unix_fd_add(run_.Thread<linux_host::PipePacingThread>()->hand_off().wake_fd(), G_IO_IN, &FullScreen::OnWake, this));
+        g_unix_fd_add(run_.Thread<linux_host::PipePacingThread>()->hand_off().wake_fd(), G_IO_IN,
+                      &FullScreen::OnWake, this));
     sources.push_back(
         g_timeout_add(saver::FullScreenRules::kTimerInterval, &FullScreen::OnTick, this));
     if (!closed_) g_main_loop_run(loop_);
@@ -139,9 +140,9 @@ class FullScreen final : public saver::FullScreenHost {
     NoDesktopCapture capture;
     saver::DiskPictureFiles pictures;
     const linux_host::FrameLayout& layout = target_->layout();
-    run_.Start(saver::SaverMode::FullScreen, target_,
-               {0, 0, layout.logical_width, layout.logical_height},
-               {settings_, *scene_, form_->Image4, form_->Image1, capture, pictures, frame_sleeper});
+    run_.Start(
+        saver::SaverMode::FullScreen, target_, {0, 0, layout.logical_width, layout.logical_height},
+        {settings_, *scene_, form_->Image4, form_->Image1, capture, pictures, frame_sleeper});
   }
   void StopThread() override { run_.Stop(); }
   // The compositor's own idle handling is the session's business; nothing to tell it.
