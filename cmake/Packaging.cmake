@@ -24,6 +24,10 @@ file(WRITE ${VORN_PACKAGING_OUT}/settings-window-target "${VORN_SETTINGS_TARGET}
 # everything, and `install` must then not insist on building the tests and benchmarks.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 add_custom_target(vorn_package_programs DEPENDS vorn_x11 ${VORN_SETTINGS_TARGET})
+# The Wayland saver (installed by src/platform/wayland into libexec/vorn) whenever built.
+if(TARGET vorn_wayland)
+  add_dependencies(vorn_package_programs vorn_wayland)
+endif()
 
 # Manual pages and the changelog go in compressed without a time stamp (gzip -n), so that
 # the same sources give the same package. The changelog's date follows SOURCE_DATE_EPOCH.
@@ -78,7 +82,9 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 asteroids that split into fragments and splinters; waves, lives, a zooming
 title, message cards and a status panel make the game. The package holds the
 saver, vorn, which is also an xscreensaver hack (with its settings
-description), and a settings window for speed, sound, zoom and background.")
+description), the full-screen saver for Wayland compositors (covering every
+output through the layer shell), and a settings window for speed, sound, zoom
+and background.")
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -24,6 +24,9 @@ VORN_BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config googletest lib
   libxinerama-dev)
 # The settings window, vorn-settings.
 VORN_BUILD_PACKAGES+=(libgtk-3-dev)
+# The Wayland saver, vorn-wayland: GTK 3 with the layer shell, and libwayland-client for the
+# outputs' names.
+VORN_BUILD_PACKAGES+=(libgtk-layer-shell-dev libwayland-dev)
 VORN_TEST_PACKAGES=(g++-mingw-w64-x86-64 wine wine64 xvfb xauth x11-apps x11-utils xdotool clang
   libclang-rt-14-dev)
 # The X11 end-to-end tests: a real xscreensaver, and ImageMagick for their screenshots.

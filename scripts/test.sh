@@ -38,6 +38,9 @@ run_ctest --preset dev -j"$jobs"
 step "vorn on X11 end to end: Xvfb, xdotool, ALSA capture, a real xscreensaver"
 bash tests/platform/x11/run_e2e.sh build/dev/src/platform/x11/vorn \
   build/dev/tests/platform/x11/x11_probe assets
+step "vorn on Wayland end to end: headless Sway (two outputs) and Weston, grim, wtype, swayidle"
+bash tests/platform/wayland/wayland_e2e.sh build/dev/src/platform/x11/vorn \
+  build/dev/src/platform/x11/vorn-wayland assets build/dev/tests/platform/wayland/wl_pointer_probe
 step "The settings window (vorn-settings, GTK 3) end to end under Xvfb"
 bash tests/platform/gtk/settings_e2e.sh build/dev/src/platform/x11/vorn \
   build/dev/src/platform/headless/vorn-render build/dev/tests/platform/x11/x11_probe
