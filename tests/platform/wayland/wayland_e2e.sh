@@ -295,15 +295,15 @@ IDLE=$WL_PID
 started=""
 for ((i = 0; i < 50; i++)); do
   sleep 0.2
-  pgrep -u "$WL_USER" -x vorn-wayland >/dev/null || continue
+  pgrep -u "$WL_USER" -f "^$WL_BIN/vorn-wayland " >/dev/null || continue
   wl_shot "$SHOTS/sway-idle.png" HEADLESS-1 2>/dev/null || continue
   at_least "$(match "$SHOTS/sway-idle.png" 112 84)" 0.8 && { started=1; break; }
 done
 wl_check "swayidle with a 2 s timeout starts the saver, which shows the game" test -n "$started"
 wl_stop "$IDLE"
-for ((i = 0; i < 20; i++)); do pgrep -u "$WL_USER" -x vorn-wayland >/dev/null || break; sleep 0.1; done
+for ((i = 0; i < 20; i++)); do pgrep -u "$WL_USER" -f "^$WL_BIN/vorn-wayland " >/dev/null || break; sleep 0.1; done
 wl_check "  ... and it ends with swayidle's group" \
-  test -z "$(pgrep -u "$WL_USER" -x vorn-wayland)"
+  test -z "$(pgrep -u "$WL_USER" -f "^$WL_BIN/vorn-wayland ")"
 
 # ---------------------------------------------------------------------------------------
 wl_section "The compositor goes away"
