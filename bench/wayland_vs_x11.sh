@@ -11,8 +11,8 @@
 #     --screen WxH       size of both screens (default 1920x1080)
 #     --runs N           measure N times, each with fresh servers, and end with the medians
 #     --vorn PATH        the vorn program (default build/release/src/platform/x11/vorn)
-#     --vorn-wayland P   the Wayland saver vorn starts, staged beside vorn (default
-#                        build/release/src/platform/wayland/vorn-wayland, when built)
+#     --vorn-wayland P   the Wayland saver vorn starts, staged beside vorn (default: the
+#                        vorn-wayland beside vorn or in the build tree's wayland folder)
 #     --vorn-args "A"    extra arguments for both savers after /s (e.g. "--speed 9")
 #     --wayland-cmd "C"  the Wayland client instead of "vorn /s --backend wayland"
 #     --x11-cmd "C"      the X11 client instead of "vorn /s --backend x11"
@@ -70,11 +70,23 @@ done
 [ "$(id -u)" -eq 0 ] || { echo "run as root: the programs run as an unprivileged user" >&2; exit 2; }
 [ -x "$vorn" ] || { echo "no vorn at $vorn (build the release preset first)" >&2; exit 2; }
 if [ -z "$vorn_wayland" ]; then
-  vorn_wayland=$(dirname "$(dirname "$(readlink -f "$vorn")")")/wayland/vorn-wayland
-  [ -x "$vorn_wayland" ] || vorn_wayland=""
+  # Beside vorn (where vorn looks first), else in the build tree's wayland folder.
+  for vorn_wayland in "$(dirname "$(readlink -f "$vorn")")/vorn-wayland" \
+    "$(dirname "$(dirname "$(readlink -f "$vorn")")")/wayland/vorn-wayland" ""; do
+    [ -z "$vorn_wayland" ] || [ -x "$vorn_wayland" ] && break
+  done
 fi
 wayland_cmd=${wayland_cmd:-vorn /s --backend wayland $vorn_args}
 x11_cmd=${x11_cmd:-vorn /s --backend x11 $vorn_args}
+
+# The targets: the Wayland client's CPU at most 1.5 times the X11 client's, its peak RSS at
+# most 48 MB (a bare GTK 3 layer-shell window takes about 33 MB).
+goals() {  # RATIO RSS_MB
+  awk -v r="$1" -v m="$2" 'BEGIN {
+    if (r !~ /^[0-9.]+$/) r = "(none)"
+    printf "goals: CPU ratio %s <= 1.5 %s; peak RSS %s MB <= 48 %s\n", r,
+      (r != "(none)" && r + 0 <= 1.5) ? "met" : "NOT met", m, (m + 0 <= 48) ? "met" : "NOT met" }'
+}
 
 if [ "$runs" -gt 1 ]; then
   # Each run on its own; the machine's load changes between runs, so the medians (and the
@@ -99,6 +111,7 @@ if [ "$runs" -gt 1 ]; then
     "X11 client $(median '^X11 client' 3) %, peak RSS $(median '^X11 client' 10) MB"
   echo "Weston $(median '^Weston' 2) %, X server $(median '^X server' 3) %," \
     "ratio Wayland / X11 $(median '^ratio' 5)"
+  goals "$(median '^ratio' 5)" "$(median '^Wayland client' 10)"
   exit 0
 fi
 
@@ -117,16 +130,10 @@ command_words() {
 }
 
 # The X11 side first, while no compositor runs: its programs get no WAYLAND_DISPLAY.
-wl_spawn Xvfb -displayfd 1 -screen 0 "${screen}x24" -nolisten tcp
-xvfb=$WL_PID
-for ((i = 0; i < 200; i++)); do
-  x_display=$(grep -m1 -xE '[0-9]+' "$WL_LOG" || true)
-  [ -n "$x_display" ] && break
-  sleep 0.05
-done
-[ -n "$x_display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+wl_start_xvfb "$screen"
+xvfb=$WL_XVFB_PID x_display=$WL_XVFB_DISPLAY
 command_words x11_words "$x11_cmd"
-wl_spawn DISPLAY=":$x_display" "${x11_words[@]}"
+wl_spawn DISPLAY="$x_display" "${x11_words[@]}"
 x11_client=$WL_PID x11_log=$WL_LOG
 
 wl_start_weston "$screen" --use-gl
@@ -181,7 +188,7 @@ read -r w1 c1 s1 x1 < <(group_ticks "$wayland_client" "$x11_client" "$weston" "$
 alive
 if [ -n "$shots" ]; then
   wl_weston_shot "$shots/wayland.png" || true
-  if wl_as_user env DISPLAY=":$x_display" xwd -root -silent >"$WL_WORK/x11.xwd"; then
+  if wl_as_user env DISPLAY="$x_display" xwd -root -silent >"$WL_WORK/x11.xwd"; then
     convert "xwd:$WL_WORK/x11.xwd" "$shots/x11.png" || true
   fi
 fi
@@ -199,4 +206,5 @@ awk -v w=$((w1 - w0)) -v c=$((c1 - c0)) -v s=$((s1 - s0)) -v x=$((x1 - x0)) -v h
   printf "X server       %6.2f %% of a core (Xvfb)\n", xs
   if (cs > 0) printf "ratio Wayland / X11: %.2f\n", ws / cs
   else printf "ratio Wayland / X11: (the X11 client used no measurable time)\n"
-}'
+}' | tee "$WL_WORK/figures"
+goals "$(awk '/^ratio/ { print $5 }' "$WL_WORK/figures")" "$wm"

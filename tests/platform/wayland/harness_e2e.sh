@@ -75,10 +75,15 @@ wl_check "the runtime folder is the user's, mode 700" \
 wl_check "a spawned program leads a process group of its own" \
   test "$(ps -o pgid= -p "$WL_SWAY_PID" | tr -d ' ')" = "$WL_SWAY_PID"
 
+wl_check "an output with no client is Sway's flat dark grey" \
+  test "$WL_SWAY_EMPTY" = "63,63,63"
+wl_check "  which wl_wait_drawn does not take for a client's" status_is 1 wl_wait_drawn HEADLESS-2 1
+
 wl_spawn WAYLAND_DEBUG=1 "$FIXTURE"
 fixture=$WL_PID log=$WL_LOG
 wl_check "the fixture maps a layer-shell surface on both outputs" \
   wl_wait_log "$log" '^ready layer-shell 2$' 10
+wl_check "  which grim sees drawn" wl_wait_drawn HEADLESS-2 5
 wl_check "the client runs as $WL_USER without root's DISPLAY" \
   test "$(ps -o user= -p "$fixture")" = "$WL_USER" -a -z "$(tr '\0' '\n' \
   <"/proc/$fixture/environ" | grep '^DISPLAY=')"

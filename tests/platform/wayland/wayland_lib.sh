@@ -19,7 +19,8 @@
 # Weston: wl_start_weston (headless: screenshots, no input) or wl_start_weston --x11 (on a
 # private Xvfb, so that wl_key and wl_weston_xdotool reach its clients); wl_weston_shot.
 # Idle: wl_start_swayidle 2 "$WL_BIN/vorn /s". Compositor control: wl_output_scale,
-# wl_output_pos, wl_outputs, wl_output_rect, wl_swaymsg. Reporting: wl_section, wl_check.
+# wl_output_pos, wl_outputs, wl_output_rect, wl_swaymsg. Waiting: wl_wait_log,
+# wl_wait_drawn, wl_wait_exit. Reporting: wl_section, wl_check.
 #
 # Everything started through these functions is put in a process group of its own and is
 # ended by wl_cleanup (run on exit, also when a test fails or is interrupted), which then
@@ -34,6 +35,7 @@
 #   WL_RUN      XDG_RUNTIME_DIR (the user's, 0700)
 #   WL_DISPLAY  WAYLAND_DISPLAY of the compositor started last (socket name in WL_RUN)
 #   SWAYSOCK    Sway's IPC socket, once Sway runs
+#   WL_SWAY_EMPTY  the colour ("r,g,b") of a Sway output with no client on it
 #   WL_WESTON_X the Xvfb display under Weston started with --x11
 #   WL_PID      pid of the program wl_spawn started last (also its process group)
 #   WL_LOG      its stdout and stderr
@@ -277,11 +279,16 @@ wl_start_sway() {
   # Ready once it answers, with every output configured.
   local i
   for ((i = 0; i < 100; i++)); do
-    [ "$(wl_outputs | wc -l)" -eq "$n" ] && return 0
+    [ "$(wl_outputs | wc -l)" -eq "$n" ] && break
     sleep 0.05
   done
-  _wl_err "Sway did not report its $n outputs"
-  return 1
+  [ "$(wl_outputs | wc -l)" -eq "$n" ] || { _wl_err "Sway did not report its $n outputs"; return 1; }
+  # What an output shows with no client on it.
+  wl_shot "$WL_WORK/empty.png" HEADLESS-1 && WL_SWAY_EMPTY=$(_wl_flat_colour "$WL_WORK/empty.png")
+  if [ -z "$WL_SWAY_EMPTY" ] || [ "$WL_SWAY_EMPTY" = mixed ]; then
+    _wl_err "an output of Sway without clients is not one flat colour"
+    return 1
+  fi
 }
 
 # wl_stop_sway: ends Sway (clients lose their connection).
@@ -327,6 +334,29 @@ wl_shot() {
     return 1
   fi
   mv "$tmp" "$file" && chown root: "$file" && chmod 644 "$file"
+}
+
+# wl_wait_drawn OUTPUT SECONDS [FILE]: waits until a client's surface shows on a Sway output,
+# that is until grim no longer sees the empty output (one flat colour, WL_SWAY_EMPTY: Sway
+# clears to a dark grey, so a surface painted black counts as drawn). The last picture is
+# left in FILE when one is given.
+wl_wait_drawn() {
+  local output=$1 bound=$2 file=${3:-$WL_WORK/drawn.png} i look
+  for ((i = 0; i < bound * 5; i++)); do
+    if wl_shot "$file" "$output" 2>/dev/null; then
+      look=$(_wl_flat_colour "$file" || true)
+      [ -n "$look" ] && [ "$look" != "$WL_SWAY_EMPTY" ] && return 0
+    fi
+    sleep 0.2
+  done
+  return 1
+}
+
+# The colour of a picture that is one flat colour ("r,g,b"), "mixed" when it is not, nothing
+# when it cannot be read.
+_wl_flat_colour() {
+  convert "$1" -alpha off -format '%[fx:standard_deviation] %[pixel:p{0,0}]' info: 2>/dev/null |
+    awk '{ if ($1 > 0) print "mixed"; else { gsub(/^[a-z]+\(|\)$/, "", $2); print $2 } }'
 }
 
 # wl_key [KEY...]: presses and releases keys (default Escape; names as wtype and xdotool
@@ -382,16 +412,8 @@ wl_start_weston() {
   local socket=weston-$RANDOM backend=headless env=() i
   WL_DISPLAY="" WL_WESTON_X=""
   if [ -n "$x11" ]; then
-    # -displayfd 1: the server picks a free display and prints its number on stdout.
-    wl_spawn Xvfb -displayfd 1 -screen 0 "${size}x24" -nolisten tcp
-    WL_WESTON_XVFB_PID=$WL_PID
-    for ((i = 0; i < 200; i++)); do
-      WL_WESTON_X=$(grep -m1 -xE '[0-9]+' "$WL_LOG")
-      [ -n "$WL_WESTON_X" ] && break
-      sleep 0.05
-    done
-    [ -n "$WL_WESTON_X" ] || { _wl_err "Xvfb did not start for Weston"; return 1; }
-    WL_WESTON_X=:$WL_WESTON_X
+    wl_start_xvfb "$size" || return 1
+    WL_WESTON_XVFB_PID=$WL_XVFB_PID WL_WESTON_X=$WL_XVFB_DISPLAY
     backend=x11 env=(DISPLAY="$WL_WESTON_X")
   fi
   wl_spawn "${env[@]}" weston --backend=$backend-backend.so --width="${size%x*}" \
@@ -409,6 +431,31 @@ wl_start_weston() {
     sleep 0.05
   done
   _wl_err "Weston does not answer"
+  return 1
+}
+
+# wl_start_xvfb WIDTHxHEIGHT: starts an Xvfb as the user on a free display and waits until it
+# takes connections. Sets WL_XVFB_DISPLAY (":N") and WL_XVFB_PID.
+wl_start_xvfb() {
+  local i n=""
+  # -displayfd 1: the server picks a free display and prints its number on stdout.
+  wl_spawn Xvfb -displayfd 1 -screen 0 "${1}x24" -nolisten tcp
+  WL_XVFB_PID=$WL_PID WL_XVFB_DISPLAY=""
+  for ((i = 0; i < 200; i++)); do
+    n=$(grep -m1 -xE '[0-9]+' "$WL_LOG" || true)
+    [ -n "$n" ] && break
+    wl_running "$WL_XVFB_PID" || break
+    sleep 0.05
+  done
+  [ -n "$n" ] || { _wl_err "Xvfb did not start"; return 1; }
+  for ((i = 0; i < 100; i++)); do
+    if wl_as_user env DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
+      WL_XVFB_DISPLAY=:$n
+      return 0
+    fi
+    sleep 0.05
+  done
+  _wl_err "Xvfb :$n takes no connection"
   return 1
 }
 
