@@ -2,6 +2,10 @@
 
 #include <cstdint>
 
+// Rect lived here before it had a header of its own; the files that take it from here
+// still find it.
+#include "gfx/rect.h"
+
 namespace vorn::gfx {
 
 // A pixel of a 32-bit bitmap: 0x00RRGGBB. The top byte is always zero, so two colours
@@ -19,17 +23,5 @@ inline constexpr Color kBlack = Rgb(0, 0, 0);
 inline constexpr Color kRed = Rgb(255, 0, 0);
 inline constexpr Color kYellow = Rgb(255, 255, 0);
 inline constexpr Color kLime = Rgb(0, 255, 0);
-
-// (left, top)-(right, bottom); right and bottom are exclusive.
-struct Rect {
-  std::int32_t left = 0;
-  std::int32_t top = 0;
-  std::int32_t right = 0;
-  std::int32_t bottom = 0;
-
-  constexpr std::int32_t Width() const { return right - left; }
-  constexpr std::int32_t Height() const { return bottom - top; }
-  constexpr bool operator==(const Rect&) const = default;
-};
 
 }  // namespace vorn::gfx

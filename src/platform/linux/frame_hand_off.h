@@ -1,0 +1,88 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+
+#include "saver/pacing.h"
+
+namespace vorn::linux_host {
+
+// The drawing thread's hand-off to the main thread, which owns the X connection and all scene
+// state. The drawing thread parks its frame here, wakes the main loop by writing a byte into
+// a pipe that the loop polls together with the X connection, and waits on a condition
+// variable until the main thread has run the frame (Serve). Once the main thread stops
+// serving (StopServing), a waiting or later Synchronize returns false at once, so the
+// drawing thread can never be left blocked in a hand-off nobody will answer.
+//
+// With a pause after frames (PauseAfterFrames), the drawing thread is not woken when its frame
+// has run but only once the pause after it is over: the main thread sets a timer for the end
+// of the pause as it finishes the frame, and the drawing thread's pause (InterruptibleSleeper,
+// told of this hand-off) then finds it over. One wake-up per frame instead of two.
+class PipeHandOff final : public saver::FrameHandOff {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  PipeHandOff();
+  ~PipeHandOff() override;
+  PipeHandOff(const PipeHandOff&) = delete;
+  PipeHandOff& operator=(const PipeHandOff&) = delete;
+
+  // Drawing thread.
+  bool Synchronize(const std::function<void()>& frame) override;
+
+  // Main thread: the descriptor to poll for readability; a byte there means a frame waits.
+  int wake_fd() const { return pipe_[0]; }
+  // Main thread, when wake_fd() is readable: empties the pipe and runs the waiting frame, if
+  // any. Returns whether a frame ran.
+  bool Serve();
+  // Main thread, when its loop ends: no frame runs from now on.
+  void StopServing();
+
+  // Before the drawing thread starts: Synchronize returns `milliseconds` after the frame has
+  // run rather than at once (0: at once). Without a timer from the system, at once.
+  void PauseAfterFrames(std::int32_t milliseconds);
+  // When the last frame finished running; none before the first.
+  std::optional<Clock::time_point> LastFrameDone();
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable done_;
+  const std::function<void()>* pending_ = nullptr;
+  std::uint64_t finished_ = 0;  // frames run so far
+  bool serving_ = true;
+  int pipe_[2] = {-1, -1};
+  std::int32_t pause_ms_ = 0;
+  int timer_ = -1;  // a timerfd that fires when the pause after the last frame is over
+  std::optional<Clock::time_point> last_done_;
+};
+
+// The drawing thread's pause between frames: a sleep that Interrupt() cuts short, so that the
+// thread ends at once when the run ends instead of finishing its Delay.
+class InterruptibleSleeper final : public saver::Sleeper {
+ public:
+  // Without a hand-off, a sleep lasts `milliseconds` from its call; with one, it ends
+  // `milliseconds` after that hand-off's last frame finished, which is at once when the
+  // hand-off has already waited that long.
+  explicit InterruptibleSleeper(PipeHandOff* after = nullptr) : after_(after) {}
+  void Sleep(std::int32_t milliseconds) override;
+  // Any thread. Every sleep from now on returns at once.
+  void Interrupt();
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool interrupted_ = false;
+  PipeHandOff* after_;
+};
+
+// A plain sleep, for the preview frame's extra pause on the main thread.
+class PlainSleeper final : public saver::Sleeper {
+ public:
+  void Sleep(std::int32_t milliseconds) override;
+};
+
+}  // namespace vorn::linux_host

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+#include <poll.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "platform/linux/frame_hand_off.h"
+
+namespace vorn::linux_host {
+namespace {
+
+// Waits until the wake descriptor is readable, as the main loop's poll does.
+void WaitForWake(const PipeHandOff& hand_off) {
+  pollfd fd{hand_off.wake_fd(), POLLIN, 0};
+  ASSERT_EQ(poll(&fd, 1, -1), 1);
+}
+
+TEST(PipeHandOff, FramesRunOnTheServingThreadAndTheDrawerWaitsForEach) {
+  PipeHandOff hand_off;
+  const std::thread::id main_id = std::this_thread::get_id();
+  std::atomic<int> ran_on_main{0};
+  std::atomic<int> returned{0};
+  std::thread drawer([&] {
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_TRUE(hand_off.Synchronize([&] {
+        if (std::this_thread::get_id() == main_id) ++ran_on_main;
+        // The drawer is still waiting while its frame runs.
+        EXPECT_EQ(returned.load(), ran_on_main.load() - 1);
+      }));
+      ++returned;
+    }
+  });
+  int served = 0;
+  while (served < 3) {
+    WaitForWake(hand_off);
+    if (hand_off.Serve()) ++served;
+  }
+  drawer.join();
+  EXPECT_EQ(ran_on_main.load(), 3);
+  EXPECT_EQ(returned.load(), 3);
+}
+
+TEST(PipeHandOff, AWaitingFrameIsReleasedUnrunWhenServingStops) {
+  PipeHandOff hand_off;
+  std::atomic<bool> ran{false};
+  bool result = true;
+  std::thread drawer([&] { result = hand_off.Synchronize([&] { ran = true; }); });
+  WaitForWake(hand_off);  // the frame is parked
+  hand_off.StopServing();
+  drawer.join();
+  EXPECT_FALSE(result);
+  EXPECT_FALSE(ran.load());
+  EXPECT_FALSE(hand_off.Serve());
+  // And every later hand-off returns at once.
+  EXPECT_FALSE(hand_off.Synchronize([&] { ran = true; }));
+  EXPECT_FALSE(ran.load());
+}
+
+TEST(PipeHandOff, ServeWithoutAWaitingFrameDoesNothing) {
+  PipeHandOff hand_off;
+  EXPECT_FALSE(hand_off.Serve());
+}
+
+TEST(PipeHandOff, WithAPauseTheDrawerReturnsOnlyOnceThePauseAfterItsFrameIsOver) {
+  PipeHandOff hand_off;
+  constexpr int kPause = 300;
+  hand_off.PauseAfterFrames(kPause);
+  InterruptibleSleeper sleeper(&hand_off);
+  EXPECT_FALSE(hand_off.LastFrameDone().has_value());
+  std::atomic<bool> ran{false};
+  PipeHandOff::Clock::time_point returned{};
+  std::chrono::milliseconds slept{};
+  std::thread drawer([&] {
+    EXPECT_TRUE(hand_off.Synchronize([&] { ran = true; }));
+    returned = PipeHandOff::Clock::now();
+    // The pause is over already: the drawing thread's sleep ends at once.
+    sleeper.Sleep(kPause);
+    slept =
+        std::chrono::duration_cast<std::chrono::milliseconds>(PipeHandOff::Clock::now() - returned);
+  });
+  WaitForWake(hand_off);
+  EXPECT_TRUE(hand_off.Serve());
+  drawer.join();
+  EXPECT_TRUE(ran.load());
+  const auto done = hand_off.LastFrameDone();
+  ASSERT_TRUE(done.has_value());
+  EXPECT_GE(returned - *done, std::chrono::milliseconds(kPause));
+  EXPECT_LT(slept, std::chrono::milliseconds(kPause / 2));
+}
+
+TEST(PipeHandOff, StoppingEndsAPauseAndReleasesAnUnservedFrame) {
+  auto hand_off = std::make_shared<PipeHandOff>();
+  constexpr int kDay = 24 * 60 * 60 * 1000;
+  hand_off->PauseAfterFrames(kDay);
+  auto results = std::make_shared<std::atomic<int>>(0);  // 1: the first returned true
+  auto ran = std::make_shared<std::atomic<int>>(0);
+  // Detached, so that a pause that stopping does not end fails the test instead of hanging it.
+  std::thread([hand_off, results, ran] {
+    if (hand_off->Synchronize([&] { ++*ran; })) *results = 1;
+    if (!hand_off->Synchronize([&] { ++*ran; })) *results = *results + 2;
+  }).detach();
+  WaitForWake(*hand_off);
+  EXPECT_TRUE(hand_off->Serve());  // the first frame runs; its pause is a day
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  hand_off->StopServing();
+  for (int i = 0; i < 6000 && results->load() != 3; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(results->load(), 3);
+  EXPECT_EQ(ran->load(), 1);
+}
+
+TEST(InterruptibleSleeper, InterruptEndsTheSleepAndEveryLaterOne) {
+  auto sleeper = std::make_shared<InterruptibleSleeper>();
+  auto woke = std::make_shared<std::atomic<int>>(0);
+  constexpr int kDay = 24 * 60 * 60 * 1000;
+  // Detached, so that a sleeper that ignores the interrupt fails the test instead of hanging it.
+  std::thread([sleeper, woke] {
+    sleeper->Sleep(kDay);
+    ++*woke;
+    sleeper->Sleep(kDay);  // after the interrupt: at once
+    ++*woke;
+  }).detach();
+  sleeper->Interrupt();
+  for (int i = 0; i < 6000 && woke->load() < 2; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(woke->load(), 2);
+}
+
+}  // namespace
+}  // namespace vorn::linux_host

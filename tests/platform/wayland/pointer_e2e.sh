@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# End-to-end: the mouse ends the Wayland saver as it ends the X11 one. Headless Sway's seat
+# has no pointer, so wl_pointer_probe brings a virtual one.
+#
+#   pointer_e2e.sh VORN VORN_WAYLAND WL_POINTER_PROBE
+#
+# Run as root (Sway runs as the unprivileged user vorn-wl). Needs sway, grim, wtype, jq and
+# ImageMagick's convert.
+#
+# The pointer appearing (wl_pointer.enter with no movement) and going (leave) are no input;
+# six movements pass and the seventh ends the saver, a button press ends it at once, on any
+# output. The grace is refilled every 2 s at fixed ticks: a trial in which a tick fell
+# between the sixth and the seventh movement is tried again.
+set -uo pipefail
+
+VORN=$(readlink -f "$1")
+VORN_WAYLAND=$(readlink -f "$2")
+PROBE=$(readlink -f "$3")
+HERE=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=wayland_lib.sh
+source "$HERE/wayland_lib.sh"
+
+END_BOUND=3  # seconds within which the saver must have ended
+
+wl_setup || exit 1
+wl_stage "$VORN" "$VORN_WAYLAND" "$PROBE" || exit 1
+wl_start_sway 1024x768+0+0 1280x1024+1024+0 || exit 1
+
+# start_saver [ARGS...]: vorn /s, waiting until the game shows on GAME_OUTPUT.
+start_saver() {
+  wl_spawn "$WL_BIN/vorn" /s "$@"
+  SAVER=$WL_PID SAVER_LOG=$WL_LOG
+  wl_wait_drawn "${GAME_OUTPUT:-HEADLESS-1}" 10 && return 0
+  echo "  the saver did not show the game; its output:"
+  sed 's/^/    /' "$SAVER_LOG"
+  return 1
+}
+ended_with_zero() { wl_wait_exit "$SAVER" "$END_BOUND" && test "$WL_STATUS" = 0; }
+# Ends a saver that a check left running, so that the next one starts alone.
+end_saver() {
+  wl_running "$SAVER" || return 0
+  wl_key Escape >/dev/null
+  wl_wait_exit "$SAVER" "$END_BOUND" || wl_stop "$SAVER"
+}
+
+wl_section "The pointer appearing and going is no input"
+start_saver || exit 1
+wl_pointer wait 300 >/dev/null
+sleep 1
+wl_check "a virtual pointer created over the saver and removed leaves it running" \
+  wl_running "$SAVER"
+end_saver
+
+wl_section "Mouse movement: six pass, the seventh ends it"
+seventh_ended=no six_passed=yes
+for trial in 1 2 3 4 5; do
+  start_saver || break
+  # Six movements 50 ms apart, then the seventh 300 ms later; -v reports each command sent.
+  wl_spawn "$WL_BIN/wl_pointer_probe" -v --step 50 move 60 0 6 wait 300 move 10 0
+  probe=$WL_PID probe_log=$WL_LOG
+  wl_wait_log "$probe_log" '^done move$' 10
+  sleep 0.15
+  if ! wl_running "$SAVER"; then
+    six_passed=no
+    break
+  fi
+  wl_wait_exit "$probe" 5
+  if ended_with_zero; then
+    seventh_ended=yes
+    break
+  fi
+  echo "  (trial $trial: a refill came between; again)"
+  end_saver
+done
+wl_check "six movements do not end it" test "$six_passed" = yes
+wl_check "the seventh ends it with 0" test "$seventh_ended" = yes
+end_saver
+
+wl_section "A button ends it at once, on any output"
+start_saver || exit 1
+wl_pointer click >/dev/null
+wl_check "a click on the game's output ends it with 0" ended_with_zero
+end_saver
+
+# The game on the first output; the pointer goes to the second, black one (a single
+# movement, within the grace) and clicks there.
+GAME_OUTPUT=HEADLESS-1 start_saver --output HEADLESS-1 || exit 1
+wl_pointer moveto 1600 500 wait 300 >/dev/null
+wl_check "  one movement onto the black output leaves it running" wl_running "$SAVER"
+wl_pointer click right >/dev/null
+wl_check "a right click on the black output ends it with 0" ended_with_zero
+end_saver
+
+exit $((WL_FAILURES > 0))
