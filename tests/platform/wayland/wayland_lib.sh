@@ -20,7 +20,9 @@
 # private Xvfb, so that wl_key and wl_weston_xdotool reach its clients); wl_weston_shot.
 # Idle: wl_start_swayidle 2 "$WL_BIN/vorn /s". Compositor control: wl_output_scale,
 # wl_output_pos, wl_outputs, wl_output_rect, wl_swaymsg. Waiting: wl_wait_log,
-# wl_wait_drawn, wl_wait_exit. Reporting: wl_section, wl_check.
+# wl_wait_drawn, wl_wait_exit. Processes: wl_running, wl_stop, wl_group_pids (what swayidle
+# started, say: other runs may use the same user, so look in the group, not by user).
+# Reporting: wl_section, wl_check.
 #
 # Everything started through these functions is put in a process group of its own and is
 # ended by wl_cleanup (run on exit, also when a test fails or is interrupted), which then
@@ -192,11 +194,21 @@ wl_wait_exit() {
 # wl_running PID: whether a spawned program still runs.
 wl_running() { ! _wl_gone "$1"; }
 
-# Whether any process of a group is left; waits up to SECONDS for the group to empty.
+# wl_group_pids PGID [NAME]: the live processes of a process group (every program wl_spawn
+# starts leads one), or those of them called NAME, one pid a line. Zombies are left out: a
+# process whose parent went first is reaped by init, which may take its time.
+wl_group_pids() {
+  local pid
+  for pid in $(pgrep -g "$1" ${2:+-x "$2"}); do
+    _wl_gone "$pid" || echo "$pid"
+  done
+}
+
+# Waits up to SECONDS for a process group to have no live process left.
 _wl_group_empty() {
   local i
   for ((i = 0; i < $2 * 20; i++)); do
-    pgrep -g "$1" >/dev/null || return 0
+    [ -z "$(wl_group_pids "$1")" ] && return 0
     sleep 0.05
   done
   return 1
@@ -515,7 +527,7 @@ wl_cleanup() {
   local i pid
   for ((i = ${#WL_PIDS[@]} - 1; i >= 0; i--)); do
     pid=${WL_PIDS[i]}
-    if wl_running "$pid" || pgrep -g "$pid" >/dev/null; then wl_stop "$pid"; fi
+    if wl_running "$pid" || [ -n "$(wl_group_pids "$pid")" ]; then wl_stop "$pid"; fi
   done
   wait 2>/dev/null
   WL_PIDS=()
