@@ -83,9 +83,10 @@ wl_setup() {
     _wl_err "the Wayland tests run as root (they start compositors as $WL_USER)"
     return 1
   fi
-  if ! id "$WL_USER" >/dev/null 2>&1; then
-    useradd --create-home --shell /usr/sbin/nologin "$WL_USER" || return 1
-  fi
+  # Another run may create the user at the same moment: it is there either way.
+  id "$WL_USER" >/dev/null 2>&1 ||
+    useradd --create-home --shell /usr/sbin/nologin "$WL_USER" 2>/dev/null ||
+    id "$WL_USER" >/dev/null 2>&1 || { _wl_err "cannot create the user $WL_USER"; return 1; }
   WL_WORK=$(mktemp -d /tmp/vorn-wayland.XXXXXX) || return 1
   chmod 755 "$WL_WORK"
   WL_BIN=$WL_WORK/bin
