@@ -83,12 +83,19 @@ void BM_RestoreChanged(benchmark::State& state) {
   const Bitmap background = Picture(800, 600);
   Bitmap back(800, 600);
   Canvas canvas(back);
-  DamageList drawn;
+  struct : DrawWatcher {
+    DamageList drawn;
+    bool BeforeDraw(const Rect& r, const DrawOperation&) override {
+      drawn.Add(r);
+      return true;
+    }
+  } watcher;
+  DamageList& drawn = watcher.drawn;
   const std::vector<Rect> parts = TypicalChanges();
   for (auto _ : state) {
-    canvas.TrackDamage(&drawn);
+    canvas.WatchDraws(&watcher);
     for (const Rect& r : parts) canvas.FillRect(r, kRed);  // the frame's drawing
-    canvas.TrackDamage(nullptr);
+    canvas.WatchDraws(nullptr);
     for (const Rect& r : drawn.rects()) canvas.CopyRect(r, background, r);
     drawn.Clear();
     benchmark::DoNotOptimize(back.Pixels().data());

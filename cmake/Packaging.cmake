@@ -1,6 +1,6 @@
 # The Debian package of the Linux programs: `cpack -G DEB` in a Linux build folder (or
 # scripts/package.sh, which builds what the package holds first) makes
-# vorn_<version>_<arch>.deb from the install rules below and those of src/platform/x11.
+# vorn_<version>_<arch>.deb from the install rules below.
 include(GNUInstallDirs)
 
 set(VORN_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging/linux)
@@ -24,6 +24,10 @@ file(WRITE ${VORN_PACKAGING_OUT}/settings-window-target "${VORN_SETTINGS_TARGET}
 # everything, and `install` must then not insist on building the tests and benchmarks.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 add_custom_target(vorn_package_programs DEPENDS vorn_x11 ${VORN_SETTINGS_TARGET})
+# The Wayland saver (installed by src/platform/wayland into libexec/vorn) whenever built.
+if(TARGET vorn_wayland)
+  add_dependencies(vorn_package_programs vorn_wayland)
+endif()
 
 # Manual pages and the changelog go in compressed without a time stamp (gzip -n), so that
 # the same sources give the same package. The changelog's date follows SOURCE_DATE_EPOCH.
@@ -37,6 +41,23 @@ foreach(page vorn.6 vorn-settings.1 changelog)
   execute_process(COMMAND gzip -9nf ${VORN_PACKAGING_OUT}/${page} COMMAND_ERROR_IS_FATAL ANY)
 endforeach()
 
+# vorn is a program on PATH like any other (`vorn /s`, `vorn /c`), and xscreensaver finds it
+# through a link in the folder where Debian's xscreensaver keeps its hacks; its settings
+# description goes beside theirs. The link is relative, so the tree can be moved (DESTDIR,
+# the package's staging folder), and it is written into install_manifest.txt, so that an
+# uninstall from the manifest takes it away too.
+install(TARGETS vorn_x11 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/src/platform/x11/vorn.xml
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/xscreensaver/config)
+set(VORN_HACK_DIR ${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver)
+file(RELATIVE_PATH VORN_HACK_TARGET /prefix/${VORN_HACK_DIR} /prefix/${CMAKE_INSTALL_BINDIR}/vorn)
+install(CODE "
+  set(hack_dir \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${VORN_HACK_DIR}\")
+  file(MAKE_DIRECTORY \"\${hack_dir}\")
+  message(STATUS \"Installing: \${hack_dir}/vorn -> ${VORN_HACK_TARGET}\")
+  file(CREATE_LINK ${VORN_HACK_TARGET} \"\${hack_dir}/vorn\" SYMBOLIC)
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${CMAKE_INSTALL_PREFIX}/${VORN_HACK_DIR}/vorn\")
+")
 install(FILES ${VORN_PACKAGING_OUT}/vorn.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${VORN_PACKAGING_DIR}/copyright ${VORN_PACKAGING_OUT}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
@@ -60,8 +81,10 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "In an 800 x 600 playfield a ship, flown by an autopilot, shoots drifting
 asteroids that split into fragments and splinters; waves, lives, a zooming
 title, message cards and a status panel make the game. The package holds the
-saver as an xscreensaver hack with its settings description, and a settings
-window for speed, sound and background.")
+saver, vorn, which is also an xscreensaver hack (with its settings
+description), the full-screen saver for Wayland compositors (covering every
+output through the layer shell), and a settings window for speed, sound, zoom
+and background.")
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -24,14 +24,18 @@ VORN_BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config googletest lib
   libxinerama-dev)
 # The settings window, vorn-settings.
 VORN_BUILD_PACKAGES+=(libgtk-3-dev)
+# The Wayland saver, vorn-wayland: GTK 3 with the layer shell, and libwayland-client for the
+# outputs' names.
+VORN_BUILD_PACKAGES+=(libgtk-layer-shell-dev libwayland-dev)
 VORN_TEST_PACKAGES=(g++-mingw-w64-x86-64 wine wine64 xvfb xauth x11-apps x11-utils xdotool clang
   libclang-rt-14-dev)
 # The X11 end-to-end tests: a real xscreensaver, and ImageMagick for their screenshots.
 VORN_TEST_PACKAGES+=(xscreensaver imagemagick procps)
 # scripts/package.sh: the Debian package (cpack with dpkg-shlibdeps), the Windows installer.
 VORN_PACKAGE_PACKAGES=(g++-mingw-w64-x86-64 dpkg-dev file nsis zip)
-# Its test checks the package with lintian and installs it with apt.
-VORN_TEST_PACKAGES+=(lintian "${VORN_PACKAGE_PACKAGES[@]}")
+# Its test checks the package with lintian and installs it with apt; dpkg-repack saves a vorn
+# package installed before, to put it back afterwards; man-db finds the manual pages.
+VORN_TEST_PACKAGES+=(lintian dpkg-repack man-db "${VORN_PACKAGE_PACKAGES[@]}")
 # Two monitors side by side: Xorg with the dummy driver, xrandr and xsetroot.
 VORN_TEST_PACKAGES+=(xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils)
 # The Wayland end-to-end tests: headless Sway (layer shell, grim screenshots, wtype keys,
@@ -40,6 +44,10 @@ VORN_TEST_PACKAGES+=(xserver-xorg-core xserver-xorg-video-dummy x11-xserver-util
 # in librust-wayland-protocols-dev.
 VORN_TEST_PACKAGES+=(sway grim wtype swayidle weston jq libwayland-bin libwayland-dev
   librust-wayland-protocols-dev libgtk-layer-shell-dev)
+# The pictures in docs/: Wine's own fonts (fonts-wine: Marlett draws the title bars' close
+# boxes, Tahoma the controls) for the Windows ones, a window manager (openbox) to give the
+# Linux settings window its title bar (tools/readme/make_settings_picture.sh).
+VORN_TEST_PACKAGES+=(fonts-wine openbox)
 # The asset generator's layout reader, checked against the compiled layout (standard library only).
 VORN_TEST_PACKAGES+=(python3)
 

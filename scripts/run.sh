@@ -5,7 +5,8 @@ source "$(dirname "$0")/lib.sh"
 cd "$VORN_ROOT"
 vorn_install "${VORN_BUILD_PACKAGES[@]}"
 cmake --preset release >/dev/null
-cmake --build --preset release -j"$(vorn_jobs)" --target vorn_x11 vorn_render
+# Everything `cmake --install build/release` installs (vorn, vorn-settings), and the recorder.
+cmake --build --preset release -j"$(vorn_jobs)" --target vorn_package_programs vorn_render
 if [ -n "${DISPLAY:-}" ]; then
   exec ./build/release/src/platform/x11/vorn /s
 fi

@@ -134,13 +134,12 @@ void Canvas::FillRect(const Rect& r, Color c) {
   const int x1 = r.left <= r.right ? r.right : r.left + 1;
   const int y0 = r.top <= r.bottom ? r.top : r.bottom + 1;
   const int y1 = r.top <= r.bottom ? r.bottom : r.top + 1;
-  const int left = std::max(x0, 0);
-  const int top = std::max(y0, 0);
-  const int right = std::min(x1, dst.width());
-  const int bottom = std::min(y1, dst.height());
-  if (left >= right || top >= bottom) return;
-  if (!Touched({left, top, right, bottom}, {DrawKey::Kind::kFill, nullptr, {}, r, c})) return;
-  for (int y = top; y < bottom; ++y) std::fill(dst.Row(y) + left, dst.Row(y) + right, c);
+  const Rect fill = Intersect({x0, y0, x1, y1}, {0, 0, dst.width(), dst.height()});
+  if (Empty(fill)) return;
+  if (!Touched(fill, {DrawOperation::Kind::kFill, nullptr, {}, r, c})) return;
+  for (int y = fill.top; y < fill.bottom; ++y) {
+    std::fill(dst.Row(y) + fill.left, dst.Row(y) + fill.right, c);
+  }
 }
 
 void Canvas::CopyRect(const Rect& to, const Bitmap& src, const Rect& from) {
@@ -154,7 +153,7 @@ void Canvas::CopyRect(const Rect& to, const Bitmap& src, const Rect& from) {
   const Span ys = Clip(to.top, dh, dst.height());
   if (xs.first >= xs.end || ys.first >= ys.end) return;
   if (!Touched({to.left + xs.first, to.top + ys.first, to.left + xs.end, to.top + ys.end},
-               {DrawKey::Kind::kCopy, &src, from, to})) {
+               {DrawOperation::Kind::kCopy, &src, from, to})) {
     return;
   }
 
@@ -198,7 +197,7 @@ void Canvas::DrawTransparent(int x, int y, const Bitmap& src, const Rect& from) 
   const Span ys = Clip(y, from.Height(), dst.height());
   if (xs.first >= xs.end || ys.first >= ys.end) return;
   if (!Touched({x + xs.first, y + ys.first, x + xs.end, y + ys.end},
-               {DrawKey::Kind::kTransparent, &src, from, {x, y, 0, 0}})) {
+               {DrawOperation::Kind::kTransparent, &src, from, {x, y, 0, 0}})) {
     return;
   }
   for (int j = ys.first; j < ys.end; ++j) {
@@ -217,7 +216,7 @@ void Canvas::Plot(int x, int y) {
 void Canvas::LineTo(int x, int y) {
   const Point from = position_;
   position_ = {x, y};
-  if (damage_ != nullptr || watcher_ != nullptr) {
+  if (watcher_ != nullptr) {
     // Everything a line draws lies within its pen's width (and the rasteriser's margin)
     // of the box around its end points. A one-pixel line stays inside that box, and a
     // level or upright wide one inside its body and caps: those boxes are exact, so the
@@ -234,9 +233,8 @@ void Canvas::LineTo(int x, int y) {
       const int margin = pen.width + 2;
       box = {left - margin, top - margin, right + margin + 1, bottom + margin + 1};
     }
-    box = {std::max(box.left, 0), std::max(box.top, 0), std::min(box.right, target_->width()),
-           std::min(box.bottom, target_->height())};
-    if (!Touched(box, {DrawKey::Kind::kLine, nullptr, {}, {from.x, from.y, x, y}, pen.color,
+    box = Intersect(box, {0, 0, target_->width(), target_->height()});
+    if (!Touched(box, {DrawOperation::Kind::kLine, nullptr, {}, {from.x, from.y, x, y}, pen.color,
                        pen.width})) {
       return;
     }
@@ -285,10 +283,10 @@ void Canvas::CosmeticLine(Point a, Point b) {
 
 // A wide pen: the segment's body as a filled polygon plus a round cap at each end,
 // with the body and caps placed the way GDI places them.
-void RasteriseWideLine(Bitmap& dst, Color colour, int w, Point a, Point b) {
+void RasteriseWideLine(Bitmap& dst, Color color, int w, Point a, Point b) {
   const int half = w / 2;
   // Everything lies within w of the end points. Body and caps overlap, and drawing a
-  // pixel twice in one colour changes nothing, so each part is drawn straight in.
+  // pixel twice in one color changes nothing, so each part is drawn straight in.
   const int left = std::min(a.x, b.x) - w - 1;
   const int top = std::min(a.y, b.y) - w - 1;
   const int right = std::max(a.x, b.x) + w + 2;
@@ -299,7 +297,7 @@ void RasteriseWideLine(Bitmap& dst, Color colour, int w, Point a, Point b) {
   const int clip_bottom = std::min(bottom, dst.height());
   auto set = [&](int px, int py) {
     if (px >= clip_left && py >= clip_top && px < clip_right && py < clip_bottom) {
-      dst.SetPixel(px, py, colour);
+      dst.SetPixel(px, py, color);
     }
   };
 
@@ -378,11 +376,11 @@ void Canvas::WideLine(Point a, Point b) {
   }
   Bitmap& dst = *target_;
   const int half = w / 2;
-  const Color colour = pen.color;
+  const Color color = pen.color;
   auto run = [&](Color* row, int first, int end) {
     first = std::max(first, 0);
     end = std::min(end, dst.width());
-    if (first < end) std::fill(row + first, row + end, colour);
+    if (first < end) std::fill(row + first, row + end, color);
   };
   // The body: columns [body_left, body_right) on rows [body_top, body_bottom).
   int body_left = std::min(a.x, b.x);

@@ -4,7 +4,7 @@
 
 #include "gfx/bitmap.h"
 #include "gfx/color.h"
-#include "gfx/damage.h"
+#include "gfx/rect.h"
 
 namespace vorn::gfx {
 
@@ -19,18 +19,19 @@ struct Point {
   bool operator==(const Point&) const = default;
 };
 
-// One drawing operation with everything it depends on. Every operation writes a set of
-// pixels fixed by its arguments with values fixed by them, whatever lies under it: given
-// the same arguments, and for a copy the same source pixels, it writes the same again.
-struct DrawKey {
+// The record of one drawing operation, with everything it depends on. Every operation
+// writes a set of pixels fixed by its arguments with values fixed by them, whatever lies
+// under it: given the same arguments, and for a copy the same source pixels, it writes the
+// same again.
+struct DrawOperation {
   enum class Kind : std::uint8_t { kFill, kCopy, kTransparent, kLine };
   Kind kind = Kind::kFill;
   const Bitmap* src = nullptr;  // kCopy, kTransparent
   Rect from;                    // kCopy, kTransparent
   Rect to;                      // kFill, kCopy: as given; kTransparent: left, top; kLine: a, b
-  Color colour = kBlack;        // kFill, kLine
+  Color color = kBlack;         // kFill, kLine
   int width = 0;                // kLine: the pen's
-  bool operator==(const DrawKey&) const = default;
+  bool operator==(const DrawOperation&) const = default;
 };
 
 // Told of every drawing operation of a canvas before it writes (Canvas::WatchDraws).
@@ -39,12 +40,12 @@ class DrawWatcher {
   virtual ~DrawWatcher() = default;
   // `r` is the part of the bitmap the operation may change, clipped to it and never empty.
   // Returning false spares the operation: the watcher knows its pixels to be in place.
-  virtual bool BeforeDraw(const Rect& r, const DrawKey& op) = 0;
+  virtual bool BeforeDraw(const Rect& r, const DrawOperation& op) = 0;
 };
 
 // Drawing onto a bitmap, the way a GDI device context with a bitmap selected into it
 // draws: every operation clips to the bitmap, rectangles exclude their right and bottom
-// edges, and the pen (colour, width, current position) persists between calls.
+// edges, and the pen (color, width, current position) persists between calls.
 class Canvas {
  public:
   explicit Canvas(Bitmap& target) : target_(&target) {}
@@ -63,11 +64,11 @@ class Canvas {
   // Draws src unscaled with its top-left corner at (x, y), every pixel opaque.
   void Draw(int x, int y, const Bitmap& src);
 
-  // Draws src at (x, y) leaving out every pixel that has the colour of src's
+  // Draws src at (x, y) leaving out every pixel that has the color of src's
   // bottom-left pixel: the automatic transparency of the scene's work bitmaps.
   void DrawTransparent(int x, int y, const Bitmap& src);
   // The same for the part `from` of src (which must lie inside it; else nothing is drawn),
-  // its bottom-left pixel the transparent colour: what copying that part into a bitmap of
+  // its bottom-left pixel the transparent color: what copying that part into a bitmap of
   // its own and drawing that would give.
   void DrawTransparent(int x, int y, const Bitmap& src, const Rect& from);
 
@@ -78,19 +79,14 @@ class Canvas {
   void LineTo(int x, int y);
   Point PenPosition() const { return position_; }
 
-  // From now on every operation adds the part of the bitmap it may change to `list`
-  // (null: no tracking, the default). Not owned; it must outlive the tracking.
-  void TrackDamage(DamageList* list) { damage_ = list; }
-
   // From now on `watcher` hears of every operation before it draws (null: nobody, the
   // default). Not owned; it must outlive the watching.
   void WatchDraws(DrawWatcher* watcher) { watcher_ = watcher; }
 
  private:
   // Notes that `op` is about to change r; false when the watcher spares it.
-  bool Touched(const Rect& r, const DrawKey& op) {
-    if (damage_ != nullptr) damage_->Add(r);
-    if (watcher_ == nullptr || r.right <= r.left || r.bottom <= r.top) return true;
+  bool Touched(const Rect& r, const DrawOperation& op) {
+    if (watcher_ == nullptr || Empty(r)) return true;
     return watcher_->BeforeDraw(r, op);
   }
   void Plot(int x, int y);
@@ -99,7 +95,6 @@ class Canvas {
 
   Bitmap* target_;
   Point position_;
-  DamageList* damage_ = nullptr;
   DrawWatcher* watcher_ = nullptr;
 };
 

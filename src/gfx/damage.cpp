@@ -1,28 +1,19 @@
 #include "gfx/damage.h"
 
-#include <algorithm>
+#include "gfx/rect.h"
 
 namespace vorn::gfx {
 
 void DamageList::Add(const Rect& r) {
-  if (r.right <= r.left || r.bottom <= r.top) return;
+  if (Empty(r)) return;
   // A rectangle inside the last one adds nothing (a sprite drawn twice, a bar over its box).
-  if (!rects_.empty()) {
-    const Rect& last = rects_.back();
-    if (r.left >= last.left && r.top >= last.top && r.right <= last.right &&
-        r.bottom <= last.bottom) {
-      return;
-    }
-  }
+  if (!rects_.empty() && Contains(rects_.back(), r)) return;
   if (rects_.size() < kMaxRects) {
     rects_.push_back(r);
     return;
   }
   Rect box = r;
-  for (const Rect& q : rects_) {
-    box = {std::min(box.left, q.left), std::min(box.top, q.top), std::max(box.right, q.right),
-           std::max(box.bottom, q.bottom)};
-  }
+  for (const Rect& q : rects_) box = Union(box, q);
   rects_.clear();
   rects_.push_back(box);
 }

@@ -36,9 +36,10 @@ constexpr Rect Union(const Rect& a, const Rect& b) {
           std::max(a.bottom, b.bottom)};
 }
 
-// They share at least one pixel.
+// They share at least one pixel (an empty one shares none, even inside the other).
 constexpr bool Overlaps(const Rect& a, const Rect& b) {
-  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom &&
+         !Empty(a) && !Empty(b);
 }
 
 // Every pixel of `inner` lies in `outer`; an empty `inner` lies everywhere.

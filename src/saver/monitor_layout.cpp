@@ -3,20 +3,12 @@
 #include <algorithm>
 
 namespace vorn::saver {
-namespace {
-
-bool IsEmpty(const gfx::Rect& r) {
-  return r.right <= r.left || r.bottom <= r.top;
-}
-
-}  // namespace
-
 std::optional<gfx::Rect> PrimaryMonitor(const std::vector<Monitor>& monitors) {
   const Monitor* flagged = nullptr;
   const Monitor* at_origin = nullptr;
   const Monitor* first = nullptr;
   for (const Monitor& m : monitors) {
-    if (IsEmpty(m.area)) continue;
+    if (gfx::Empty(m.area)) continue;
     if (first == nullptr) first = &m;
     if (m.primary && flagged == nullptr) flagged = &m;
     if (m.area.left == 0 && m.area.top == 0 && at_origin == nullptr) at_origin = &m;
@@ -28,20 +20,8 @@ std::optional<gfx::Rect> PrimaryMonitor(const std::vector<Monitor>& monitors) {
 }
 
 gfx::Rect VirtualScreen(const std::vector<Monitor>& monitors) {
-  gfx::Rect box;
-  bool any = false;
-  for (const Monitor& m : monitors) {
-    if (IsEmpty(m.area)) continue;
-    if (!any) {
-      box = m.area;
-      any = true;
-      continue;
-    }
-    box.left = std::min(box.left, m.area.left);
-    box.top = std::min(box.top, m.area.top);
-    box.right = std::max(box.right, m.area.right);
-    box.bottom = std::max(box.bottom, m.area.bottom);
-  }
+  gfx::Rect box;  // empty: Union passes over it, and over every empty monitor
+  for (const Monitor& m : monitors) box = gfx::Union(box, m.area);
   return box;
 }
 
@@ -51,9 +31,8 @@ gfx::Rect PrimaryInWindow(const std::vector<Monitor>& monitors, const gfx::Rect&
   if (!primary) return whole;
   const gfx::Rect moved{primary->left - window.left, primary->top - window.top,
                         primary->right - window.left, primary->bottom - window.top};
-  const gfx::Rect cut{std::max(moved.left, whole.left), std::max(moved.top, whole.top),
-                      std::min(moved.right, whole.right), std::min(moved.bottom, whole.bottom)};
-  return IsEmpty(cut) ? whole : cut;
+  const gfx::Rect cut = gfx::Intersect(moved, whole);
+  return gfx::Empty(cut) ? whole : cut;
 }
 
 }  // namespace vorn::saver

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "gfx/color.h"
+#include "gfx/rect.h"
 
 namespace vorn::saver {
 

@@ -24,7 +24,6 @@ TSaverBasics::TSaverBasics(scene::TargetCanvas* Target, const gfx::Rect& Area, s
     : Target(Target),
       AreaWidth(Extent(Area.left, Area.right)),
       AreaHeight(Extent(Area.top, Area.bottom)),
-      Buffer(AreaWidth, AreaHeight),
       Delay(Delay) {}
 
 void TSaverBasics::Execute(FrameHandOff& hand_off, Sleeper& sleeper) {

@@ -73,7 +73,9 @@ class TSaverBasics {
   scene::TargetCanvas* Target;  // not owned; outlives every frame
   std::int32_t AreaWidth;       // Area's Right - Left
   std::int32_t AreaHeight;      // Area's Bottom - Top
-  gfx::Bitmap Buffer;           // AreaWidth x AreaHeight work bitmap
+  // AreaWidth x AreaHeight work bitmap, made by a derived class whose frames are composed in
+  // it (the preview's); empty otherwise, so that a frame drawn elsewhere costs no memory here.
+  gfx::Bitmap Buffer;
   std::int32_t Delay;           // milliseconds after each frame
 
  private:

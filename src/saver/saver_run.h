@@ -69,6 +69,13 @@ class SaverRun {
   void Stop();
   bool Running() const { return running_; }
 
+  // The thread this run drives, as the platform's own type (for the loop that serves its
+  // frames); null when the run was made with none or with another type.
+  template <typename T>
+  T* Thread() const {
+    return dynamic_cast<T*>(thread_.get());
+  }
+
   // Whether `object` is one of the objects this run owns (their full objects, not parts).
   template <typename T>
   bool Owns(const T& object) const {

@@ -19,6 +19,8 @@ TSaverThread::TSaverThread(SaverMode mode, scene::TargetCanvas* Target, const gf
                                   services.screen, services.pictures);
 
   if (mode_ == SaverMode::Preview) {
+    // Only the preview composes its frames in the work bitmap; the game draws on its own.
+    Buffer = gfx::Bitmap(AreaWidth, AreaHeight);
     PreviewRock = scene::MakePreviewRock(preview_game_, &services.sheet, AreaWidth, AreaHeight);
   } else {
     scene_->StartScene(Area);

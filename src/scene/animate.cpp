@@ -21,9 +21,9 @@ const gfx::Bitmap* Required(const gfx::Bitmap* background) {
 
 TAnimate::TAnimate(const gfx::Bitmap* background, GameState& game)
     : Game(game),
-      BackBuffer(kFieldWidth, kFieldHeight),
       Background(Required(background)),
       Actors(&game),
+      BackBuffer(kFieldWidth, kFieldHeight),
       BackCanvas(BackBuffer),
       restorer_(BackBuffer) {
   cells_.reserve(kMaxCells);
@@ -43,7 +43,8 @@ void TAnimate::TrustStableSources() {
 const gfx::Bitmap& TAnimate::ScaledCell(const gfx::Bitmap& sheet, const gfx::Rect& from,
                                         std::int32_t width, std::int32_t height) {
   auto cell = std::find_if(cells_.begin(), cells_.end(), [&](const Cell& c) {
-    return c.sheet == &sheet && c.from == from && c.width == width && c.height == height;
+    return c.sheet == &sheet && c.sheet_generation == sheet.generation() && c.from == from &&
+           c.width == width && c.height == height;
   });
   if (cell != cells_.end()) return cell->pixels;
   if (cells_.size() >= kMaxCells) {
@@ -54,7 +55,7 @@ const gfx::Bitmap& TAnimate::ScaledCell(const gfx::Bitmap& sheet, const gfx::Rec
   }
   gfx::Bitmap pixels(width, height);
   gfx::Canvas(pixels).CopyRect({0, 0, width, height}, sheet, from);
-  cells_.push_back({&sheet, from, width, height, std::move(pixels)});
+  cells_.push_back({&sheet, sheet.generation(), from, width, height, std::move(pixels)});
   restorer_.AddStableSource(&cells_.back().pixels);
   return cells_.back().pixels;
 }
@@ -110,12 +111,14 @@ bool TAnimate::RestoreBackground() {
 void TAnimate::DrawBanner(const TDlg_Vorn& form) {
   constexpr gfx::Rect kLogo = sheet::kLogo;
   // Cut once: the same logo every frame, and a picture that stays the same may be spared.
-  if (banner_from_ != &form.Image1 || BannerBuffer.width() != kLogo.Width() ||
-      BannerBuffer.height() != kLogo.Height()) {
+  // Cut again from a sheet prepared again in place (its generation tells).
+  if (banner_from_ != &form.Image1 || banner_generation_ != form.Image1.generation() ||
+      BannerBuffer.width() != kLogo.Width() || BannerBuffer.height() != kLogo.Height()) {
     restorer_.ForgetSources();
     BannerBuffer.Resize(kLogo.Width(), kLogo.Height());
     gfx::Canvas(BannerBuffer).CopyRect({0, 0, kLogo.Width(), kLogo.Height()}, form.Image1, kLogo);
     banner_from_ = &form.Image1;
+    banner_generation_ = form.Image1.generation();
     TrustStableSources();
   }
   int x = 490;

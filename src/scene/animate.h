@@ -72,14 +72,22 @@ class TAnimate {
                const gfx::Bitmap* birth_strip);
 
   // `from` of `sheet` scaled to width x height, made once and kept as long as the engine
-  // (past a handful of different cells the kept ones are dropped and made anew). A picture
+  // and the sheet's pixels (past a handful of different cells the kept ones are dropped and
+  // made anew). A picture
   // the engine keeps is one whose copies the next frame may spare (FrameRestorer).
   const gfx::Bitmap& ScaledCell(const gfx::Bitmap& sheet, const gfx::Rect& from,
                                 std::int32_t width, std::int32_t height);
 
+  // The frame composed last, as it went to the target; for reading only (tests, the
+  // recorder). Nothing outside the engine may write it: the frame restorer counts on
+  // knowing every write (scene/frame_restorer.h, invariant 1).
+  const gfx::Bitmap& ComposedFrame() const { return BackBuffer; }
+
+  // Whether the restorer checks every frame it spares (FrameRestorer::SetSelfCheck).
+  void SetSelfCheck(bool on) { restorer_.SetSelfCheck(on); }
+
   GameState& Game;                  // the scene's game state; borrowed
   actors::TRocket* Ship = nullptr;  // the current ship while one exists; also in Actors
-  gfx::Bitmap BackBuffer;           // the frame under composition, 800 x 600
   const gfx::Bitmap* Background;    // borrowed
   actors::TActorList Actors;        // every actor, in stepping and drawing order
   bool TargetCleared = false;       // the view area has been cleared once
@@ -88,16 +96,18 @@ class TAnimate {
   std::int32_t LastWave = 20;       // the wave at which the game starts over
   std::int32_t Lives = 5;           // ships left, the one in play included
 
-  // The canvas of BackBuffer that every actor draws on. It lives as long as the engine, so
-  // its pen keeps its colour and width from one frame to the next.
+ private:
+  // The frame under composition, 800 x 600, and the canvas every actor draws on. Only the
+  // engine reaches them: actors get the canvas in their Step. The canvas lives as long as
+  // the engine, so its pen keeps its colour and width from one frame to the next.
+  gfx::Bitmap BackBuffer;
   gfx::Canvas BackCanvas;
 
- private:
   void DrawBanner(const TDlg_Vorn& form);
   // Puts the background under BackBuffer again: wholly the first time (and whenever the
-  // background is another bitmap), else only where something was drawn since the last time,
-  // which gives the same pixels for a fraction of the copying. Returns false after a whole
-  // restore.
+  // background is another bitmap or was written since), else only where something was drawn
+  // since the last time, which gives the same pixels for a fraction of the copying. Returns
+  // false after a whole restore.
   bool RestoreBackground();
 
   // Tells the restorer which pictures stay as they are: BannerBuffer and the sheet it was
@@ -106,6 +116,7 @@ class TAnimate {
 
   struct Cell {
     const gfx::Bitmap* sheet;
+    std::uint64_t sheet_generation;  // a sheet prepared again in place makes new cells
     gfx::Rect from;
     std::int32_t width;
     std::int32_t height;
@@ -118,6 +129,7 @@ class TAnimate {
   FrameRestorer restorer_;
   std::vector<Cell> cells_;  // ScaledCell's; reserved, so they never move
   const gfx::Bitmap* banner_from_ = nullptr;  // the sheet BannerBuffer was cut from; null before
+  std::uint64_t banner_generation_ = 0;       // and that sheet's generation then
   // Where the last frame went, so that the next one may send only its changes there.
   const TargetCanvas* sent_to_ = nullptr;
   int sent_x_ = 0;

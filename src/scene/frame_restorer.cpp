@@ -1,45 +1,73 @@
 #include "scene/frame_restorer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
 
 namespace vorn::scene {
 
-FrameRestorer::FrameRestorer(gfx::Bitmap& back) : back_(back), plain_(back) {
+namespace {
+
+std::atomic<bool> self_check_by_default{false};
+
+}  // namespace
+
+void SelfCheckFailed(const std::string& what) {
+  std::fprintf(stderr, "vorn: self-check failed: %s\n", what.c_str());
+  std::fflush(stderr);
+  std::abort();
+}
+
+FrameRestorer::FrameRestorer(gfx::Bitmap& back)
+    : back_(back), plain_(back), self_check_(self_check_by_default.load()), fresh_canvas_(fresh_) {
   drawn_.reserve(256);
   held_.reserve(256);
   changed_.reserve(2 * gfx::DamageList::kMaxRects);
 }
 
-bool FrameRestorer::Reproducible(const gfx::DrawKey& op) const {
-  return op.src == nullptr || std::find(stable_.begin(), stable_.end(), op.src) != stable_.end();
+void FrameRestorer::SetSelfCheckByDefault(bool on) {
+  self_check_by_default.store(on);
+}
+
+void FrameRestorer::SetSelfCheck(bool on) {
+  self_check_ = on;
+}
+
+bool FrameRestorer::Reproducible(const gfx::DrawOperation& op) const {
+  return op.src == nullptr ||
+         std::any_of(stable_.begin(), stable_.end(), [&](const StableSource& s) {
+           return s.bitmap == op.src && s.generation == op.src->generation();
+         });
 }
 
 void FrameRestorer::Restore(const gfx::Rect& r, bool changes) {
   if (uniform_) {
-    plain_.FillRect(r, uniform_colour_);  // the same pixels without reading the background
+    plain_.FillRect(r, uniform_color_);  // the same pixels without reading the background
   } else {
     plain_.CopyRect(r, *background_, r);
   }
   if (changes) restored_.Add(r);
 }
 
-void FrameRestorer::DrawAgain(const gfx::DrawKey& op) {
-  using Kind = gfx::DrawKey::Kind;
+void FrameRestorer::DrawAgain(gfx::Canvas& canvas, const gfx::DrawOperation& op) {
+  using Kind = gfx::DrawOperation::Kind;
   switch (op.kind) {
     case Kind::kFill:
-      plain_.FillRect(op.to, op.colour);
+      canvas.FillRect(op.to, op.color);
       break;
     case Kind::kCopy:
-      plain_.CopyRect(op.to, *op.src, op.from);
+      canvas.CopyRect(op.to, *op.src, op.from);
       break;
     case Kind::kTransparent:
-      plain_.DrawTransparent(op.to.left, op.to.top, *op.src, op.from);
+      canvas.DrawTransparent(op.to.left, op.to.top, *op.src, op.from);
       break;
     case Kind::kLine:
-      plain_.pen = {op.colour, op.width};
-      plain_.MoveTo(op.to.left, op.to.top);
-      plain_.LineTo(op.to.right, op.to.bottom);
+      canvas.pen = {op.color, op.width};
+      canvas.MoveTo(op.to.left, op.to.top);
+      canvas.LineTo(op.to.right, op.to.bottom);
       break;
   }
 }
@@ -55,10 +83,10 @@ void FrameRestorer::Release(Group& group) {
   // Nothing else has drawn on these places in this frame (it would have released the group
   // first), so the operations spared so far, drawn now in their order, leave what drawing
   // them at their time would have.
-  for (std::size_t k = 0; k < group.next; ++k) DrawAgain(held_[group.first + k].op);
+  for (std::size_t k = 0; k < group.next; ++k) DrawAgain(plain_, held_[group.first + k].op);
 }
 
-void FrameRestorer::ReleaseMeeting(const gfx::Rect& r) {
+void FrameRestorer::ReleaseOverlapping(const gfx::Rect& r) {
   for (Group& group : groups_) {
     if (!group.held || !gfx::Overlaps(group.bounds, r)) continue;
     const auto first = held_.begin() + static_cast<std::ptrdiff_t>(group.first);
@@ -79,39 +107,39 @@ void FrameRestorer::ReleaseAll() {
 void FrameRestorer::HoldFrom(const std::vector<Drawn>& drawn) {
   held_.clear();
   groups_.clear();
-  held_index_.assign(drawn.size(), 0);
+  was_held_.assign(drawn.size(), 0);
   // The reproducible operations fall into components, each the operations whose places
-  // meet one another, directly or through others. A component may be held when none of its
-  // places meets an operation that is not reproducible: its pixels are then its own work.
+  // overlap one another, directly or through others. A component may be held when none of
+  // its places overlaps an operation that is not reproducible: its pixels are then its own
+  // work.
   reproducible_.clear();
   for (std::size_t i = 0; i < drawn.size(); ++i) {
     if (drawn[i].reproducible) reproducible_.push_back(i);
   }
   const std::size_t count = reproducible_.size();
-  // Per reproducible operation: 0 unseen, 1 in a component, 2 meets one not reproducible.
-  state_.assign(count, 0);
+  marks_.assign(count, Mark::kFree);
   for (std::size_t a = 0; a < count; ++a) {
     const gfx::Rect& place = drawn[reproducible_[a]].place;
     if (std::any_of(drawn.begin(), drawn.end(), [&](const Drawn& other) {
           return !other.reproducible && gfx::Overlaps(other.place, place);
         })) {
-      state_[a] = 2;
+      marks_[a] = Mark::kStained;
     }
   }
   std::vector<std::size_t>& component = scratch_;
   for (std::size_t first = 0; first < count; ++first) {
-    if (state_[first] == 1) continue;
-    // Grows the component from `first`, stained ones (state 2) included, so that a stain
-    // anywhere in it keeps all of it from being held.
-    bool stained = state_[first] == 2;
-    state_[first] = 1;
+    if (marks_[first] == Mark::kTaken) continue;
+    // Grows the component from `first`, stained ones included, so that a stain anywhere in
+    // it keeps all of it from being held.
+    bool stained = marks_[first] == Mark::kStained;
+    marks_[first] = Mark::kTaken;
     component.assign(1, first);
     for (std::size_t m = 0; m < component.size(); ++m) {
       const gfx::Rect& place = drawn[reproducible_[component[m]]].place;
       for (std::size_t b = first + 1; b < count; ++b) {
-        if (state_[b] != 1 && gfx::Overlaps(place, drawn[reproducible_[b]].place)) {
-          stained = stained || state_[b] == 2;
-          state_[b] = 1;
+        if (marks_[b] != Mark::kTaken && gfx::Overlaps(place, drawn[reproducible_[b]].place)) {
+          stained = stained || marks_[b] == Mark::kStained;
+          marks_[b] = Mark::kTaken;
           component.push_back(b);
         }
       }
@@ -126,7 +154,7 @@ void FrameRestorer::HoldFrom(const std::vector<Drawn>& drawn) {
       const Drawn& op = drawn[reproducible_[m]];
       group.bounds = gfx::Union(group.bounds, op.place);
       held_.push_back(op);
-      held_index_[reproducible_[m]] = 1;
+      was_held_[reproducible_[m]] = 1;
     }
     groups_.push_back(group);
   }
@@ -135,32 +163,51 @@ void FrameRestorer::HoldFrom(const std::vector<Drawn>& drawn) {
 bool FrameRestorer::Begin(const gfx::Bitmap& background) {
   restored_.Clear();
   written_.Clear();
-  if (&background != background_) {
+  in_frame_ = true;
+  ++frames_;
+  bool partial = true;
+  if (&background != background_ || background.generation() != background_generation_) {
     background_ = &background;
+    background_generation_ = background.generation();
     plain_.Draw(0, 0, background);
     // A background of one colour (the black one, the usual choice) is put back by filling.
     const std::span<const gfx::Color> pixels = background.Pixels();
     uniform_ = background.width() == back_.width() && background.height() == back_.height() &&
-               !pixels.empty() &&
-               std::all_of(pixels.begin(), pixels.end(),
-                           [&](gfx::Color c) { return c == pixels.front(); });
-    uniform_colour_ = uniform_ ? pixels.front() : gfx::kBlack;
+               !pixels.empty() && std::all_of(pixels.begin(), pixels.end(), [&](gfx::Color c) {
+                 return c == pixels.front();
+               });
+    uniform_color_ = uniform_ ? pixels.front() : gfx::kBlack;
     drawn_.clear();
     held_.clear();
     groups_.clear();
-    return false;
+    partial = false;
+  } else {
+    HoldFrom(drawn_);
+    // Everything else the last frame drew goes back to the background now, and so does
+    // whatever was drawn after it ended (it is not reproducible); none of it overlaps a
+    // held group.
+    for (std::size_t i = 0; i < drawn_.size(); ++i) {
+      if (!was_held_[i]) Restore(drawn_[i].place);
+    }
+    drawn_.clear();
   }
-  HoldFrom(drawn_);
-  // Everything else the last frame drew goes back to the background now; none of it meets
-  // a held group.
-  for (std::size_t i = 0; i < drawn_.size(); ++i) {
-    if (!held_index_[i]) Restore(drawn_[i].place);
+  checking_ = self_check_;
+  if (checking_) {
+    // Drawn afresh: what lies outside the background stays as it is, in both.
+    fresh_ = back_;
+    fresh_canvas_.Draw(0, 0, background);
+    last_valid_ = last_valid_ && partial;
   }
-  drawn_.clear();
-  return true;
+  return partial;
 }
 
-bool FrameRestorer::BeforeDraw(const gfx::Rect& r, const gfx::DrawKey& op) {
+bool FrameRestorer::BeforeDraw(const gfx::Rect& r, const gfx::DrawOperation& op) {
+  if (!in_frame_) {
+    // Drawn over the frame that went out: never held, and put back at the next Begin.
+    drawn_.push_back({r, op, false});
+    return true;
+  }
+  if (checking_) DrawAgain(fresh_canvas_, op);
   const bool reproducible = Reproducible(op);
   drawn_.push_back({r, op, reproducible});
   if (reproducible) {
@@ -173,23 +220,62 @@ bool FrameRestorer::BeforeDraw(const gfx::Rect& r, const gfx::DrawKey& op) {
       }
     }
   }
-  ReleaseMeeting(r);
+  ReleaseOverlapping(r);
   written_.Add(r);
   return true;
 }
 
 std::span<const gfx::Rect> FrameRestorer::End() {
   ReleaseAll();
+  in_frame_ = false;
   changed_.assign(restored_.rects().begin(), restored_.rects().end());
   changed_.insert(changed_.end(), written_.rects().begin(), written_.rects().end());
   MergeOverlapping(changed_);
+  if (checking_) CheckFrame(changed_);
   return changed_;
+}
+
+void FrameRestorer::CheckFrame(std::span<const gfx::Rect> changed) {
+  auto where = [&](const char* what, int x, int y, gfx::Color now, gfx::Color other) {
+    char text[200];
+    std::snprintf(text, sizeof text, "frame %llu, pixel (%d, %d): %s (0x%06x here, 0x%06x there)",
+                  static_cast<unsigned long long>(frames_), x, y, what, static_cast<unsigned>(now),
+                  static_cast<unsigned>(other));
+    return std::string(text);
+  };
+  for (int y = 0; y < back_.height(); ++y) {
+    const gfx::Color* spared = std::as_const(back_).Row(y);
+    const gfx::Color* afresh = std::as_const(fresh_).Row(y);
+    for (int x = 0; x < back_.width(); ++x) {
+      if (spared[x] != afresh[x]) {
+        SelfCheckFailed(
+            where("the frame differs from the frame drawn afresh", x, y, spared[x], afresh[x]));
+      }
+    }
+  }
+  if (last_valid_) {
+    for (int y = 0; y < back_.height(); ++y) {
+      const gfx::Color* now = std::as_const(back_).Row(y);
+      const gfx::Color* before = std::as_const(last_).Row(y);
+      for (int x = 0; x < back_.width(); ++x) {
+        if (now[x] == before[x]) continue;
+        const gfx::Rect pixel{x, y, x + 1, y + 1};
+        if (std::none_of(changed.begin(), changed.end(),
+                         [&](const gfx::Rect& r) { return gfx::Contains(r, pixel); })) {
+          SelfCheckFailed(where("changed since the last frame but in no reported change", x, y,
+                                now[x], before[x]));
+        }
+      }
+    }
+  }
+  last_ = back_;
+  last_valid_ = true;
 }
 
 void MergeOverlapping(std::vector<gfx::Rect>& rects) {
   // A sprite that moved a little is listed where it was (put back) and where it is (drawn):
   // two rectangles that mostly overlap, which whoever sends the changes would look at twice.
-  // Two that meet become their bounding box when that box is no larger than the two
+  // Two that overlap become their bounding box when that box is no larger than the two
   // together, until no such pair is left.
   auto area = [](const gfx::Rect& r) { return std::int64_t{r.Width()} * r.Height(); };
   bool merged = true;
@@ -211,9 +297,12 @@ void MergeOverlapping(std::vector<gfx::Rect>& rects) {
 }
 
 void FrameRestorer::AddStableSource(const gfx::Bitmap* source) {
-  if (source != nullptr && std::find(stable_.begin(), stable_.end(), source) == stable_.end()) {
-    stable_.push_back(source);
-  }
+  if (source == nullptr) return;
+  const auto known = std::find_if(stable_.begin(), stable_.end(),
+                                  [&](const StableSource& s) { return s.bitmap == source; });
+  // One known already keeps the generation it was trusted at: written since, it stays
+  // untrusted until ForgetSources, for what was held from it holds its old pixels.
+  if (known == stable_.end()) stable_.push_back({source, source->generation()});
 }
 
 void FrameRestorer::ForgetSources() {

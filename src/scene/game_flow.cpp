@@ -109,7 +109,9 @@ void TAnimate::Restart(const gfx::Bitmap* main_sheet, const gfx::Bitmap* title_p
                        const gfx::Bitmap* birth_strip) {
   // Front first: the first actor takes one step, then whatever is first is freed. An actor
   // that ended in that step has already gone, and the one that took its place goes without
-  // a step; whatever the steps append is emptied out in its turn.
+  // a step; whatever the steps append is emptied out in its turn. These steps draw between
+  // two frames: the restorer puts their places back at the next frame's start, so they
+  // reach no target (scene/frame_restorer.h, invariant 1).
   while (!Actors.Empty()) {
     Actors[0].Step(BackCanvas, Actors, 0);
     if (!Actors.Empty()) Actors.Extract(0).reset();

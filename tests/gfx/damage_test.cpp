@@ -12,6 +12,15 @@
 namespace vorn::gfx {
 namespace {
 
+// Lists what the canvas tells its watcher each operation may change, as the restorer does.
+struct DamageRecorder final : DrawWatcher {
+  DamageList list;
+  bool BeforeDraw(const Rect& r, const DrawOperation&) override {
+    list.Add(r);
+    return true;
+  }
+};
+
 bool Inside(int x, int y, const Rect& r) {
   return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }
@@ -30,8 +39,9 @@ TEST_P(CanvasDamage, ReportsEveryPixelItChanges) {
   Bitmap before(40, 30, ground);
   Bitmap after = before;
   Canvas canvas(after);
-  DamageList damage;
-  canvas.TrackDamage(&damage);
+  DamageRecorder recorder;
+  const DamageList& damage = recorder.list;
+  canvas.WatchDraws(&recorder);
   GetParam().draw(canvas);
 
   int changed = 0;
@@ -125,8 +135,9 @@ TEST(CanvasDamage, ALevelBarReportsOnlyItsOwnRows) {
   // The status panel's bar, four pixels wide on row 30: rows 28 to 31, as drawn.
   Bitmap b(200, 60);
   Canvas canvas(b);
-  DamageList damage;
-  canvas.TrackDamage(&damage);
+  DamageRecorder recorder;
+  const DamageList& damage = recorder.list;
+  canvas.WatchDraws(&recorder);
   WideLine(canvas, 4, {0, 30}, {100, 30});
   ASSERT_EQ(damage.rects().size(), 1u);
   EXPECT_EQ(damage.rects()[0], (Rect{0, 28, 102, 32}));
@@ -135,14 +146,15 @@ TEST(CanvasDamage, ALevelBarReportsOnlyItsOwnRows) {
 TEST(CanvasDamage, NothingIsReportedWithoutTrackingOrOutsideTheBitmap) {
   Bitmap b(10, 10);
   Canvas canvas(b);
-  DamageList damage;
-  canvas.FillRect({0, 0, 5, 5}, kRed);  // before tracking
-  canvas.TrackDamage(&damage);
+  DamageRecorder recorder;
+  const DamageList& damage = recorder.list;
+  canvas.FillRect({0, 0, 5, 5}, kRed);  // before watching
+  canvas.WatchDraws(&recorder);
   canvas.FillRect({20, 20, 30, 30}, kRed);
   canvas.Draw(-50, 0, Sprite());
   EXPECT_TRUE(damage.empty());
   canvas.FillRect({1, 1, 2, 2}, kRed);
-  canvas.TrackDamage(nullptr);
+  canvas.WatchDraws(nullptr);
   canvas.FillRect({3, 3, 4, 4}, kRed);
   ASSERT_EQ(damage.rects().size(), 1u);
   EXPECT_EQ(damage.rects()[0], (Rect{1, 1, 2, 2}));

@@ -47,14 +47,13 @@ TEST_P(RectPairs, OverlapIntersectionAndUnionAgree) {
   EXPECT_TRUE(Contains(Union(p.a, p.b), p.b));
 }
 
-INSTANTIATE_TEST_SUITE_P(Rect, RectPairs, ::testing::ValuesIn(kPairs),
-                         [](const auto& info) {
-                           std::string name = info.param.name;
-                           for (char& c : name) {
-                             if (c == ' ') c = '_';
-                           }
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Rect, RectPairs, ::testing::ValuesIn(kPairs), [](const auto& info) {
+  std::string name = info.param.name;
+  for (char& c : name) {
+    if (c == ' ') c = '_';
+  }
+  return name;
+});
 
 TEST(Rect, ContainsCountsEdgesAsExclusive) {
   const Rect box{0, 0, 10, 10};

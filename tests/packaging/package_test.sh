@@ -6,10 +6,13 @@
 # file, its Apps & features entry and a saver choice that still names Vorn, and keeps the
 # user's settings unless asked.
 #
-# Installs and removes the package system-wide: run it as root (CI does).
+# Installs and removes the package system-wide, so that part needs root (CI runs it so); without
+# root it is skipped by name (scripts/skip.sh). A vorn package that was installed before is
+# saved with dpkg-repack first and put back afterwards, also when a check fails.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
+source scripts/skip.sh
 
 fail() {
   echo "FAIL: $*" >&2
@@ -19,9 +22,14 @@ pass() { echo "ok: $*"; }
 
 work=$(mktemp -d /tmp/vorn-package-test.XXXXXX)
 installed_here=no
+saved_deb=""
 cleanup() {
-  # A failure half-way must not leave the package on the machine.
+  # A failure half-way must not leave our package on the machine, nor take away the one the
+  # user had: that one goes back, or, when even that fails, its saved copy stays in /tmp.
   if [ $installed_here = yes ]; then dpkg -r vorn >/dev/null 2>&1 || true; fi
+  if [ -n "$saved_deb" ] && ! dpkg -i "$saved_deb" >/dev/null 2>&1; then
+    cp "$saved_deb" /tmp/ && echo "WARNING: could not put back $(basename "$saved_deb"); it is in /tmp" >&2
+  fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -53,7 +61,7 @@ lintian --fail-on error --display-level '>=warning' "$deb" || fail "lintian repo
 pass "lintian: no errors"
 
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/contents"
-expected=(/usr/libexec/xscreensaver/vorn /usr/share/xscreensaver/config/vorn.xml
+expected=(/usr/bin/vorn /usr/libexec/xscreensaver/vorn /usr/share/xscreensaver/config/vorn.xml
   /usr/share/man/man6/vorn.6.gz /usr/share/doc/vorn/copyright /usr/share/doc/vorn/changelog.gz)
 if [ $settings_built = yes ]; then
   expected+=(/usr/bin/vorn-settings /usr/share/applications/vorn-settings.desktop
@@ -71,7 +79,13 @@ for lib in "${needed[@]}"; do
   grep -qx -- "$lib" <<<"$depends_names" ||
     fail "Depends ($depends) lacks $lib, which dpkg-shlibdeps should have found"
 done
+hack_link=$(dpkg-deb -c "$deb" | awk '$6 == "./usr/libexec/xscreensaver/vorn" {print $1, $8}')
+[ "$hack_link" = "lrwxrwxrwx ../../bin/vorn" ] ||
+  fail "xscreensaver's vorn is not a relative link to /usr/bin/vorn: $hack_link"
 pass "contents (${#expected[@]} files; settings window built: $settings_built), Depends: $depends"
+
+# ---- Installing it with apt and taking it away with dpkg (root only) -------------------------
+install_test() {
 
 # Every path the package holds, folders included, that exists: before it comes and after it
 # goes the lists must be the same (a folder it made must go too, one that was there stays).
@@ -82,7 +96,10 @@ snapshot() {
   done < <(sed 's|/$||' "$work/contents" | grep -v '^\.\?$')
 }
 if dpkg-query -W -f='${Status}' vorn 2>/dev/null | grep -q 'ok installed'; then
-  echo "vorn is installed already (left by an earlier run?): removing it first"
+  echo "vorn $(dpkg-query -W -f='${Version}' vorn) is installed: saved with dpkg-repack, put back afterwards"
+  (cd "$work" && dpkg-repack vorn >/dev/null) || fail "dpkg-repack vorn"
+  saved=("$work"/vorn_*.deb)
+  saved_deb=${saved[0]}
   dpkg -r vorn >/dev/null
 fi
 snapshot >"$work/before"
@@ -103,7 +120,30 @@ out=$(env -u DISPLAY HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" "$ha
   fail "the installed vorn /c ended with $?"
 grep -qF "$work/home/.config/vorn/settings.ini" <<<"$out" ||
   fail "the installed vorn /c did not print where its settings live: $out"
-pass "installed with apt into $hack_dir and $config_dir; the installed vorn runs"
+[ "$(readlink -f "$hack_dir/vorn")" = /usr/bin/vorn ] || fail "$hack_dir/vorn does not lead to /usr/bin/vorn"
+pass "installed with apt into /usr/bin, $hack_dir and $config_dir; the installed vorn runs"
+
+# The commands the README and the manual pages show, as a user types them: on PATH.
+user_path=/usr/local/bin:/usr/bin:/bin:/usr/games
+as_user() { env -i PATH=$user_path HOME="$work/home" "$@"; }
+[ "$(as_user sh -c 'command -v vorn')" = /usr/bin/vorn ] || fail "vorn is not on PATH"
+as_user vorn --version | grep -qx "vorn $(dpkg-deb -f "$deb" Version)" || fail "vorn --version"
+as_user vorn --help | grep -q -- '--zoom MODE' || fail "vorn --help lacks --zoom"
+rc=0
+as_user vorn --sped 3 2>/dev/null || rc=$?
+[ $rc = 2 ] || fail "vorn --sped 3 ended with $rc, not 2"
+as_user vorn /c | grep -q "speed:      5" || fail "vorn /c without a display did not print the settings"
+as_user vorn | grep -q "speed:      5" || fail "vorn alone without a display did not print the settings"
+if [ $settings_built = yes ]; then
+  as_user vorn-settings --help | grep -q "vorn-settings" || fail "vorn-settings --help"
+fi
+if command -v man >/dev/null; then
+  for page in vorn vorn-settings; do
+    [ $page = vorn ] || [ $settings_built = yes ] || continue
+    man -w "$page" >/dev/null 2>&1 || fail "man $page finds no page"
+  done
+fi
+pass "on PATH: vorn --version, --help, a bad option (2), vorn /c and vorn alone; the manual pages"
 
 dpkg -r vorn >/dev/null || fail "dpkg -r vorn"
 installed_here=no
@@ -113,6 +153,21 @@ snapshot >"$work/after"
 [ -s "$work/after" ] || fail "no path of the package exists after removal, not even /usr"
 diff -u "$work/before" "$work/after" || fail "dpkg -r left the system different from before"
 pass "dpkg -r: nothing left behind"
+if [ -n "$saved_deb" ]; then
+  dpkg -i "$saved_deb" >/dev/null || fail "putting back the vorn package installed before"
+  saved_deb=""
+  pass "the vorn package installed before is back"
+fi
+}
+
+if [ "$(id -u)" != 0 ]; then
+  vorn_skip "installing the .deb with apt" "needs root"
+elif dpkg-query -W -f='${Status}' vorn 2>/dev/null | grep -q 'ok installed' &&
+  ! command -v dpkg-repack >/dev/null; then
+  vorn_skip "installing the .deb with apt" "a vorn package is installed and dpkg-repack, which saves it, is missing"
+else
+  install_test
+fi
 
 # ---- The Windows installer under Wine ------------------------------------------------------
 export WINEPREFIX=$work/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="

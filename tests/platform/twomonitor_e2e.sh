@@ -41,8 +41,9 @@ check() {
 }
 section() { printf '\n== %s\n' "$*"; }
 
+source "$(dirname "$0")/../../scripts/skip.sh"
 if [ "$(id -u)" != 0 ]; then
-  echo "two-monitor test skipped: Xorg with the dummy driver needs root"
+  vorn_skip "two monitors (Xorg dummy driver)" "Xorg with the dummy driver needs root"
   exit 0
 fi
 

@@ -144,16 +144,16 @@ TEST_F(PacingLoopTest, CleanupRunsOnceEvenIfExecuteIsCalledAgain) {
   EXPECT_EQ(log_, Log{"cleanup"});
 }
 
-TEST(SaverBasicsTest, AreaGivesSizeAndWorkBitmap) {
+TEST(SaverBasicsTest, AreaGivesSizeButNoWorkBitmap) {
   scene::MemoryTarget target(1, 1);
   TSaverBasics basics(&target, {0, 0, 152, 112}, 50);
   EXPECT_EQ(basics.AreaWidth, 152);
   EXPECT_EQ(basics.AreaHeight, 112);
-  EXPECT_EQ(basics.Buffer.width(), 152);
-  EXPECT_EQ(basics.Buffer.height(), 112);
+  // The work bitmap is the preview's to make; the pacing alone needs none.
+  EXPECT_TRUE(basics.Buffer.empty());
   EXPECT_EQ(basics.Delay, 50);
 
-  // A rectangle of extreme corners neither overflows nor makes a negative bitmap.
+  // A rectangle of extreme corners does not overflow.
   TSaverBasics odd(&target, {INT32_MAX, 0, INT32_MIN, 0}, 50);
   EXPECT_EQ(odd.AreaWidth, INT32_MIN);
   EXPECT_TRUE(odd.Buffer.empty());

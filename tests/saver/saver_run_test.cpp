@@ -284,5 +284,22 @@ TEST_F(SaverRunTest, StartsOnlyWithWhatItOwns) {
   }
 }
 
+// The platform's loop reaches its own thread through the run that owns it, by its type.
+TEST_F(SaverRunTest, GivesItsThreadByThePlatformsType) {
+  class OtherThread final : public PacingThread {
+   public:
+    bool Start(std::shared_ptr<TSaverBasics>) override { return false; }
+    void Stop() override {}
+  };
+  EventLog log;
+  Rig rig(log);
+  auto thread = std::make_unique<RigThread>(rig);
+  const RigThread* made = thread.get();
+  const SaverRun run(std::move(thread));
+  EXPECT_EQ(run.Thread<RigThread>(), made);
+  EXPECT_EQ(run.Thread<OtherThread>(), nullptr);
+  EXPECT_EQ(SaverRun(nullptr).Thread<RigThread>(), nullptr);
+}
+
 }  // namespace
 }  // namespace vorn::saver

@@ -166,6 +166,8 @@ TEST_F(SaverThreadTest, ConstructorPreparesTheBackgroundInEveryMode) {
   TSaverThread thread(SaverMode::FullScreen, &target, {0, 0, 152, 112}, Services());
   EXPECT_EQ(thread.AppliedBackground(), BackgroundKind::BuiltIn);
   EXPECT_EQ(background_, gfx::Bitmap(800, 600, kBuiltIn));
+  // The game draws on its own back buffer: no work bitmap of the area's size.
+  EXPECT_TRUE(thread.Buffer.empty());
 }
 
 TEST_F(SaverThreadTest, RunsItsFramesThroughTheLoopAndFreesTheBufferAtTheEnd) {
@@ -182,6 +184,9 @@ TEST_F(SaverThreadTest, RunsItsFramesThroughTheLoopAndFreesTheBufferAtTheEnd) {
   };
   scene::MemoryTarget target(152, 112);
   TSaverThread thread(SaverMode::Preview, &target, {0, 0, 152, 112}, Services());
+  // The preview composes its frames in a work bitmap of the area's size.
+  EXPECT_EQ(thread.Buffer.width(), 152);
+  EXPECT_EQ(thread.Buffer.height(), 112);
   CountingHandOff hand_off(thread);
   RecordingSleeper pacing_sleeper;
   thread.Execute(hand_off, pacing_sleeper);

@@ -104,8 +104,8 @@ TEST_F(AnimateTest, NewEngine) {
   EXPECT_TRUE(engine_->Actors.Empty());
   EXPECT_FALSE(engine_->TargetCleared);
   EXPECT_EQ(engine_->Background, &form_.Image4);
-  EXPECT_EQ(engine_->BackBuffer.width(), 800);
-  EXPECT_EQ(engine_->BackBuffer.height(), 600);
+  EXPECT_EQ(engine_->ComposedFrame().width(), 800);
+  EXPECT_EQ(engine_->ComposedFrame().height(), 600);
   EXPECT_THROW(TAnimate(nullptr, Game), std::invalid_argument);
 }
 
@@ -222,7 +222,7 @@ TEST_F(AnimateTest, BannerPlacementFollowsTheScreenWidth) {
     Game.ScreenWidth = c.screen_w;  // as the host's Reshape tells it
     Game.ScreenHeight = c.screen_h;
     engine_->Draw(target_);
-    const gfx::Bitmap& back = engine_->BackBuffer;
+    const gfx::Bitmap& back = engine_->ComposedFrame();
     const gfx::Color banner = CellColor(testing::kBanner, 0);
     EXPECT_EQ(back.Pixel(c.x, c.y), banner);
     EXPECT_EQ(back.Pixel(c.x + 299, c.y + 44), banner);
@@ -267,7 +267,7 @@ TEST_F(AnimateTest, NegativeFieldOffsetsCutTheEdgesOff) {
   engine_->Draw(target);
   EXPECT_EQ(target.bitmap().Pixel(0, 0), kProbeInk);
   EXPECT_EQ(target.bitmap().Pixel(4, 4), kBackground);
-  EXPECT_EQ(target.bitmap().Pixel(639, 479), engine_->BackBuffer.Pixel(719, 539));
+  EXPECT_EQ(target.bitmap().Pixel(639, 479), engine_->ComposedFrame().Pixel(719, 539));
 }
 
 TEST_F(AnimateTest, FirstCompositionNeedsTheSceneForm) {

@@ -11,40 +11,12 @@
 #include "scene/random.h"
 #include "scene/scene_host.h"
 #include "scene/target.h"
+#include "scene_test_support.h"
 
 namespace vorn::scene {
 namespace {
 
-// A target that keeps its picture and takes from DrawChanged only the parts it names: what
-// a window that is sent only the changes shows.
-class ChangesOnlyTarget final : public TargetCanvas {
- public:
-  ChangesOnlyTarget(int width, int height) : picture_(width, height), canvas_(picture_) {}
-  void FillRect(const gfx::Rect& r, gfx::Color c) override { canvas_.FillRect(r, c); }
-  void Draw(int x, int y, const gfx::Bitmap& src) override {
-    canvas_.Draw(x, y, src);
-    ++whole;
-  }
-  void DrawChanged(int x, int y, const gfx::Bitmap& src,
-                   std::span<const gfx::Rect> changed) override {
-    last_changed.assign(changed.begin(), changed.end());
-    for (const gfx::Rect& r : changed) {
-      canvas_.CopyRect({x + r.left, y + r.top, x + r.right, y + r.bottom}, src, r);
-      changed_area += static_cast<std::int64_t>(r.Width()) * r.Height();
-    }
-    ++partial;
-  }
-  const gfx::Bitmap& picture() const { return picture_; }
-
-  int whole = 0;
-  int partial = 0;
-  std::int64_t changed_area = 0;
-  std::vector<gfx::Rect> last_changed;
-
- private:
-  gfx::Bitmap picture_;
-  gfx::Canvas canvas_;
-};
+using testing::ChangesOnlyTarget;
 
 // The real game with the built-in pictures through its title, the ship's birth, the first
 // wave, shots and explosions:
@@ -70,12 +42,10 @@ TEST(FrameChanges, ATargetSentOnlyTheChangesShowsEveryFrameWhole) {
                     })) {
       ++banner_sent;
     }
-    const gfx::Bitmap& back = form.Engine->BackBuffer;
-    for (int y = 0; y < back.height(); ++y) {
-      const gfx::Color* shown = target.picture().Row(form.Game.FieldTop + y) + form.Game.FieldLeft;
-      ASSERT_TRUE(std::equal(back.Row(y), back.Row(y) + back.width(), shown))
-          << "frame " << frame << ", row " << y;
-    }
+    ASSERT_EQ(testing::FirstRowNotShown(target.picture(), form.Engine->ComposedFrame(),
+                                        form.Game.FieldLeft, form.Game.FieldTop),
+              -1)
+        << "frame " << frame;
   }
   EXPECT_EQ(target.whole, 1) << "only the first frame goes whole";
   EXPECT_EQ(target.partial, kFrames - 1);

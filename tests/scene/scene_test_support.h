@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,9 +19,11 @@
 #include "actors/rocket.h"
 #include "gfx/bitmap.h"
 #include "gfx/canvas.h"
+#include "gfx/rect.h"
 #include "scene/animate.h"
 #include "scene/game_state.h"
 #include "scene/scene_host.h"
+#include "scene/target.h"
 
 namespace vorn::testing {
 
@@ -69,6 +74,49 @@ inline std::unique_ptr<actors::TTor> MakeRock(std::int32_t x, std::int32_t y) {
   rock->Setup(10, x, y, 0.0, 0.0, &MainSheet(), nullptr);
   rock->PrepareBuffer();
   return rock;
+}
+
+// A target that keeps its picture and takes from DrawChanged only the parts it names: what
+// a window that is sent only the changes shows.
+class ChangesOnlyTarget final : public scene::TargetCanvas {
+ public:
+  ChangesOnlyTarget(int width, int height) : picture_(width, height), canvas_(picture_) {}
+  void FillRect(const gfx::Rect& r, gfx::Color c) override { canvas_.FillRect(r, c); }
+  void Draw(int x, int y, const gfx::Bitmap& src) override {
+    canvas_.Draw(x, y, src);
+    ++whole;
+  }
+  void DrawChanged(int x, int y, const gfx::Bitmap& src,
+                   std::span<const gfx::Rect> changed) override {
+    last_changed.assign(changed.begin(), changed.end());
+    for (const gfx::Rect& r : changed) {
+      canvas_.CopyRect({x + r.left, y + r.top, x + r.right, y + r.bottom}, src, r);
+      changed_area += static_cast<std::int64_t>(r.Width()) * r.Height();
+    }
+    ++partial;
+  }
+  const gfx::Bitmap& picture() const { return picture_; }
+
+  int whole = 0;
+  int partial = 0;
+  std::int64_t changed_area = 0;
+  std::vector<gfx::Rect> last_changed;
+
+ private:
+  gfx::Bitmap picture_;
+  gfx::Canvas canvas_;
+};
+
+// Whether `shown` holds `frame` with its top-left corner at (left, top), wherever the two
+// meet: -1 when it does, else the first row of `frame` that differs.
+inline int FirstRowNotShown(const gfx::Bitmap& shown, const gfx::Bitmap& frame, int left, int top) {
+  const gfx::Rect meet = gfx::Intersect({left, top, left + frame.width(), top + frame.height()},
+                                        {0, 0, shown.width(), shown.height()});
+  for (int y = meet.top; y < meet.bottom; ++y) {
+    const gfx::Color* want = frame.Row(y - top) + (meet.left - left);
+    if (!std::equal(want, want + meet.Width(), shown.Row(y) + meet.left)) return y - top;
+  }
+  return -1;
 }
 
 // The kinds in the engine's list, in order.

@@ -39,7 +39,7 @@ struct Scene {
   }
   std::uint64_t Frame() {
     form.DrawFrame(target);
-    return Hash(form.Engine->BackBuffer);
+    return Hash(form.Engine->ComposedFrame());
   }
 
   FixedDesktop desktop;

@@ -15,6 +15,7 @@
 #include "options.h"
 #include "saver/background.h"
 #include "saver/zoom.h"
+#include "scene/frame_restorer.h"
 #include "scene/game_state.h"
 #include "scene/memory_target.h"
 #include "scene/playfield.h"
@@ -112,6 +113,7 @@ int Run(const Options& o) {
   const scene::FixedDesktop desktop(logical_width, logical_height);
   RecorderSettings settings(o.sound);
   audio::CaptureOutput capture;
+  scene::FrameRestorer::SetSelfCheckByDefault(o.self_check);
   std::unique_ptr<scene::TDlg_Vorn> form =
       scene::CreateSceneForm(desktop, o.sound ? &capture : nullptr, settings);
   if (o.sound && !form->SoundRunning()) return Fail("the sound device did not start");

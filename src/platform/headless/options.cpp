@@ -62,6 +62,9 @@ const char* Usage() {
          "  --sound-out F   write the captured sound to F as a 16-bit stereo WAV (implies\n"
          "                  --sound)\n"
          "  --frame-ms M    milliseconds of sound captured per frame (default 50)\n"
+         "  --self-check    check every frame the drawing spares against the frame drawn\n"
+         "                  afresh, and that the changes it reports cover every changed\n"
+         "                  pixel; a finding ends the run with a message\n"
          "  --help          this text\n"
          "\n"
          "Exit codes: 0 done, 1 a file could not be written or the scene failed,\n"
@@ -85,12 +88,14 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       return Fail("unexpected argument '" + name + "'");
     }
 
-    const bool is_flag = name == "--help" || name == "--digest" || name == "--sound";
+    const bool is_flag =
+        name == "--help" || name == "--digest" || name == "--sound" || name == "--self-check";
     if (is_flag) {
       if (inline_value) return Fail(name + " takes no value");
       if (name == "--help") o.help = true;
       if (name == "--digest") o.digest = true;
       if (name == "--sound") o.sound = true;
+      if (name == "--self-check") o.self_check = true;
       continue;
     }
 

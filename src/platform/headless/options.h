@@ -27,6 +27,7 @@ struct Options {
   bool sound = false;                // run the sound device (a capture, not a speaker)
   std::string sound_out;             // 16-bit stereo WAV of the captured sound when not empty
   std::int32_t frame_ms = 50;        // sound captured per frame, in milliseconds
+  bool self_check = false;           // the frame restorer checks every frame it spares
   // How the full-screen saver would show the game on that screen: with a zoom that scales,
   // the scene draws for a screen of the playfield's size and the frames written are that
   // picture scaled onto the screen-sized target.

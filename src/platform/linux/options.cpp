@@ -1,5 +1,6 @@
 #include "platform/linux/options.h"
 
+#include <algorithm>
 #include <sstream>
 #include <string_view>
 
@@ -70,34 +71,34 @@ const char* KindName(std::int32_t kind) {
 // The readers of option values: the value, or why it cannot be used.
 base::Result<std::uint32_t> WindowIdValue(const std::string& text) {
   if (const auto id = ParseWindowId(text)) return *id;
-  return base::Fail("bad window id '" + text + "'");
+  return base::Fail("'" + text + "' is not a window id");
 }
 
 base::Result<std::int32_t> SpeedValue(const std::string& text) {
   const auto speed = saver::ParseInteger(text);
   if (speed && *speed >= 0 && *speed <= 10) return *speed;
-  return base::Fail("speed '" + text + "' is not 0 ... 10");
+  return base::Fail("'" + text + "' is not 0 ... 10");
 }
 
 base::Result<std::string> BackgroundValue(const std::string& text) {
-  if (text.empty()) return base::Fail("empty --background");
+  if (text.empty()) return base::Fail("the value is empty");
   return text;
 }
 
 base::Result<Backend> BackendValue(const std::string& text) {
   if (text == "x11") return Backend::X11;
   if (text == "wayland") return Backend::Wayland;
-  return base::Fail("backend '" + text + "' is not x11 or wayland");
+  return base::Fail("'" + text + "' is not x11 or wayland");
 }
 
 base::Result<std::string> OutputValue(const std::string& text) {
-  if (text.empty()) return base::Fail("empty --output");
+  if (text.empty()) return base::Fail("the value is empty");
   return text;
 }
 
 base::Result<std::int32_t> ZoomValue(const std::string& text) {
   if (const auto mode = saver::ParseZoomName(text)) return static_cast<std::int32_t>(*mode);
-  return base::Fail("zoom '" + text + "' is not as-designed, sharp or fill");
+  return base::Fail("'" + text + "' is not as-designed, sharp or fill");
 }
 
 }  // namespace
@@ -108,38 +109,81 @@ std::optional<std::uint32_t> ParseWindowId(const std::string& text) {
   return static_cast<std::uint32_t>(*value);
 }
 
+const std::vector<OptionInfo>& KnownOptions() {
+  static const std::vector<OptionInfo> options = {
+      {"help", "", "print this help and end"},
+      {"version", "", "print the version and end"},
+      {"speed", "N", "speed 0 (slowest) ... 10 (fastest), for this run"},
+      {"sound", "", "play the game's sounds (ALSA), for this run"},
+      {"no-sound", "", "no sound, for this run"},
+      {"background", "KIND", "black, desktop, default (built-in picture) or a BMP FILE"},
+      {"zoom", "MODE", "as-designed (1:1), sharp (whole steps) or fill (smoothed)"},
+      {"root", "", "xscreensaver's hack: draw into $XSCREENSAVER_WINDOW or the root"},
+      {"window-id", "ID", "draw into that X window and follow its size"},
+      {"backend", "NAME", "x11 or wayland: what shows the full screen (default: wayland\n"
+                          "                          when $WAYLAND_DISPLAY is set, else x11)"},
+      {"output", "NAME", "on Wayland, the output the game plays on (e.g. DP-1)"},
+  };
+  return options;
+}
+
 LaunchOptions ParseLaunchOptions(const std::vector<std::string>& args) {
   LaunchOptions options;
+  bool only_saver_words = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::optional<OptionWord> word = AsOption(args[i]);
+    if (!only_saver_words && args[i] == "--") {
+      only_saver_words = true;
+      continue;
+    }
+    const std::optional<OptionWord> word =
+        only_saver_words ? std::nullopt : AsOption(args[i]);
     if (!word) {
       options.saver_args.push_back(args[i]);
       continue;
     }
     const std::string_view name = word->name;
+    const std::string spelled = "--" + std::string(name);
+    const auto known = std::find_if(KnownOptions().begin(), KnownOptions().end(),
+                                    [&](const OptionInfo& o) { return name == o.name; });
+    if (known == KnownOptions().end()) {
+      options.error = "unknown option '" + args[i] + "'";
+      return options;
+    }
+    const bool takes_value = *known->value != '\0';
+    if (!takes_value && word->inline_value) {
+      options.error = "option " + spelled + " takes no value";
+      return options;
+    }
     // The value of an option that takes one: after "=", or the next argument.
-    const auto take_value = [&]() -> base::Result<std::string> {
-      if (word->inline_value) return *word->inline_value;
-      if (i + 1 < args.size()) return args[++i];
-      return base::Fail("option " + args[i] + " needs a value");
-    };
-    // Reads the option's value with `read` and hands it to `use`; a value that is missing or
-    // cannot be used becomes a warning and the run goes on without it.
-    const auto with_value = [&](auto read, auto use) {
-      const base::Result<std::string> text = take_value();
-      if (!text) {
-        options.warnings.push_back(text.error() + "; ignored");
-        return;
+    std::string text;
+    if (takes_value) {
+      if (word->inline_value) {
+        text = *word->inline_value;
+      } else if (i + 1 < args.size()) {
+        text = args[++i];
+      } else {
+        options.error = "option " + spelled + " needs a value (" + known->value + ")";
+        return options;
       }
-      const auto value = read(text.value());
+    }
+    // Reads the option's value with `read` and hands it to `use`; a value it cannot use
+    // ends the reading with its reason.
+    const auto with_value = [&](auto read, auto use) {
+      const auto value = read(text);
       if (!value) {
-        options.warnings.push_back(value.error() + "; ignored");
+        options.error = spelled + ": " + value.error();
         return;
       }
       use(value.value());
     };
 
-    if (name == "root") {
+    if (name == "help") {
+      options.help = true;
+      return options;
+    } else if (name == "version") {
+      options.version = true;
+      return options;
+    } else if (name == "root") {
       options.root = true;
     } else if (name == "window-id") {
       with_value(WindowIdValue, [&](std::uint32_t id) { options.window_id = id; });
@@ -158,13 +202,56 @@ LaunchOptions ParseLaunchOptions(const std::vector<std::string>& args) {
       with_value(BackendValue, [&](Backend backend) { options.backend = backend; });
     } else if (name == "output") {
       with_value(OutputValue, [&](const std::string& output) { options.output = output; });
-    } else {
-      // Not ours: part of the saver's own command line, where a first word with two dashes
-      // means full screen.
-      options.saver_args.push_back(args[i]);
     }
+    if (!options.error.empty()) return options;
   }
   return options;
+}
+
+std::string UsageText() {
+  std::ostringstream out;
+  out << "Usage: vorn [/s | /c | /p WINDOW-ID] [OPTION]...\n"
+      << "       vorn --root | --window-id ID [OPTION]...\n"
+      << "The Vorn screen saver: an asteroid game that plays itself.\n\n"
+      << "Modes (the first word counts by its second letter, as on Windows: /s, -s, /S ...):\n"
+      << "  /s                      full screen; a key, a click or moving the mouse ends it\n"
+      << "  /p WINDOW-ID            preview inside that X window\n"
+      << "  /c                      the settings window, vorn-settings (without a display,\n"
+      << "                          or when it cannot start: the settings are printed)\n"
+      << "  (no word)               the same as /c\n"
+      << "  /a                      password change: nothing to do on Linux\n\n"
+      << "Options (--name VALUE or --name=VALUE):\n";
+  for (const OptionInfo& o : KnownOptions()) {
+    std::string left = std::string("  --") + o.name;
+    if (*o.value != '\0') left += std::string(" ") + o.value;
+    left.resize(std::max<std::size_t>(left.size() + 2, 26), ' ');
+    out << left << o.help << "\n";
+  }
+  out << "-root and -window-id ID, xscreensaver's classic spellings, are read as well.\n"
+      << "\nThe settings live in ${XDG_CONFIG_HOME:-~/.config}/vorn/settings.ini (keys Speed, SB,\n"
+      << "Type_Scrren, NameFile_Background, Zoom, ...); the options above override them for\n"
+      << "one run and never change the file. See vorn(6).\n";
+  return out.str();
+}
+
+std::string VersionText() { return std::string("vorn ") + VORN_VERSION + "\n"; }
+
+std::optional<int> AnswerWithoutRunning(const LaunchOptions& options, std::FILE* out,
+                                        std::FILE* err) {
+  if (!options.error.empty()) {
+    std::fprintf(err, "vorn: %s\nTry 'vorn --help' for more information.\n",
+                 options.error.c_str());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(UsageText().c_str(), out);
+    return 0;
+  }
+  if (options.version) {
+    std::fputs(VersionText().c_str(), out);
+    return 0;
+  }
+  return std::nullopt;
 }
 
 std::uint32_t HackWindow(const LaunchOptions& options, const char* env_window,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,8 +24,26 @@ struct RunOverrides {
 // session has a Wayland compositor ($WAYLAND_DISPLAY), else X11.
 enum class Backend { X11, Wayland };
 
+// One option of the command line, as --help and the manual page vorn(6) name it. `value`
+// is the name of its value ("N", "KIND"), empty for an option that takes none.
+struct OptionInfo {
+  const char* name;   // without the two dashes: "speed"
+  const char* value;  // "N"; "" when the option takes no value
+  const char* help;   // one line for --help
+};
+
+// Every two-dash option the command line accepts, in the order --help lists them. The
+// single-dash "-root" and "-window-id" are xscreensaver's classic spellings of two of them.
+const std::vector<OptionInfo>& KnownOptions();
+
 // What the command line asks for, once xscreensaver's conventions have been taken out.
 struct LaunchOptions {
+  // --help / --version: print that and end, running nothing.
+  bool help = false;
+  bool version = false;
+  // Why the command line cannot be run: an unknown option, an option without its value or
+  // with one it cannot use. Empty when it can.
+  std::string error;
   // --root / -root: draw the game into the window named by XSCREENSAVER_WINDOW, or into the
   // root window.
   bool root = false;
@@ -36,24 +55,38 @@ struct LaunchOptions {
   // --output NAME: on Wayland, the output (connector name, e.g. "DP-1") the game plays on.
   std::optional<std::string> output;
   RunOverrides overrides;
-  // Everything not recognised above, in order: the saver's own command line (/s, /p ID, ...).
+  // Every word that is not an option, in order: the saver's own command line (/s, /p ID, ...).
   std::vector<std::string> saver_args;
-  // One line per option that was recognised but could not be used (a missing or bad value);
-  // the run goes on without it.
-  std::vector<std::string> warnings;
 
   // Whether this is an xscreensaver-style run that only draws into a window it is given.
   bool hack() const { return root || window_id.has_value(); }
 };
 
-// Reads the arguments after the program name. The options are those that xscreensaver and
-// vorn.xml pass: --root, --window-id ID, --speed N, --sound, --no-sound, --background B,
-// values also after an "=" ("--speed=7"), and the classic single-dash "-root" and
-// "-window-id ID". Every other word, any single-dash one included ("-sound", "-p"), is the
-// saver's own command line, whose first word counts by its second character. The X display
-// is $DISPLAY, as xscreensaver sets it. Nothing here fails: a bad value becomes a warning and
-// is left out.
+// Reads the arguments after the program name, the way Linux programs read theirs, while the
+// saver's own words keep their Windows reading:
+// - a word with two dashes is one of KnownOptions(), its value after "=" ("--speed=7") or in
+//   the next argument ("--speed 7"); an unknown one, a missing value, a value the option
+//   cannot use or a value given to an option that takes none is an error;
+// - the classic single-dash "-root" and "-window-id ID" that xscreensaver command lines use
+//   are the options of those names;
+// - every other word, single-dash ones included ("/s", "-s", "-sound", "-p", "/c:1234"), is
+//   the saver's own command line, whose first word counts by its second character;
+// - after "--" every word is the saver's.
+// Reading stops at the first error and at --help or --version, as those end the run.
 LaunchOptions ParseLaunchOptions(const std::vector<std::string>& args);
+
+// What --help prints: the modes, every option of KnownOptions() and where the settings live.
+std::string UsageText();
+
+// What --version prints: "vorn VERSION".
+std::string VersionText();
+
+// Answers the command lines that run nothing: --help and --version to `out`, an error as one
+// line and a pointer to --help to `err`. Returns the exit code the program must end with (0
+// after --help or --version, 2 after an error), or nullopt when the command line asks for a
+// run.
+std::optional<int> AnswerWithoutRunning(const LaunchOptions& options, std::FILE* out,
+                                        std::FILE* err);
 
 // The value of --window-id: an X window id in the saver's integer syntax (decimal, "0x" or
 // "$" hexadecimal). nullopt for anything else, 0 and negative numbers included.

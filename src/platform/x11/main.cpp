@@ -1,20 +1,27 @@
 // vorn: the saver on Linux/X11, as a program of its own (/s, /p ID, /c) and as an
-// xscreensaver hack (--root, --window-id ID). Every way out ends with exit code 0: a saver's
-// host has nothing to do with a failure code, and a bad command line only means nothing to
-// show.
+// xscreensaver hack (--root, --window-id ID); on a Wayland session its full-screen mode is
+// vorn-wayland's, which it starts. Every run ends with exit code 0: a saver's host has
+// nothing to do with a failure code. Only a command line that names an unknown option or a
+// bad value ends with 2, before any window opens, as Linux programs do (--help and --version
+// print and end with 0), and a full-screen saver whose display system cannot be reached says
+// so and ends with 1.
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 #include <exception>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/linux/alsa_output.h"
+#include "platform/linux/backend.h"
 #include "platform/linux/options.h"
 #include "platform/linux/run_settings.h"
 #include "platform/linux/settings_program.h"
+#include "platform/x11/embedded_window.h"
+#include "platform/x11/event_loop.h"
+#include "platform/x11/full_screen.h"
 #include "platform/x11/x11_display.h"
-#include "platform/x11/x11_saver.h"
 #include "saver/command_line.h"
 #include "saver/settings.h"
 
@@ -31,11 +38,14 @@ void PrintConfiguration(saver::SettingsBackend& file, const std::string& path) {
 }
 
 // The configuration mode with a display: the settings window, a program of its own so that
-// GTK never loads into the saver; it inherits $DISPLAY. False when there is no display to
-// show it on or the program cannot be found or started; the caller then prints the settings
+// GTK never loads into the saver; it inherits $DISPLAY and $WAYLAND_DISPLAY, and GTK picks
+// the session's own. False when there is neither a Wayland compositor nor an X display to
+// show it on, or the program cannot be found or started; the caller then prints the settings
 // instead.
 bool RunSettingsWindow() {
-  if (!x11::XConnection::Open(nullptr)) return false;
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const bool wayland_session = wayland != nullptr && *wayland != '\0';
+  if (!wayland_session && !x11::XConnection::Open(nullptr)) return false;
   const char* path_env = std::getenv("PATH");
   const auto program = linux_host::FindSettingsProgram(
       linux_host::SettingsProgramPlaces(linux_host::OwnProgramFolder(), path_env != nullptr ? path_env : ""),
@@ -53,12 +63,42 @@ std::unique_ptr<x11::XConnection> OpenDisplay() {
   return x;
 }
 
+// Hands the full-screen saver over to the Wayland saver, which gets the same arguments. Only
+// returns when the program could not be executed.
+void ExecWaylandSaver(const std::string& program, int argc, char** argv) {
+  std::vector<char*> args;
+  args.push_back(const_cast<char*>(program.c_str()));
+  for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
+  args.push_back(nullptr);
+  std::fflush(nullptr);
+  execv(program.c_str(), args.data());
+}
+
+// Where the full-screen saver runs on this session (see linux_host::ChooseBackend). The X
+// display is tried only when the choice depends on it.
+linux_host::BackendChoice ChooseFullScreenBackend(const linux_host::LaunchOptions& options,
+                                                  std::optional<std::string>& wayland_program) {
+  linux_host::SessionFacts facts;
+  facts.forced = options.backend;
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  facts.wayland_session = wayland != nullptr && *wayland != '\0';
+  if (facts.wayland_session && facts.forced != linux_host::Backend::X11) {
+    wayland_program = linux_host::FindSettingsProgram(
+        linux_host::WaylandProgramPlaces(linux_host::OwnProgramFolder(), VORN_LIBEXEC_FOLDER),
+        linux_host::IsExecutableFile);
+    facts.wayland_program = wayland_program.has_value();
+  }
+  if (facts.forced == linux_host::Backend::X11 ||
+      (!facts.forced && facts.wayland_session && !facts.wayland_program)) {
+    facts.x11_display = x11::XConnection::Open(nullptr) != nullptr;
+  }
+  return linux_host::ChooseBackend(facts);
+}
+
 int Run(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   const linux_host::LaunchOptions options = linux_host::ParseLaunchOptions(args);
-  for (const std::string& warning : options.warnings) {
-    std::fprintf(stderr, "vorn: %s\n", warning.c_str());
-  }
+  if (const auto code = linux_host::AnswerWithoutRunning(options, stdout, stderr)) return *code;
 
   std::string path;
   const std::unique_ptr<saver::SettingsBackend> file = linux_host::OpenUserSettings(path);
@@ -84,6 +124,15 @@ int Run(int argc, char** argv) {
       if (!RunSettingsWindow()) PrintConfiguration(*file, path);
       return 0;
     case saver::ModeRun::FullScreen: {
+      std::optional<std::string> wayland_program;
+      const linux_host::BackendChoice choice = ChooseFullScreenBackend(options, wayland_program);
+      if (!choice.message.empty()) std::fprintf(stderr, "%s\n", choice.message.c_str());
+      if (choice.host == linux_host::BackendChoice::Host::Unreachable) return 1;
+      if (choice.host == linux_host::BackendChoice::Host::Wayland) {
+        ExecWaylandSaver(*wayland_program, argc, argv);
+        std::fprintf(stderr, "vorn: cannot start %s\n", wayland_program->c_str());
+        return 1;
+      }
       auto x = OpenDisplay();
       if (!x) return 0;
       linux_host::AlsaOutput sound;

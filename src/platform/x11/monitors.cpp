@@ -58,4 +58,9 @@ std::vector<saver::Monitor> ListMonitors(Display* display) {
   return monitors;
 }
 
+gfx::Rect PrimaryOnRoot(XConnection& x) {
+  return saver::PrimaryInWindow(ListMonitors(x.display()),
+                                {0, 0, x.ScreenWidth(), x.ScreenHeight()});
+}
+
 }  // namespace vorn::x11

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "gfx/color.h"
+#include "platform/x11/x11_display.h"
 #include "saver/monitor_layout.h"
 
 namespace vorn::x11 {
@@ -13,5 +15,8 @@ namespace vorn::x11 {
 // Xinerama heads (the first counts as primary), else the root window as one monitor.
 // Main thread.
 std::vector<saver::Monitor> ListMonitors(Display* display);
+
+// The primary monitor's rectangle in root coordinates.
+gfx::Rect PrimaryOnRoot(XConnection& x);
 
 }  // namespace vorn::x11

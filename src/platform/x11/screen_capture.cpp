@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "gfx/rect.h"
 #include "platform/x11/x11_display.h"
 
 namespace vorn::x11 {
@@ -37,8 +38,7 @@ gfx::Bitmap CaptureWindow(Display* display, Window window, std::optional<gfx::Re
     }
     gfx::Rect r{0, 0, attributes.width, attributes.height};
     if (area) {
-      r = {std::max(r.left, area->left), std::max(r.top, area->top), std::min(r.right, area->right),
-           std::min(r.bottom, area->bottom)};
+      r = gfx::Intersect(r, *area);
     }
     left = r.left;
     top = r.top;
@@ -69,7 +69,7 @@ gfx::Bitmap CaptureWindow(Display* display, Window window, std::optional<gfx::Re
   return bitmap;
 }
 
-gfx::Bitmap RootWindowCapture::CaptureScreen() {
+gfx::Bitmap RootAreaCapture::CaptureScreen() {
   return CaptureWindow(display_, DefaultRootWindow(display_), area_);
 }
 

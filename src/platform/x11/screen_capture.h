@@ -9,16 +9,16 @@
 
 namespace vorn::x11 {
 
-// The screen as the root window shows it now, for the "desktop" background. Taken by the
-// drawing thread's constructor before the saver's window maps, so it is the desktop the
-// user left. Main thread.
+// The screen (or a part of it) as the root window shows it now, for the "desktop" background. Taken
+// by the drawing thread's constructor before the saver's window maps, so it is the desktop the user
+// left. Main thread.
 //
 // With several monitors the root window spans them all; `area` (root coordinates) is then
 // the primary monitor's part, which is the screen the game believes in. Without it the
 // whole root is taken.
-class RootWindowCapture final : public saver::ScreenCapture {
+class RootAreaCapture final : public saver::ScreenCapture {
  public:
-  explicit RootWindowCapture(Display* display, std::optional<gfx::Rect> area = std::nullopt)
+  explicit RootAreaCapture(Display* display, std::optional<gfx::Rect> area = std::nullopt)
       : display_(display), area_(area) {}
   gfx::Bitmap CaptureScreen() override;
 

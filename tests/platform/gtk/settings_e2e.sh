@@ -354,7 +354,7 @@ check "  ... stores the chosen file, its folder and the picture kind" \
 
 # ---------------------------------------------------------------------------------------
 section "The built-in background, and both pages for a look"
-# The README's pictures: sound on, the fastest speed, the built-in background.
+# Both pages kept for a look: sound on, the fastest speed, the built-in background.
 fresh_home
 settings '[Screen Saver]\nSpeed=10\nSB=1\nType_Scrren=3\n'
 open_window /c

@@ -6,6 +6,8 @@
 #include <map>
 #include <optional>
 #include <regex>
+#include <set>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,7 +33,7 @@ TEST(LaunchOptions, XscreensaverSettingsPreviewLine) {
   EXPECT_EQ(o.overrides.SB, true);
   EXPECT_EQ(o.overrides.Type_Scrren, 3);
   EXPECT_TRUE(o.saver_args.empty());
-  EXPECT_TRUE(o.warnings.empty());
+  EXPECT_TRUE(o.error.empty());
   EXPECT_TRUE(o.hack());
 }
 
@@ -56,6 +58,201 @@ Runs WhatRuns(const LaunchOptions& o) {
   return Runs::Nothing;
 }
 
+// Every kind of word and what the program does with it: answer and end (help, version, a
+// usage error with exit code 2, before any window), or run a mode.
+enum class Does { Help, Version, UsageError, Hack, Nothing, FullScreen, Configuration, Preview,
+                  PasswordChange };
+
+Does WhatItDoes(const Args& args) {
+  const LaunchOptions o = ParseLaunchOptions(args);
+  if (!o.error.empty()) return Does::UsageError;
+  if (o.help) return Does::Help;
+  if (o.version) return Does::Version;
+  switch (WhatRuns(o)) {
+    case Runs::Hack:
+      return Does::Hack;
+    case Runs::Nothing:
+      return Does::Nothing;
+    case Runs::FullScreen:
+      return Does::FullScreen;
+    case Runs::Configuration:
+      return Does::Configuration;
+    case Runs::Preview:
+      return Does::Preview;
+    case Runs::PasswordChange:
+      return Does::PasswordChange;
+  }
+  return Does::Nothing;
+}
+
+TEST(LaunchOptions, EveryWordAndWhatItDoes) {
+  struct Case {
+    Args args;
+    Does does;
+  };
+  const Case cases[] = {
+      // Linux conventions.
+      {{"--help"}, Does::Help},
+      {{"--version"}, Does::Version},
+      {{"/s", "--help"}, Does::Help},
+      {{"--help", "--sped"}, Does::Help},  // read in order: --help ends the reading
+      {{"--sped", "3", "--help"}, Does::UsageError},
+      {{"--sped", "3"}, Does::UsageError},
+      {{"--fps"}, Does::UsageError},
+      {{"/s", "--window"}, Does::UsageError},
+      {{"--help=yes"}, Does::UsageError},
+      {{"--sound=1"}, Does::UsageError},
+      {{"--root=1"}, Does::UsageError},
+      {{"--speed"}, Does::UsageError},
+      {{"/s", "--speed", "11"}, Does::UsageError},
+      {{"--speed=fast"}, Does::UsageError},
+      {{"--background="}, Does::UsageError},
+      {{"--zoom", "big"}, Does::UsageError},
+      {{"--window-id", "0"}, Does::UsageError},
+      {{"-window-id"}, Does::UsageError},
+      {{"--backend", "mir"}, Does::UsageError},
+      {{"--output"}, Does::UsageError},
+      // "--" ends the options: what follows is the saver's, even with two dashes.
+      {{"--", "--help"}, Does::FullScreen},
+      {{"--speed", "3", "--", "/p", "1234"}, Does::Preview},
+      {{"--"}, Does::Configuration},
+      // The saver's own first-argument rule, as on Windows.
+      {{}, Does::Configuration},
+      {{"/s"}, Does::FullScreen},
+      {{"/S"}, Does::FullScreen},
+      {{"-s"}, Does::FullScreen},
+      {{"xs"}, Does::FullScreen},
+      {{"//s"}, Does::FullScreen},
+      {{"/q"}, Does::FullScreen},
+      {{"s"}, Does::FullScreen},
+      {{"-window"}, Does::FullScreen},
+      {{"-sound"}, Does::FullScreen},
+      {{"-h"}, Does::FullScreen},
+      {{"/c"}, Does::Configuration},
+      {{"/c:1234"}, Does::Configuration},
+      {{"/Config"}, Does::Configuration},
+      {{"/p", "1234"}, Does::Preview},
+      {{"/p", "0x4D2"}, Does::Preview},
+      {{"/password", "1234"}, Does::Preview},
+      {{"/p:1234"}, Does::Nothing},
+      {{"/p", "abc"}, Does::Nothing},
+      {{"/a", "1234"}, Does::PasswordChange},
+      {{"/a"}, Does::Nothing},
+      // xscreensaver's command lines: the daemon's programs line, its settings' preview
+      // (with the values of vorn.xml), and the classic single-dash spellings.
+      {{"--root"}, Does::Hack},
+      {{"--root", "--speed", "7", "--background", "black", "--window-id", "0x1a00007"}, Does::Hack},
+      {{"-root"}, Does::Hack},
+      {{"-window-id", "0x1a00007"}, Does::Hack},
+      {{"/s", "--speed", "3", "--zoom=fill", "--backend", "x11"}, Does::FullScreen},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (const std::string& a : c.args) line += a + " ";
+    EXPECT_EQ(WhatItDoes(c.args), c.does) << "vorn " << line;
+  }
+}
+
+// What AnswerWithoutRunning writes to its two streams, and the exit code it gives.
+struct Answer {
+  std::optional<int> code;
+  std::string out;
+  std::string err;
+};
+Answer AnswerTo(const Args& args) {
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  Answer answer;
+  answer.code = AnswerWithoutRunning(ParseLaunchOptions(args), out, err);
+  for (auto [file, text] : {std::pair{out, &answer.out}, std::pair{err, &answer.err}}) {
+    std::rewind(file);
+    for (int c; (c = std::fgetc(file)) != EOF;) text->push_back(static_cast<char>(c));
+    std::fclose(file);
+  }
+  return answer;
+}
+
+TEST(LaunchOptions, HelpVersionAndErrorsAnswerWithoutRunning) {
+  const Answer help = AnswerTo({"--help"});
+  EXPECT_EQ(help.code, 0);
+  EXPECT_EQ(help.err, "");
+  for (const OptionInfo& o : KnownOptions()) {
+    EXPECT_NE(help.out.find(std::string("  --") + o.name + " "), std::string::npos) << o.name;
+  }
+  for (const char* mode : {"/s", "/p WINDOW-ID", "/c", "Zoom", "settings.ini"}) {
+    EXPECT_NE(help.out.find(mode), std::string::npos) << mode;
+  }
+
+  const Answer version = AnswerTo({"--version"});
+  EXPECT_EQ(version.code, 0);
+  EXPECT_EQ(version.out, std::string("vorn ") + VORN_PROJECT_VERSION + "\n");
+  EXPECT_EQ(version.err, "");
+
+  // One line that says what is wrong, one that points to --help; nothing on stdout.
+  const std::string pointer = "Try 'vorn --help' for more information.\n";
+  const std::pair<Args, std::string> errors[] = {
+      {{"--sped", "3"}, "vorn: unknown option '--sped'\n"},
+      {{"/s", "--speed", "11"}, "vorn: --speed: '11' is not 0 ... 10\n"},
+      {{"--zoom"}, "vorn: option --zoom needs a value (MODE)\n"},
+      {{"--sound=yes"}, "vorn: option --sound takes no value\n"},
+      {{"-window-id", "x"}, "vorn: --window-id: 'x' is not a window id\n"},
+  };
+  for (const auto& [args, line] : errors) {
+    const Answer a = AnswerTo(args);
+    EXPECT_EQ(a.code, 2) << line;
+    EXPECT_EQ(a.err, line + pointer);
+    EXPECT_EQ(a.out, "") << line;
+  }
+
+  EXPECT_EQ(AnswerTo({"/s", "--speed", "3"}).code, std::nullopt);
+  EXPECT_EQ(AnswerTo({}).code, std::nullopt);
+}
+
+// The manual page's OPTIONS section as plain text, "\-" read as "-".
+std::string ManualPageOptions(const char* path) {
+  std::ifstream file(path);
+  std::string text, line;
+  bool in_options = false;
+  while (std::getline(file, line)) {
+    if (line.starts_with(".SH")) in_options = line.find("OPTIONS") != std::string::npos;
+    if (in_options) text += std::regex_replace(line, std::regex("\\\\-"), "-") + "\n";
+  }
+  return text;
+}
+
+TEST(ManualPage, NamesEveryOptionThatTheCommandLineAcceptsAndNoOther) {
+  const std::string options = ManualPageOptions(VORN_MAN_PAGE);
+  ASSERT_FALSE(options.empty()) << VORN_MAN_PAGE;
+  std::set<std::string> documented;
+  const std::regex option_pattern("--([a-z][a-z-]*)");
+  for (auto it = std::sregex_iterator(options.begin(), options.end(), option_pattern);
+       it != std::sregex_iterator(); ++it) {
+    documented.insert((*it)[1].str());
+  }
+  std::set<std::string> accepted;
+  for (const OptionInfo& o : KnownOptions()) {
+    accepted.insert(o.name);
+    EXPECT_TRUE(documented.count(o.name)) << "vorn(6) does not document --" << o.name;
+  }
+  for (const std::string& name : documented) {
+    EXPECT_TRUE(accepted.count(name)) << "vorn(6) documents --" << name << ", which is not accepted";
+  }
+}
+
+TEST(ManualPage, BothPagesNameEverySettingsKey) {
+  for (const char* page : {VORN_MAN_PAGE, VORN_SETTINGS_MAN_PAGE}) {
+    std::ifstream file(page);
+    std::stringstream text;
+    text << file.rdbuf();
+    ASSERT_FALSE(text.str().empty()) << page;
+    for (const char* key : {saver::kSpeedName, saver::kSoundName, saver::kBackgroundKindName,
+                            saver::kBackgroundFileName, saver::kBackgroundFolderName,
+                            saver::kBmpFileName, saver::kBmpFolderName, saver::kZoomName}) {
+      EXPECT_NE(text.str().find(key), std::string::npos) << page << " lacks " << key;
+    }
+  }
+}
+
 TEST(LaunchOptions, SingleDashWordsKeepTheSaversFirstArgumentRule) {
   // Only two-dash options and xscreensaver's classic "-root" and "-window-id" are ours; any
   // other first word counts by its second character, as the saver reads it.
@@ -72,7 +269,6 @@ TEST(LaunchOptions, SingleDashWordsKeepTheSaversFirstArgumentRule) {
       {{"-background", "black"}, Runs::FullScreen, {}, {}},
       {{"-display", ":0"}, Runs::FullScreen, {}, {}},
       {{"-install"}, Runs::FullScreen, {}, {}},
-      {{"--fps"}, Runs::FullScreen, {}, {}},
       {{"-s", "--speed", "3"}, Runs::FullScreen, 3, {}},
       {{"--no-sound", "/s"}, Runs::FullScreen, {}, false},
       {{"-c"}, Runs::Configuration, {}, {}},
@@ -97,7 +293,7 @@ TEST(LaunchOptions, SingleDashWordsKeepTheSaversFirstArgumentRule) {
     EXPECT_EQ(o.overrides.Speed, c.speed);
     EXPECT_EQ(o.overrides.SB, c.sound);
     EXPECT_FALSE(o.overrides.Type_Scrren);
-    EXPECT_TRUE(o.warnings.empty());
+    EXPECT_EQ(o.error, "");
   }
 }
 
@@ -118,7 +314,7 @@ TEST(LaunchOptions, WindowIdInEverySpellingOfTheIntegerSyntax) {
   for (const Case& c : cases) {
     const LaunchOptions o = ParseLaunchOptions(c.args);
     EXPECT_EQ(o.window_id, c.id) << c.args.back();
-    EXPECT_EQ(o.warnings.empty(), c.id.has_value()) << c.args.back();
+    EXPECT_EQ(o.error.empty(), c.id.has_value()) << c.args.back();
   }
 }
 
@@ -167,7 +363,7 @@ TEST(LaunchOptions, RunSettings) {
     EXPECT_EQ(o.overrides.SB, c.sound);
     EXPECT_EQ(o.overrides.Type_Scrren, c.kind);
     EXPECT_EQ(o.overrides.NameFile_Background, c.file);
-    EXPECT_EQ(!o.warnings.empty(), c.warned);
+    EXPECT_EQ(!o.error.empty(), c.warned);
     EXPECT_TRUE(o.saver_args.empty());
   }
 }
@@ -193,7 +389,7 @@ TEST(LaunchOptions, BackendAndOutput) {
     SCOPED_TRACE(c.args.back());
     EXPECT_EQ(o.backend, c.backend);
     EXPECT_EQ(o.output, c.output);
-    EXPECT_EQ(!o.warnings.empty(), c.warned);
+    EXPECT_EQ(!o.error.empty(), c.warned);
     EXPECT_EQ(o.saver_args, Args{"/s"});
   }
 }
@@ -217,7 +413,7 @@ TEST(LaunchOptions, ZoomOverridesTheStoredChoiceForOneRun) {
     const LaunchOptions o = ParseLaunchOptions(c.args);
     SCOPED_TRACE(c.args.back());
     EXPECT_EQ(o.overrides.Zoom, c.zoom);
-    EXPECT_EQ(!o.warnings.empty(), c.warned);
+    EXPECT_EQ(!o.error.empty(), c.warned);
     EXPECT_TRUE(o.saver_args.empty());
   }
 
@@ -255,67 +451,121 @@ Args Words(const std::string& text) {
   return words;
 }
 
-TEST(VornXml, EveryChoiceOfTheSettingsPassesItsOwnValue) {
+// What xscreensaver's settings pass for one choice: its arg-set, or nothing.
+struct Choice {
+  std::string id;
+  std::optional<std::string> arg;
+};
+
+// The choices of every <select> in the settings description, in order, by the select's id.
+std::map<std::string, std::vector<Choice>> Selects(const std::string& xml) {
+  std::map<std::string, std::vector<Choice>> selects;
+  const std::regex select_pattern("<select\\s[^>]*>([\\s\\S]*?)</select>");
+  const std::regex option_pattern("<option\\s[^>]*>");
+  for (auto it = std::sregex_iterator(xml.begin(), xml.end(), select_pattern);
+       it != std::sregex_iterator(); ++it) {
+    const std::string head = it->str().substr(0, it->str().find('>') + 1);
+    const std::string body = (*it)[1].str();
+    std::vector<Choice>& choices = selects[Attribute(head, "id").value_or("?")];
+    for (auto o = std::sregex_iterator(body.begin(), body.end(), option_pattern);
+         o != std::sregex_iterator(); ++o) {
+      choices.push_back({Attribute(o->str(), "id").value_or("?"), Attribute(o->str(), "arg-set")});
+    }
+  }
+  return selects;
+}
+
+TEST(VornXml, EveryChoiceStartsAtVornsOwnSettingsAndThenPassesItsValue) {
   const std::string xml = VornXml();
   ASSERT_FALSE(xml.empty()) << VORN_XML_PATH;
 
-  // The background and the zoom: each choice names its value, so the settings file never
-  // decides behind a choice the user made.
-  const std::regex option_pattern("<option\\s[^>]*>");
-  std::map<std::string, std::int32_t> kinds;
-  std::map<std::string, std::int32_t> zooms;
-  for (auto it = std::sregex_iterator(xml.begin(), xml.end(), option_pattern);
-       it != std::sregex_iterator(); ++it) {
-    const std::string element = it->str();
-    const std::string id = Attribute(element, "id").value_or("?");
-    const std::optional<std::string> arg = Attribute(element, "arg-set");
-    ASSERT_TRUE(arg) << "choice '" << id << "' passes nothing";
-    const LaunchOptions o = ParseLaunchOptions(Words(*arg));
-    EXPECT_TRUE(o.saver_args.empty() && o.warnings.empty()) << *arg;
-    ASSERT_TRUE(o.overrides.Type_Scrren || o.overrides.Zoom) << *arg;
-    if (o.overrides.Type_Scrren) kinds[id] = *o.overrides.Type_Scrren;
-    if (o.overrides.Zoom) zooms[id] = *o.overrides.Zoom;
-  }
-  EXPECT_EQ(kinds,
-            (std::map<std::string, std::int32_t>{{"black", 0}, {"desktop", 1}, {"default", 3}}));
-  EXPECT_EQ(zooms,
-            (std::map<std::string, std::int32_t>{{"as-designed", 0}, {"sharp", 1}, {"fill", 2}}));
-
-  // The sound switch: both positions are explicit.
-  const std::regex boolean_pattern("<boolean\\s[^>]*>");
-  std::smatch boolean;
-  ASSERT_TRUE(std::regex_search(xml, boolean, boolean_pattern));
-  struct Switch {
-    const char* attribute;
-    bool sound;
-  };
-  for (const Switch& position : {Switch{"arg-set", true}, Switch{"arg-unset", false}}) {
-    const std::optional<std::string> arg = Attribute(boolean.str(), position.attribute);
-    ASSERT_TRUE(arg) << position.attribute;
-    const LaunchOptions o = ParseLaunchOptions(Words(*arg));
-    EXPECT_EQ(o.overrides.SB, position.sound) << *arg;
-    EXPECT_TRUE(o.saver_args.empty() && o.warnings.empty()) << *arg;
+  // No slider or switch: xscreensaver always passes a switch's value, and a slider cannot
+  // say "not chosen", so either would hide the settings file behind a value nobody picked.
+  for (const char* element : {"<number", "<boolean"}) {
+    EXPECT_EQ(xml.find(element), std::string::npos) << element;
   }
 
-  // The speed slider at both ends, and a picture file; with the programs line's --root.
-  const std::regex number_pattern("<number\\s[^>]*>");
-  std::smatch number;
-  ASSERT_TRUE(std::regex_search(xml, number, number_pattern));
-  const std::string speed_arg = Attribute(number.str(), "arg").value_or("");
-  for (const char* end : {"low", "high"}) {
-    const std::string value = Attribute(number.str(), end).value_or("?");
-    const std::string arg = std::regex_replace(speed_arg, std::regex("%"), value);
-    const LaunchOptions o = ParseLaunchOptions(Words("--root " + arg));
-    EXPECT_EQ(o.overrides.Speed, saver::ParseInteger(value)) << arg;
-    EXPECT_TRUE(o.hack() && o.saver_args.empty() && o.warnings.empty()) << arg;
+  const auto selects = Selects(xml);
+  ASSERT_EQ(selects.size(), 4u);
+  std::map<std::string, std::vector<RunOverrides>> passed;
+  for (const auto& [id, choices] : selects) {
+    SCOPED_TRACE(id);
+    ASSERT_GE(choices.size(), 2u);
+    // The first choice, what a fresh xscreensaver shows, passes nothing: the file rules.
+    EXPECT_FALSE(choices.front().arg) << choices.front().id;
+    for (std::size_t i = 1; i < choices.size(); ++i) {
+      ASSERT_TRUE(choices[i].arg) << "choice '" << choices[i].id << "' passes nothing";
+      const LaunchOptions o = ParseLaunchOptions(Words("--root " + *choices[i].arg));
+      EXPECT_TRUE(o.hack() && o.saver_args.empty() && o.error.empty()) << *choices[i].arg;
+      passed[id].push_back(o.overrides);
+    }
   }
+  // "Vorn's own settings" is the label of every first choice.
+  const std::regex own_label("_label=\"[A-Za-z]+: Vorn's own settings\"");
+  EXPECT_EQ(std::distance(std::sregex_iterator(xml.begin(), xml.end(), own_label),
+                          std::sregex_iterator()),
+            4);
+
+  // Every other choice sets exactly its one value, and together they reach every value.
+  std::vector<std::int32_t> speeds, kinds, zooms;
+  std::vector<bool> sounds;
+  for (const RunOverrides& o : passed["speed"]) {
+    ASSERT_TRUE(o.Speed && !o.SB && !o.Type_Scrren && !o.Zoom);
+    speeds.push_back(*o.Speed);
+  }
+  for (const RunOverrides& o : passed["sound"]) {
+    ASSERT_TRUE(o.SB && !o.Speed && !o.Type_Scrren && !o.Zoom);
+    sounds.push_back(*o.SB);
+  }
+  for (const RunOverrides& o : passed["background"]) {
+    ASSERT_TRUE(o.Type_Scrren && !o.Speed && !o.SB && !o.Zoom);
+    kinds.push_back(*o.Type_Scrren);
+  }
+  for (const RunOverrides& o : passed["zoom"]) {
+    ASSERT_TRUE(o.Zoom && !o.Speed && !o.SB && !o.Type_Scrren);
+    zooms.push_back(*o.Zoom);
+  }
+  EXPECT_EQ(speeds, (std::vector<std::int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+  EXPECT_EQ(sounds, (std::vector<bool>{true, false}));
+  EXPECT_EQ(kinds, (std::vector<std::int32_t>{0, 1, 3}));
+  EXPECT_EQ(zooms, (std::vector<std::int32_t>{0, 1, 2}));
+
+  // A picture file, when one is named, passes it as the background.
   std::smatch file;
   ASSERT_TRUE(std::regex_search(xml, file, std::regex("<file\\s[^>]*>")));
   const std::string file_arg = std::regex_replace(Attribute(file.str(), "arg").value_or(""),
                                                   std::regex("%"), "/pics/sky.bmp");
-  const LaunchOptions picture = ParseLaunchOptions(Words("--background default " + file_arg));
+  const LaunchOptions picture = ParseLaunchOptions(Words("--root --background default " + file_arg));
   EXPECT_EQ(picture.overrides.Type_Scrren, 2);
   EXPECT_EQ(picture.overrides.NameFile_Background, "/pics/sky.bmp");
+}
+
+TEST(VornXml, TheSettingsFileRulesUntilAChoiceIsPicked) {
+  // The file as vorn-settings wrote it.
+  saver::MemorySettings file;
+  file.Set(saver::kSettingsSection, saver::kSpeedName, "8");
+  file.Set(saver::kSettingsSection, saver::kSoundName, "1");
+  file.Set(saver::kSettingsSection, saver::kBackgroundKindName, "3");
+  file.Set(saver::kSettingsSection, saver::kZoomName, "2");
+
+  // Every choice at "Vorn's own settings": xscreensaver runs just the programs line.
+  OverriddenSettings own(file, ParseLaunchOptions({"--root"}).overrides);
+  saver::TRegIniFile own_store(own);
+  const saver::SaverSettings from_file = saver::ReadDialogSettings(own_store);
+  EXPECT_EQ(from_file.Speed, 8);
+  EXPECT_TRUE(from_file.SB);
+  EXPECT_EQ(from_file.Type_Scrren, 3);
+  EXPECT_EQ(from_file.Zoom, 2);
+
+  // A choice picked in xscreensaver's dialog wins for its value only; the file is not touched.
+  OverriddenSettings picked(file, ParseLaunchOptions({"--root", "--background", "black"}).overrides);
+  saver::TRegIniFile picked_store(picked);
+  const saver::SaverSettings mixed = saver::ReadDialogSettings(picked_store);
+  EXPECT_EQ(mixed.Type_Scrren, 0);
+  EXPECT_EQ(mixed.Speed, 8);
+  EXPECT_TRUE(mixed.SB);
+  EXPECT_EQ(mixed.Zoom, 2);
+  EXPECT_EQ(file.Get(saver::kSettingsSection, saver::kBackgroundKindName), "3");
 }
 
 TEST(LaunchOptions, HackWindowChoice) {

@@ -11,16 +11,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "gfx/bitmap.h"
 #include "gfx/color.h"
 #include "platform/linux/layout.h"
-#include "platform/x11/window_target.h"
+#include "platform/x11/buffered_window_target.h"
+#include "platform/x11/window_presenter.h"
 
 namespace vorn::x11 {
 namespace {
@@ -180,6 +183,55 @@ TEST_P(PresenterTest, AFrameAtAnotherPlaceIsSentWhole) {
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0], (gfx::Rect{0, 0, 200, 150}));
   ExpectSame(Read(clip), frames.second, 40, 20);
+}
+
+// A window's target over many frames, each changing a few places: all of a frame's parts go
+// in one put with one wait for the server, so the shared image is written for a frame while
+// the server may not have read all of the last one yet. Every frame must still show exactly
+// as drawn, also the parts listed twice, overlapping or drawn again the same, and also when
+// frames follow each other without anybody waiting in between.
+TEST_P(PresenterTest, EveryFrameOfManyShowsAsDrawn) {
+  auto presenter = NewPresenter();
+  BufferedWindowTarget target(*presenter, 320, 240, false);
+  std::mt19937 random(18);
+  auto pick = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  gfx::Bitmap frame = Pattern(320, 240, 3);
+  target.Draw(0, 0, frame);
+  target.Present();
+  int checked = 0;
+  for (int n = 1; n <= 150; ++n) {
+    std::vector<gfx::Rect> changed;
+    const int parts = pick(1, 12);
+    for (int i = 0; i < parts; ++i) {
+      const int left = pick(0, 300);
+      const int top = pick(0, 220);
+      const gfx::Rect r{left, top, std::min(320, left + pick(1, 90)),
+                        std::min(240, top + pick(1, 70))};
+      // Mostly new pixels; sometimes the same drawn again, which needs nothing sent.
+      if (pick(0, 4) != 0) {
+        const gfx::Color c = gfx::Rgb(pick(0, 255), pick(0, 255), pick(0, 255));
+        for (int y = r.top; y < r.bottom; ++y) {
+          for (int x = r.left; x < r.right; ++x) frame.SetPixel(x, y, c ^ ((x * y) & 0x0F));
+        }
+      }
+      changed.push_back(r);
+      // Restored and drawn at the same place: listed twice.
+      if (pick(0, 3) == 0) changed.push_back(r);
+    }
+    target.DrawChanged(0, 0, frame, changed);
+    target.Present();
+    // Most frames are read back; some follow the next one at once.
+    if (n % 3 != 0) {
+      SCOPED_TRACE(testing::Message() << "frame " << n);
+      ExpectSame(Read({0, 0, 320, 240}), frame, 0, 0);
+      ++checked;
+      if (HasFailure()) return;
+    }
+  }
+  ExpectSame(Read({0, 0, 320, 240}), frame, 0, 0);
+  EXPECT_EQ(checked, 100);
 }
 
 // The server's scaling of only the changed parts against its scaling of the whole picture,

@@ -7,12 +7,14 @@
 #
 # Needs: Xvfb, xdotool, xwininfo (x11-utils), xwd and ImageMagick's convert (screenshots kept
 # for a look), xscreensaver, runuser and useradd (the xscreensaver test runs it as an
-# unprivileged user, created when missing; skipped with a note when not root).
+# unprivileged user, created when missing; skipped by name (scripts/skip.sh) when not root or
+# without xscreensaver).
 #
 # Waiting is always for a condition with a generous bound, never a fixed sleep followed by a
 # check, so a loaded machine makes the run slower, not red. Bounds on how fast the program
 # ends are loose (a few seconds against frame periods of 5 to 150 ms) for the same reason.
 set -uo pipefail
+source "$(dirname "$0")/../../../scripts/skip.sh"
 
 VORN=$(readlink -f "$1")
 PROBE=$(readlink -f "$2")
@@ -212,7 +214,7 @@ section "Settings and command lines without a display"
   export XDG_CONFIG_HOME=$HOME/xdg
   check "XDG_CONFIG_HOME is honoured" grep -qF "$HOME/xdg/vorn/settings.ini" <<<"$("$VORN" /c)"
 
-  for args in "/a" "/a 1234" "/p" "/p abc" "/p:1234" "--speed" "/s"; do
+  for args in "/a" "/a 1234" "/p" "/p abc" "/p:1234" "/s"; do
     # No display at all: every mode still ends with 0.
     # shellcheck disable=SC2086
     "$VORN" $args >/dev/null 2>&1 &
@@ -224,6 +226,31 @@ section "Settings and command lines without a display"
 failures=$((failures + $?))
 
 start_xvfb
+
+# ---------------------------------------------------------------------------------------
+section "Linux conventions: --help, --version, and a bad command line opens no window"
+fresh_home
+windows_now() { xwininfo -root -children | grep -c '^ *0x'; }
+before=$(windows_now)
+for args in "--help" "--version" "/s --help"; do
+  # shellcheck disable=SC2086
+  out=$("$VORN" $args 2>"$WORK/conv.err")
+  rc=$?
+  check "'vorn $args' prints to stdout and ends with 0" \
+    test "$rc" = 0 -a -n "$out" -a ! -s "$WORK/conv.err"
+done
+check "  ... --version names the version" grep -qE '^vorn [0-9]+\.[0-9]+\.[0-9]+$' \
+  <<<"$("$VORN" --version)"
+for args in "--sped 3" "/s --speed 11" "--zoom" "--background=" "-window-id nonsense" \
+  "--root --window"; do
+  # shellcheck disable=SC2086
+  out=$("$VORN" $args 2>"$WORK/conv.err")
+  rc=$?
+  check "'vorn $args' ends with 2: one error line and a pointer to --help" \
+    test "$rc" = 2 -a -z "$out" -a "$(wc -l <"$WORK/conv.err")" = 2
+  check "  ... pointer" grep -qx "Try 'vorn --help' for more information." "$WORK/conv.err"
+done
+check "  ... and none of them opened a window" test "$(windows_now)" = "$before"
 
 # ---------------------------------------------------------------------------------------
 section "Full screen (/s) on a 1024 x 768 screen"
@@ -360,7 +387,7 @@ ends_with_zero "SIGTERM ends a preview with 0" "$VORN_PID"
 section "xscreensaver conventions: --window-id, --root, XSCREENSAVER_WINDOW"
 fresh_home
 start_host 800 600
-start_vorn --root --window-id "$HOST_ID" --background default -install --fps
+start_vorn --root --window-id "$HOST_ID" --background default -install
 v=$(wait_match "$HOST_ID" 0 0 0.8)
 shot "$HOST_ID" window_id_800x600
 check "--window-id (winning over --root): the game fills the 800 x 600 window ($v)" \
@@ -452,9 +479,9 @@ stop_xvfb
 # ---------------------------------------------------------------------------------------
 section "A real xscreensaver with Vorn as its only hack"
 if [ "$(id -u)" != 0 ]; then
-  echo "  skipped: needs root to run xscreensaver as another, unprivileged user"
+  vorn_skip "vorn under a real xscreensaver" "needs root to run xscreensaver as another, unprivileged user"
 elif ! command -v xscreensaver >/dev/null; then
-  fail "xscreensaver is not installed"
+  vorn_skip "vorn under a real xscreensaver" "xscreensaver is not installed"
 else
   # xscreensaver refuses to run hacks as root, so it runs as a user of its own, which needs
   # to reach the server (-ac) and to read and run our copy of the program.
@@ -462,8 +489,12 @@ else
   id "$user" >/dev/null 2>&1 || useradd --system --no-create-home --shell /usr/sbin/nologin "$user"
   start_xvfb -ac
   root=$(ROOT_ID)
-  mkdir -p "$WORK/xss/bin" "$WORK/xss/home"
+  mkdir -p "$WORK/xss/bin" "$WORK/xss/home/.config/vorn"
   cp "$VORN" "$WORK/xss/bin/vorn"
+  # The programs line as xscreensaver's settings write it with every choice at "Vorn's own
+  # settings": nothing but --root. The built-in picture then comes from the settings file
+  # that vorn-settings wrote, not from the line.
+  printf '[Screen Saver]\nType_Scrren=3\n' >"$WORK/xss/home/.config/vorn/settings.ini"
   chmod -R a+rX "$WORK/xss"
   cat >"$WORK/xss/home/.xscreensaver" <<EOF
 mode: one
@@ -475,7 +506,7 @@ unfade: False
 splash: False
 dpmsEnabled: False
 grabDesktopImages: False
-programs: $WORK/xss/bin/vorn --root --background default \n
+programs: $WORK/xss/bin/vorn --root \n
 EOF
   chown -R "$user" "$WORK/xss/home"
   as_user() {
@@ -491,7 +522,8 @@ EOF
   as_user xscreensaver-command -activate >/dev/null 2>&1
   v=$(wait_match "$root" 112 84 0.8)
   shot "$root" xscreensaver
-  check "xscreensaver -activate: Vorn's frames fill its window ($v)" at_least "$v" 0.8
+  check "xscreensaver -activate: Vorn's frames fill its window, on the built-in picture that the settings file chose ($v)" \
+    at_least "$v" 0.8
   running_as() { pgrep -u "$1" -f "$2" >/dev/null; }
   check "  ... drawn by vorn running as $user" running_as "$user" "$WORK/xss/bin/vorn"
   check "  ... frames keep coming" frames_change "$root"

@@ -4,21 +4,22 @@
 
 #include "gfx/bitmap.h"
 #include "gfx/color.h"
-#include "platform/x11/window_target.h"
+#include "platform/x11/window_presenter.h"
 #include "scene/target.h"
 
 namespace vorn::x11 {
 
-// The target of the full-screen window, whose pixels are the screen the game believes in,
-// shown 1:1. The game fills the window black once and then draws one 800 x 600 frame per
-// step, so nothing of the window's size is kept here: a fill goes to the server as a filled
-// rectangle, a frame goes straight from the game's bitmap into an image of the frame's size
-// and on to the window. On a 1920 x 1080 screen that spares two window-sized pictures (16 MB)
+// A target that sends each frame straight to the window as the scene draws it and keeps no
+// picture of the window: the target of the unzoomed full-screen window, whose pixels are the
+// screen the game believes in, shown 1:1. The game fills the window black once and then draws one
+// 800 x 600 frame per step, so nothing of the window's size is kept here: a fill goes to the server
+// as a filled rectangle, a frame goes straight from the game's bitmap into an image of the frame's
+// size and on to the window. On a 1920 x 1080 screen that spares two window-sized pictures (16 MB)
 // and a copy of each frame; and of each frame only what changed is converted and sent.
 // Main thread only: the scene draws on it inside the frame.
-class FrameTarget final : public scene::TargetCanvas {
+class DirectWindowTarget final : public scene::TargetCanvas {
  public:
-  FrameTarget(WindowPresenter& presenter, std::int32_t width, std::int32_t height)
+  DirectWindowTarget(WindowPresenter& presenter, std::int32_t width, std::int32_t height)
       : presenter_(&presenter), window_{0, 0, width, height} {}
 
   void FillRect(const gfx::Rect& r, gfx::Color c) override;

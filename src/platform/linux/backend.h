@@ -1,0 +1,47 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/linux/options.h"
+
+namespace vorn::linux_host {
+
+// The full-screen saver on a Wayland session is a program of its own, vorn-wayland, so that
+// GTK and the Wayland libraries load into it alone; `vorn /s` hands over to it with exec, so
+// that signals and the exit code reach it directly.
+inline constexpr char kWaylandProgramName[] = "vorn-wayland";
+
+// What `vorn /s` knows about the session when it chooses where to show the saver.
+struct SessionFacts {
+  std::optional<Backend> forced;  // --backend, when given
+  bool wayland_session = false;   // $WAYLAND_DISPLAY is set and not empty
+  bool wayland_program = false;   // vorn-wayland was found
+  bool x11_display = false;       // the X display ($DISPLAY) can be opened
+};
+
+// Where the full-screen saver runs, and the one line to print on stderr with it (a notice
+// for a fallback, the reason when it cannot run; empty when there is nothing to say).
+struct BackendChoice {
+  enum class Host { X11, Wayland, Unreachable };
+  Host host = Host::X11;
+  std::string message;
+  bool operator==(const BackendChoice&) const = default;
+};
+
+// --backend wins: Wayland needs a compositor and the program, X11 a display, else the run is
+// Unreachable. Without it a Wayland session (even with an X display beside it, as XWayland
+// gives) runs the Wayland saver; when its program is missing, X11 through XWayland with a
+// notice, or Unreachable without an X display either. Any other session is X11's, which
+// reports a missing display itself.
+BackendChoice ChooseBackend(const SessionFacts& facts);
+
+// Where vorn looks for vorn-wayland, in order: beside its own executable (`own_folder`; the
+// build tree puts them side by side), then `libexec_folder`, the install's own folder for it.
+// Relative and empty folders are left out, so the current folder never lends a program.
+std::vector<std::string> WaylandProgramPlaces(std::string_view own_folder,
+                                              std::string_view libexec_folder);
+
+}  // namespace vorn::linux_host

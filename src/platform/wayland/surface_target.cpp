@@ -1,0 +1,149 @@
+#include "platform/wayland/surface_target.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace vorn::wayland {
+namespace {
+
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+  return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+std::int64_t CeilDiv(std::int64_t a, std::int64_t b) {
+  return -FloorDiv(-a, b);
+}
+
+}  // namespace
+
+SurfaceTarget::~SurfaceTarget() {
+  if (frame_ != nullptr) cairo_surface_destroy(frame_);
+}
+
+bool SurfaceTarget::Attach(GtkWidget* widget, std::int32_t device_width, std::int32_t device_height,
+                           std::int32_t scale) {
+  widget_ = widget;
+  scale_ = std::max<std::int32_t>(scale, 1);
+  device_width_ = std::max<std::int32_t>(device_width, 1);
+  device_height_ = std::max<std::int32_t>(device_height, 1);
+  const linux_host::FrameLayout before = layout_;
+  layout_ = linux_host::LayoutFor(device_width_, device_height_, false, zoom_);
+  if (widget_ != nullptr) gtk_widget_queue_draw(widget_);
+  return before.logical_width != layout_.logical_width ||
+         before.logical_height != layout_.logical_height;
+}
+
+gfx::Rect SurfaceTarget::ToDevice(const gfx::Rect& r) const {
+  if (!layout_.scaled) return r;
+  const std::int64_t dw = layout_.dest.Width();
+  const std::int64_t dh = layout_.dest.Height();
+  const std::int64_t lw = std::max(layout_.logical_width, 1);
+  const std::int64_t lh = std::max(layout_.logical_height, 1);
+  return {static_cast<std::int32_t>(layout_.dest.left + FloorDiv(r.left * dw, lw)),
+          static_cast<std::int32_t>(layout_.dest.top + FloorDiv(r.top * dh, lh)),
+          static_cast<std::int32_t>(layout_.dest.left + CeilDiv(r.right * dw, lw)),
+          static_cast<std::int32_t>(layout_.dest.top + CeilDiv(r.bottom * dh, lh))};
+}
+
+void SurfaceTarget::Invalidate(const gfx::Rect& device) {
+  if (widget_ == nullptr || device.Width() <= 0 || device.Height() <= 0) return;
+  // A smooth zoom's filter reaches one pixel beyond the rectangle's edge.
+  const std::int32_t grow = layout_.smooth ? 1 : 0;
+  const auto left = static_cast<int>(FloorDiv(device.left - grow, scale_));
+  const auto top = static_cast<int>(FloorDiv(device.top - grow, scale_));
+  const auto right = static_cast<int>(CeilDiv(device.right + grow, scale_));
+  const auto bottom = static_cast<int>(CeilDiv(device.bottom + grow, scale_));
+  gtk_widget_queue_draw_area(widget_, left, top, right - left, bottom - top);
+}
+
+void SurfaceTarget::FillRect(const gfx::Rect&, gfx::Color c) {
+  // The fill only ever clears the whole screen before the first frame; what lies outside the
+  // frame is painted in its colour.
+  fill_ = c;
+  if (widget_ != nullptr) gtk_widget_queue_draw(widget_);
+}
+
+void SurfaceTarget::Copy(const gfx::Bitmap& src, const gfx::Rect& part) {
+  unsigned char* data = cairo_image_surface_get_data(frame_);
+  const int stride = cairo_image_surface_get_stride(frame_);
+  const auto bytes = static_cast<std::size_t>(part.Width()) * sizeof(gfx::Color);
+  for (int row = part.top; row < part.bottom; ++row) {
+    std::memcpy(data + static_cast<std::ptrdiff_t>(row) * stride +
+                    static_cast<std::ptrdiff_t>(part.left) * 4,
+                src.Row(row) + part.left, bytes);
+  }
+  cairo_surface_mark_dirty_rectangle(frame_, part.left, part.top, part.Width(), part.Height());
+}
+
+void SurfaceTarget::Draw(int x, int y, const gfx::Bitmap& src) {
+  if (src.empty()) return;
+  if (frame_ == nullptr || cairo_image_surface_get_width(frame_) != src.width() ||
+      cairo_image_surface_get_height(frame_) != src.height()) {
+    if (frame_ != nullptr) cairo_surface_destroy(frame_);
+    frame_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, src.width(), src.height());
+    if (cairo_surface_status(frame_) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(frame_);
+      frame_ = nullptr;
+      return;
+    }
+  }
+  // Cairo's RGB24 is a native-endian 32-bit word 0x??RRGGBB per pixel: the bitmap's own
+  // layout, so rows copy as they are.
+  cairo_surface_flush(frame_);
+  Copy(src, {0, 0, src.width(), src.height()});
+  const gfx::Rect old_at = frame_at_;
+  frame_at_ = {x, y, x + src.width(), y + src.height()};
+  if (!(old_at == frame_at_)) Invalidate(ToDevice(old_at));
+  Invalidate(ToDevice(frame_at_));
+}
+
+void SurfaceTarget::DrawChanged(int x, int y, const gfx::Bitmap& src,
+                                std::span<const gfx::Rect> changed) {
+  const gfx::Rect at{x, y, x + src.width(), y + src.height()};
+  if (frame_ == nullptr || !(at == frame_at_) ||
+      cairo_image_surface_get_width(frame_) != src.width() ||
+      cairo_image_surface_get_height(frame_) != src.height()) {
+    Draw(x, y, src);
+    return;
+  }
+  cairo_surface_flush(frame_);
+  for (const gfx::Rect& r : changed) {
+    const gfx::Rect part{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, src.width()),
+                         std::min(r.bottom, src.height())};
+    if (part.Width() <= 0 || part.Height() <= 0) continue;
+    Copy(src, part);
+    Invalidate(ToDevice({part.left + x, part.top + y, part.right + x, part.bottom + y}));
+  }
+}
+
+void SurfaceTarget::Paint(cairo_t* cr) {
+  cairo_save(cr);
+  // Device pixels: the game's pixels map 1:1 onto the output's, whatever its scale factor.
+  cairo_scale(cr, 1.0 / scale_, 1.0 / scale_);
+  const gfx::Rect frame = frame_ != nullptr ? ToDevice(frame_at_) : gfx::Rect{};
+  // Around the frame: the fill's colour (black); the frame's own pixels are painted once.
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+  cairo_rectangle(cr, 0, 0, std::max(device_width_, 1) + scale_,
+                  std::max(device_height_, 1) + scale_);
+  if (frame_ != nullptr) cairo_rectangle(cr, frame.left, frame.top, frame.Width(), frame.Height());
+  cairo_set_source_rgb(cr, gfx::Red(fill_) / 255.0, gfx::Green(fill_) / 255.0,
+                       gfx::Blue(fill_) / 255.0);
+  cairo_fill(cr);
+  if (frame_ != nullptr) {
+    cairo_rectangle(cr, frame.left, frame.top, frame.Width(), frame.Height());
+    cairo_clip(cr);
+    if (layout_.scaled) {
+      cairo_translate(cr, layout_.dest.left, layout_.dest.top);
+      cairo_scale(cr,
+                  static_cast<double>(layout_.dest.Width()) / std::max(layout_.logical_width, 1),
+                  static_cast<double>(layout_.dest.Height()) / std::max(layout_.logical_height, 1));
+    }
+    cairo_set_source_surface(cr, frame_, frame_at_.left, frame_at_.top);
+    cairo_pattern_set_filter(cairo_get_source(cr),
+                             layout_.smooth ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_paint(cr);
+  }
+  cairo_restore(cr);
+}
+
+}  // namespace vorn::wayland

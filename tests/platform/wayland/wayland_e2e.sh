@@ -1,0 +1,297 @@
+#!/usr/bin/env bash
+# The full-screen saver on Wayland, end to end, as a user on a Wayland session runs it: `vorn /s`
+# hands over to vorn-wayland. Headless Sway with two outputs (1024 x 768 and 1280 x 1024) for
+# the layer shell, headless Weston for the full-screen windows without it; screenshots with
+# grim (Sway) and weston-screenshooter (Weston), keys with wtype, the pointer with the virtual
+# pointer probe, idle with swayidle. Run as root: the compositors and clients run as an
+# unprivileged user (tests/platform/wayland/wayland_lib.sh). Screenshots go to $VORN_SHOTS
+# (default build/wayland-shots) for a look.
+#
+#   wayland_e2e.sh VORN VORN_WAYLAND ASSETS [WL_POINTER_PROBE]
+#
+# Needs: sway, grim, wtype, swayidle, weston, jq, ImageMagick (convert, compare), Xvfb and
+# xdotool (Weston's X11 backend for keys).
+set -u
+VORN=$(realpath "$1")
+VORN_WAYLAND=$(realpath "$2")
+ASSETS=$(realpath "$3")
+PROBE=${4:+$(realpath "$4")}
+BACKGROUND_BMP=$ASSETS/background.bmp
+SHOTS=${VORN_SHOTS:-$PWD/build/wayland-shots}
+# shellcheck source=tests/platform/wayland/wayland_lib.sh
+source "$(dirname "$0")/wayland_lib.sh"
+
+mkdir -p "$SHOTS"
+wl_setup || exit 1
+wl_stage "$VORN" "$VORN_WAYLAND" ${PROBE:+"$PROBE"} || exit 1
+
+# The share of the playfield (800 x 600 at X, Y of the picture) that shows the built-in
+# background pixel for pixel; the game's sprites cover the rest. A picture scaled or blurred
+# by the compositor, or one pixel off, matches far less.
+match() {
+  local ae
+  ae=$(convert "$1" -alpha off -crop "800x600+$2+$3" +repage png:- |
+    compare -metric AE png:- "$BACKGROUND_BMP" null: 2>&1)
+  awk -v a="${ae:-480000}" 'BEGIN { printf "%.3f", 1 - a / 480000 }'
+}
+at_least() { awk -v v="$1" -v t="$2" 'BEGIN { exit !(v >= t) }'; }
+below() { awk -v v="$1" -v t="$2" 'BEGIN { exit !(v < t) }'; }
+# Whether everything of the picture outside the playfield at X, Y is black.
+black_around() {
+  [ "$(convert "$1" -alpha off -fill black -draw "rectangle $2,$3 $(($2 + 799)),$(($3 + 599))" \
+    -format '%[fx:maxima]' info:)" = 0 ]
+}
+all_black() { [ "$(convert "$1" -alpha off -format '%[fx:maxima]' info:)" = 0 ]; }
+size_is() { [ "$(identify -format '%wx%h' "$1")" = "$2" ]; }
+
+# Starts `vorn /s ARGS` and waits until the playfield shows on OUTPUT at X, Y; the picture is
+# left in $SHOTS/NAME.png.
+start_saver() {  # OUTPUT X Y NAME ARGS...
+  local output=$1 x=$2 y=$3 name=$4 i
+  shift 4
+  wl_spawn "$WL_BIN/vorn" /s --background default "$@"
+  SAVER=$WL_PID
+  SAVER_LOG=$WL_LOG
+  for ((i = 0; i < 50; i++)); do
+    sleep 0.2
+    wl_shot "$SHOTS/$name.png" "$output" 2>/dev/null || continue
+    at_least "$(match "$SHOTS/$name.png" "$x" "$y")" 0.8 && return 0
+  done
+  return 1
+}
+ends_with_zero() {  # DESCRIPTION SECONDS
+  if wl_wait_exit "$SAVER" "$2" && [ "$WL_STATUS" = 0 ]; then
+    wl_pass "$1"
+  else
+    wl_fail "$1 (status ${WL_STATUS:-still running}; log: $(tr '\n' ' ' <"$SAVER_LOG"))"
+    wl_stop "$SAVER"
+  fi
+}
+
+# ---------------------------------------------------------------------------------------
+wl_section "Without a compositor"
+(
+  unset WAYLAND_DISPLAY DISPLAY
+  out=$("$VORN" --backend wayland /s 2>&1)
+  rc=$?
+  wl_check "--backend wayland without a compositor: exit 1 ($out)" test "$rc" = 1
+  wl_check "  ... with one line" test "$(wc -l <<<"$out")" = 1
+  out=$(WAYLAND_DISPLAY=nothing-here "$VORN" /s 2>&1)
+  rc=$?
+  wl_check "an unreachable compositor: exit 1 ($out)" test "$rc" = 1
+  wl_check "  ... with one line" test "$(wc -l <<<"$out")" = 1
+  out=$("$VORN" --backend x11 /s 2>&1)
+  rc=$?
+  wl_check "--backend x11 without an X display: exit 1 ($out)" test "$rc" = 1
+  exit "$WL_FAILURES"
+)
+WL_FAILURES=$((WL_FAILURES + $?))
+
+wl_start_sway 1024x768+0+0 1280x1024+1024+0 || exit 1
+
+# ---------------------------------------------------------------------------------------
+wl_section "Two outputs: the game on the first, the other black"
+if start_saver HEADLESS-1 112 84 sway-first; then wl_pass "the playfield shows on HEADLESS-1"
+else wl_fail "the playfield shows on HEADLESS-1"; fi
+v=$(match "$SHOTS/sway-first.png" 112 84)
+wl_check "centred at (112, 84): $v of the background shows there" at_least "$v" 0.8
+v1=$(match "$SHOTS/sway-first.png" 113 84)
+v2=$(match "$SHOTS/sway-first.png" 112 85)
+wl_check "  ... and not one pixel off ($v1)" below "$(awk -v a="$v1" 'BEGIN { print a + 0.1 }')" "$v"
+wl_check "  ... nor one line off ($v2)" below "$(awk -v a="$v2" 'BEGIN { print a + 0.1 }')" "$v"
+wl_check "  ... with black all around it" black_around "$SHOTS/sway-first.png" 112 84
+wl_shot "$SHOTS/sway-second.png" HEADLESS-2
+wl_check "HEADLESS-2 is covered, black" all_black "$SHOTS/sway-second.png"
+wl_shot "$SHOTS/sway-layout.png"
+wl_shot "$SHOTS/sway-first-later.png" HEADLESS-1
+wl_check "frames keep coming" \
+  test "$(md5sum <"$SHOTS/sway-first.png")" != "$(md5sum <"$SHOTS/sway-first-later.png")"
+wl_check "it runs as vorn-wayland, in vorn's process" \
+  grep -q vorn-wayland "/proc/$SAVER/cmdline"
+wl_key Escape
+ends_with_zero "a key (Escape) ends it with 0" 5
+
+# ---------------------------------------------------------------------------------------
+wl_section "--output moves the game"
+if start_saver HEADLESS-2 240 212 sway-output2 --output HEADLESS-2; then
+  wl_pass "--output HEADLESS-2: the playfield at (240, 212) of HEADLESS-2"
+else wl_fail "--output HEADLESS-2: the playfield at (240, 212) of HEADLESS-2"; fi
+wl_check "  ... with black all around it" black_around "$SHOTS/sway-output2.png" 240 212
+wl_shot "$SHOTS/sway-output2-first.png" HEADLESS-1
+wl_check "  ... and HEADLESS-1 black" all_black "$SHOTS/sway-output2-first.png"
+kill -TERM "$SAVER"
+ends_with_zero "SIGTERM ends it with 0 within a second" 1
+
+if start_saver HEADLESS-1 112 84 sway-unknown --output DP-9; then
+  wl_pass "an unknown --output: the game on the first output"
+else wl_fail "an unknown --output: the game on the first output"; fi
+wl_check "  ... said in one line" test "$(grep -c 'no output named "DP-9"' "$SAVER_LOG")" = 1
+kill -INT "$SAVER"
+ends_with_zero "SIGINT ends it with 0" 1
+
+# ---------------------------------------------------------------------------------------
+wl_section "An output added while running"
+# (Sway 1.7's headless outputs cannot be disabled or unplugged, so the game's output going
+# away cannot be played here.)
+if start_saver HEADLESS-1 112 84 sway-hotplug-before; then
+  wl_swaymsg create_output >/dev/null
+  added=$(wl_outputs | grep -vx 'HEADLESS-[12]' | head -n1)
+  covered=""
+  for ((i = 0; i < 25; i++)); do
+    sleep 0.2
+    wl_shot "$SHOTS/sway-added.png" "$added" 2>/dev/null || continue
+    # Sway's own background of an empty output is grey; the saver's surface is black.
+    all_black "$SHOTS/sway-added.png" && { covered=1; break; }
+  done
+  wl_check "the new output ($added) is covered black" test -n "$covered"
+  wl_shot "$SHOTS/sway-hotplug-game.png" HEADLESS-1
+  v=$(match "$SHOTS/sway-hotplug-game.png" 112 84)
+  wl_check "  ... and the game plays on where it was ($v)" at_least "$v" 0.8
+  wl_check "  ... and the saver still runs" wl_running "$SAVER"
+  kill -TERM "$SAVER"
+  ends_with_zero "SIGTERM ends it" 2
+  wl_swaymsg output "$added" disable >/dev/null 2>&1
+else
+  wl_fail "the saver starts for the added output"
+fi
+
+# ---------------------------------------------------------------------------------------
+wl_section "HiDPI: scale 2 on the game's output"
+wl_output_scale HEADLESS-1 2
+if start_saver HEADLESS-1 112 84 sway-scale2; then
+  wl_pass "at scale 2 the game draws for the output's 1024 x 768 device pixels"
+else wl_fail "at scale 2 the game draws for the output's 1024 x 768 device pixels"; fi
+wl_check "  ... the capture is 1024 x 768 device pixels" size_is "$SHOTS/sway-scale2.png" 1024x768
+# Stopped, the picture holds still: every device pixel the sprites leave free is the
+# background's, exactly; a picture drawn in logical pixels and scaled by the compositor
+# matches almost nowhere.
+kill -STOP "$SAVER"
+sleep 0.3
+wl_shot "$SHOTS/sway-scale2-still.png" HEADLESS-1
+v=$(match "$SHOTS/sway-scale2-still.png" 112 84)
+wl_check "  ... device pixels match the 1:1 background ($v)" at_least "$v" 0.8
+v1=$(match "$SHOTS/sway-scale2-still.png" 113 84)
+wl_check "  ... and not one device pixel off ($v1)" below "$(awk -v a="$v1" 'BEGIN { print a + 0.1 }')" "$v"
+wl_check "  ... black all around" black_around "$SHOTS/sway-scale2-still.png" 112 84
+kill -CONT "$SAVER"
+kill -TERM "$SAVER"
+ends_with_zero "SIGTERM ends it" 2
+
+wl_output_scale HEADLESS-1 1
+
+# ---------------------------------------------------------------------------------------
+wl_section "Zoom"
+# Sharp on a 1600 x 1200 output at scale 2: the playfield doubled, in device pixels, every
+# 2 x 2 block one colour (nothing blurred), the background's pixel for pixel at half size.
+wl_swaymsg output HEADLESS-2 mode 1600x1200 >/dev/null
+wl_output_scale HEADLESS-2 2
+wl_spawn "$WL_BIN/vorn" /s --background default --output HEADLESS-2 --zoom sharp
+SAVER=$WL_PID
+SAVER_LOG=$WL_LOG
+for ((i = 0; i < 50; i++)); do
+  sleep 0.2
+  wl_shot "$SHOTS/sway-sharp.png" HEADLESS-2 2>/dev/null || continue
+  convert "$SHOTS/sway-sharp.png" -alpha off -sample 50% "$SHOTS/sway-sharp-half.png"
+  at_least "$(match "$SHOTS/sway-sharp-half.png" 0 0)" 0.8 && break
+done
+kill -STOP "$SAVER"
+sleep 0.3
+wl_shot "$SHOTS/sway-sharp.png" HEADLESS-2
+convert "$SHOTS/sway-sharp.png" -alpha off -sample 50% "$SHOTS/sway-sharp-half.png"
+v=$(match "$SHOTS/sway-sharp-half.png" 0 0)
+wl_check "  ... doubled from (0, 0): $v of the background at half size" at_least "$v" 0.8
+convert "$SHOTS/sway-sharp.png" -alpha off "$SHOTS/sway-sharp-opaque.png"
+convert "$SHOTS/sway-sharp-half.png" -sample 200% "$SHOTS/sway-sharp-again.png"
+ae=$(compare -metric AE "$SHOTS/sway-sharp-again.png" "$SHOTS/sway-sharp-opaque.png" null: 2>&1)
+wl_check "  ... every 2 x 2 block of device pixels one colour ($ae differ)" test "$ae" = 0
+kill -CONT "$SAVER"
+kill -TERM "$SAVER"
+ends_with_zero "SIGTERM ends it" 2
+wl_output_scale HEADLESS-2 1
+wl_swaymsg output HEADLESS-2 mode 1280x1024 >/dev/null
+
+start_saver HEADLESS-2 0 0 sway-fill --output HEADLESS-2 --zoom fill
+wl_check "Fill: the picture reaches both edges of the 1280 x 1024 output" \
+  test "$(convert "$SHOTS/sway-fill.png" -alpha off -crop 1x1024+0+0 -format '%[fx:maxima]' info:)" != 0
+kill -TERM "$SAVER"
+ends_with_zero "SIGTERM ends it" 2
+
+# ---------------------------------------------------------------------------------------
+if [ -n "$PROBE" ]; then
+  wl_section "The pointer (virtual pointer)"
+  if start_saver HEADLESS-1 112 84 sway-pointer; then
+    wl_pointer click >/dev/null
+    ends_with_zero "a click ends it with 0" 5
+  else wl_fail "the saver starts for the click"; fi
+  if start_saver HEADLESS-1 112 84 sway-pointer-move; then
+    # Six movements are the grace; the twelve here are more than a refill can forgive.
+    wl_pointer --step 20 move 200 0 20 >/dev/null
+    ends_with_zero "movement past the grace ends it with 0" 5
+  else wl_fail "the saver starts for the movement"; fi
+  if start_saver HEADLESS-1 112 84 sway-pointer-small; then
+    wl_pointer move 4 0 2 >/dev/null
+    sleep 1
+    wl_check "movement within the grace does not end it" wl_running "$SAVER"
+    kill -TERM "$SAVER"
+    ends_with_zero "SIGTERM ends it" 2
+  else wl_fail "the saver starts for the small movement"; fi
+else
+  wl_section "The pointer: skipped (no wl_pointer_probe given)"
+fi
+
+# ---------------------------------------------------------------------------------------
+wl_section "Started on idle by swayidle"
+wl_fresh_home
+wl_start_swayidle 2 "$WL_BIN/vorn /s --background default"
+IDLE=$WL_PID
+started=""
+for ((i = 0; i < 50; i++)); do
+  sleep 0.2
+  pgrep -u "$WL_USER" -x vorn-wayland >/dev/null || continue
+  wl_shot "$SHOTS/sway-idle.png" HEADLESS-1 2>/dev/null || continue
+  at_least "$(match "$SHOTS/sway-idle.png" 112 84)" 0.8 && { started=1; break; }
+done
+wl_check "swayidle with a 2 s timeout starts the saver, which shows the game" test -n "$started"
+wl_stop "$IDLE"
+for ((i = 0; i < 20; i++)); do pgrep -u "$WL_USER" -x vorn-wayland >/dev/null || break; sleep 0.1; done
+wl_check "  ... and it ends with swayidle's group" \
+  test -z "$(pgrep -u "$WL_USER" -x vorn-wayland)"
+
+# ---------------------------------------------------------------------------------------
+wl_section "The compositor goes away"
+if start_saver HEADLESS-1 112 84 sway-lost; then
+  wl_stop_sway
+  if wl_wait_exit "$SAVER" 5; then
+    wl_pass "the saver ends when Sway ends (status $WL_STATUS)"
+    wl_check "  ... saying so in one line: $(tr '\n' '|' <"$SAVER_LOG")" \
+      test "$(grep -c . "$SAVER_LOG")" = 1
+  else
+    wl_fail "the saver ends when Sway ends"
+    wl_stop "$SAVER"
+  fi
+else
+  wl_fail "the saver starts before Sway goes"
+  wl_stop_sway
+fi
+
+# ---------------------------------------------------------------------------------------
+wl_section "Weston (no layer shell): a full-screen window"
+wl_start_weston --x11 1024x768 || exit 1
+wl_spawn "$WL_BIN/vorn" /s --background default
+SAVER=$WL_PID
+SAVER_LOG=$WL_LOG
+shown=""
+for ((i = 0; i < 50; i++)); do
+  sleep 0.3
+  wl_weston_shot "$SHOTS/weston.png" 2>/dev/null || continue
+  at_least "$(match "$SHOTS/weston.png" 112 84)" 0.8 && { shown=1; break; }
+done
+wl_check "the full-screen window shows the playfield at (112, 84)" test -n "$shown"
+wl_check "  ... with black all around it" black_around "$SHOTS/weston.png" 112 84
+wl_check "  ... and one notice line on stderr" test "$(grep -c 'no layer shell' "$SAVER_LOG")" = 1
+wl_key Escape
+ends_with_zero "a key ends it with 0" 5
+
+echo
+if [ "$WL_FAILURES" -eq 0 ]; then echo "Wayland end to end: all passed."; else echo "Wayland end to end: $WL_FAILURES failed."; fi
+exit "$WL_FAILURES"
