@@ -50,9 +50,9 @@ GLogWriterOutput WriteLogLine(GLogLevelFlags level, const GLogField* fields, gsi
 int Run(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   const linux_host::LaunchOptions options = linux_host::ParseLaunchOptions(args);
-  for (const std::string& warning : options.warnings) {
-    std::fprintf(stderr, "vorn-wayland: %s\n", warning.c_str());
-  }
+  // vorn has answered --help, --version and a bad command line before it started this; a
+  // direct start gets the same answers.
+  if (const auto code = linux_host::AnswerWithoutRunning(options, stdout, stderr)) return *code;
   const saver::LaunchValues launch = saver::ParseCommandLine(options.saver_args, {});
   if (options.hack() || saver::RunFor(launch) != saver::ModeRun::FullScreen) {
     std::fprintf(stderr,

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/linux/drawing_thread.h"
+#include "platform/linux/pacing_thread.h"
 #include "platform/linux/output_choice.h"
 #include "platform/linux/run_settings.h"
 #include "platform/wayland/output_names.h"
@@ -90,7 +90,8 @@ class FullScreen final : public saver::FullScreenHost {
     desktop_ = &run_.Make<linux_host::ResizableDesktop>(target_->layout().logical_width,
                                                         target_->layout().logical_height);
     saver::SceneSettings reader(settings);
-    form_ = run_.Own(scene::CreateSceneForm(*desktop_, &sound, reader));
+    scene_ = &run_.Make<saver::FormSceneDriver>(scene::CreateSceneForm(*desktop_, &sound, reader));
+    form_ = &scene_->form();
 
     added_ = g_signal_connect(display_, "monitor-added", G_CALLBACK(OnMonitorAdded), this);
     removed_ = g_signal_connect(display_, "monitor-removed", G_CALLBACK(OnMonitorRemoved), this);
@@ -115,7 +116,7 @@ class FullScreen final : public saver::FullScreenHost {
     loop_ = g_main_loop_new(nullptr, FALSE);
     std::vector<guint> sources;
     sources.push_back(
-        g_unix_fd_add(drawing_->hand_off().wake_fd(), G_IO_IN, &FullScreen::OnWake, this));
+        g_unix_fd_add(run_.Thread<linux_host::PipePacingThread>()->hand_off().wake_fd(), G_IO_IN, &FullScreen::OnWake, this));
     sources.push_back(
         g_timeout_add(saver::FullScreenRules::kTimerInterval, &FullScreen::OnTick, this));
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
@@ -131,14 +132,13 @@ class FullScreen final : public saver::FullScreenHost {
 
   // FullScreenHost.
   void StartThread() override {
-    saver::FormSceneDriver& scene = run_.Make<saver::FormSceneDriver>(*form_);
     linux_host::PlainSleeper& frame_sleeper = run_.Make<linux_host::PlainSleeper>();
     NoDesktopCapture capture;
     saver::DiskPictureFiles pictures;
     const linux_host::FrameLayout& layout = target_->layout();
     run_.Start(saver::SaverMode::FullScreen, target_,
                {0, 0, layout.logical_width, layout.logical_height},
-               {settings_, scene, form_->Image4, form_->Image1, capture, pictures, frame_sleeper});
+               {settings_, *scene_, form_->Image4, form_->Image1, capture, pictures, frame_sleeper});
   }
   void StopThread() override { run_.Stop(); }
   // The compositor's own idle handling is the session's business; nothing to tell it.
@@ -276,7 +276,7 @@ class FullScreen final : public saver::FullScreenHost {
     return TRUE;
   }
   static gboolean OnWake(gint, GIOCondition, gpointer data) {
-    static_cast<FullScreen*>(data)->drawing_->hand_off().Serve();
+    static_cast<FullScreen*>(data)->run_.Thread<linux_host::PipePacingThread>()->hand_off().Serve();
     return G_SOURCE_CONTINUE;
   }
   static gboolean OnTick(gpointer data) {
@@ -326,11 +326,11 @@ class FullScreen final : public saver::FullScreenHost {
   saver::FullScreenRules rules_{*this, passwords_};
   // The drawing thread and everything its frames use (the target, the desktop, the form);
   // the run stops the thread before any of it goes.
-  linux_host::DrawingThread* drawing_ = nullptr;
-  saver::SaverRun run_{linux_host::NewDrawingThread(drawing_)};
+  saver::SaverRun run_{std::make_unique<linux_host::PipePacingThread>()};
   SurfaceTarget* target_ = nullptr;
   linux_host::ResizableDesktop* desktop_ = nullptr;
-  scene::TDlg_Vorn* form_ = nullptr;
+  saver::FormSceneDriver* scene_ = nullptr;  // owned by run_
+  scene::TDlg_Vorn* form_ = nullptr;         // scene_'s
 };
 
 }  // namespace

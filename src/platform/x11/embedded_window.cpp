@@ -11,7 +11,7 @@
 #include "platform/x11/buffered_window_target.h"
 #include "platform/x11/event_loop.h"
 #include "platform/x11/monitors.h"
-#include "platform/x11/pacing_thread.h"
+#include "platform/linux/pacing_thread.h"
 #include "platform/x11/scene_form.h"
 #include "saver/saver_run.h"
 #include "saver/scene_form_driver.h"
@@ -43,7 +43,7 @@ bool ServeWindow(XConnection& x, saver::SaverRun& run, Window window, BufferedWi
   h.on_stop_signal = [&] { ended = true; };
   h.on_tick = [] {};
   h.done = [&] { return ended; };
-  RunLoop(x, run.Thread<PipePacingThread>()->hand_off(), h);
+  RunLoop(x, run.Thread<linux_host::PipePacingThread>()->hand_off(), h);
   run.Stop();
   return ended;
 }
@@ -79,7 +79,7 @@ void RunPreview(XConnection& x, saver::SettingsBackend& settings, Window parent)
   // Everything the frames use belongs to the run, which stops the pacing thread before any
   // of it goes. The game believes in the primary monitor's size; the desktop background is
   // taken from that monitor.
-  saver::SaverRun run(std::make_unique<PipePacingThread>());
+  saver::SaverRun run(std::make_unique<linux_host::PipePacingThread>());
   const gfx::Rect primary = PrimaryOnRoot(x);
   auto& desktop = run.Make<scene::FixedDesktop>(primary.Width(), primary.Height());
   // The preview draws its asteroid only: it decodes the main sheet and opens no sound device.
@@ -114,7 +114,7 @@ void RunHack(XConnection& x, saver::SettingsBackend& settings, audio::SoundOutpu
       RenderScaler::Create(d, window, attributes.visual, attributes.depth);
   // Everything the frames use belongs to the run, which stops the pacing thread before any
   // of it goes.
-  saver::SaverRun run(std::make_unique<PipePacingThread>());
+  saver::SaverRun run(std::make_unique<linux_host::PipePacingThread>());
   auto& presenter = run.Make<WindowPresenter>(d, window, attributes.visual, attributes.depth);
   auto& target = run.Make<BufferedWindowTarget>(presenter, attributes.width, attributes.height,
                                                 true, zoom, scaler.get());

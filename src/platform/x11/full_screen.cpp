@@ -11,7 +11,7 @@
 #include "platform/x11/direct_window_target.h"
 #include "platform/x11/event_loop.h"
 #include "platform/x11/monitors.h"
-#include "platform/x11/pacing_thread.h"
+#include "platform/linux/pacing_thread.h"
 #include "platform/x11/scene_form.h"
 #include "saver/exit_rules.h"
 #include "saver/saver_run.h"
@@ -154,7 +154,7 @@ class FullScreenWindow final : public saver::FullScreenHost {
     h.on_tick = [&] { rules.Timer1Timer(); };
     h.tick_ms = saver::FullScreenRules::kTimerInterval;
     h.done = [&] { return closed_; };
-    RunLoop(x_, run_.Thread<PipePacingThread>()->hand_off(), h);
+    RunLoop(x_, run_.Thread<linux_host::PipePacingThread>()->hand_off(), h);
     if (!closed_) rules.FormClose();
   }
 
@@ -221,7 +221,7 @@ class FullScreenWindow final : public saver::FullScreenHost {
   // The pacing thread and everything its frames reach: the scene (the form with its world)
   // and the target. The run stops the thread before any of it goes, and goes itself before
   // the presenter, the scaler and the desktop above.
-  saver::SaverRun run_{std::make_unique<PipePacingThread>()};
+  saver::SaverRun run_{std::make_unique<linux_host::PipePacingThread>()};
   saver::FormSceneDriver* scene_ = nullptr;  // owned by run_
   // The target, owned by run_: 1:1 frames sent as drawn, or a zoomed picture scaled after
   // each frame.

@@ -7,10 +7,10 @@
 #include "saver/pacing.h"
 #include "saver/saver_run.h"
 
-namespace vorn::x11 {
+namespace vorn::linux_host {
 
 // The pacing thread of one run: the pacing object on a std::thread, whose frames go to the
-// main loop through a pipe (linux_host::PipeHandOff), and its interruptible pause.
+// main loop through a pipe (PipeHandOff), and its interruptible pause.
 //
 // Stopping is two steps. RequestStop sets the thread's stop flag, stops serving the hand-off
 // (so the thread can no longer be blocked in it) and cuts its sleep short; it returns at
@@ -50,13 +50,13 @@ class PipePacingThread final : public saver::PacingThread {
   void Join() {
     if (thread_.joinable()) thread_.join();
   }
-  linux_host::PipeHandOff& hand_off() { return hand_off_; }
+  PipeHandOff& hand_off() { return hand_off_; }
 
  private:
-  linux_host::PipeHandOff hand_off_;
-  linux_host::InterruptibleSleeper sleeper_{&hand_off_};
+  PipeHandOff hand_off_;
+  InterruptibleSleeper sleeper_{&hand_off_};
   std::shared_ptr<saver::TSaverBasics> saver_;
   std::thread thread_;
 };
 
-}  // namespace vorn::x11
+}  // namespace vorn::linux_host
