@@ -448,11 +448,14 @@ wl_start_weston() {
 }
 
 # wl_start_xvfb WIDTHxHEIGHT: starts an Xvfb as the user on a free display and waits until it
-# takes connections. Sets WL_XVFB_DISPLAY (":N") and WL_XVFB_PID.
+# takes connections. Sets WL_XVFB_DISPLAY (":N") and WL_XVFB_PID. -noreset: an X server
+# resets when its last client leaves and refuses connections meanwhile, so a program that
+# opens the display, closes it and opens it again (or the readiness check here, followed at
+# once by a client) would fail now and then; a desktop's server always has other clients.
 wl_start_xvfb() {
   local i n=""
   # -displayfd 1: the server picks a free display and prints its number on stdout.
-  wl_spawn Xvfb -displayfd 1 -screen 0 "${1}x24" -nolisten tcp
+  wl_spawn Xvfb -displayfd 1 -screen 0 "${1}x24" -nolisten tcp -noreset
   WL_XVFB_PID=$WL_PID WL_XVFB_DISPLAY=""
   for ((i = 0; i < 200; i++)); do
     n=$(grep -m1 -xE '[0-9]+' "$WL_LOG" || true)
