@@ -71,7 +71,7 @@ WINEPREFIX=$(mktemp -d /tmp/vorn-wine.XXXXXX)
 VORN_CTEST_LOG=$(mktemp /tmp/vorn-ctest.XXXXXX)
 export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" VORN_CTEST_LOG
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
-  set -e
+  set -eo pipefail
   wineserver -p 60              # keep the server up between tests (before wineboot starts one)
   wineboot -i >/dev/null 2>&1 || true
   status=0
@@ -81,6 +81,7 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
 '
 rm -rf "$WINEPREFIX"
 vorn_skip_ctest "$VORN_CTEST_LOG"
+rm -f "$VORN_CTEST_LOG"
 
 step "Packages: the .deb with lintian and apt, the Windows installer under Wine"
 bash tests/packaging/package_test.sh

@@ -4,13 +4,15 @@
 #include <thread>
 
 #include "platform/linux/frame_hand_off.h"
-#include "saver/pacing.h"
 #include "saver/saver_run.h"
+#include "saver/saver_thread.h"
 
 namespace vorn::linux_host {
 
-// The pacing thread of one run: the pacing object on a std::thread, whose frames go to the
-// main loop through a pipe (PipeHandOff), and its interruptible pause.
+// The pacing thread of one run on a Linux host whose main loop polls descriptors: the pacing
+// object on a std::thread, whose frames go to the loop through a pipe (PipeHandOff, served by
+// the loop when its wake_fd() is readable), and its interruptible pause. The loop reaches it
+// through the run that owns it (saver::SaverRun::Thread).
 //
 // Stopping is two steps. RequestStop sets the thread's stop flag, stops serving the hand-off
 // (so the thread can no longer be blocked in it) and cuts its sleep short; it returns at

@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/linux/pacing_thread.h"
 #include "platform/linux/output_choice.h"
+#include "platform/linux/pacing_thread.h"
 #include "platform/linux/run_settings.h"
 #include "platform/wayland/output_names.h"
 #include "platform/wayland/surface_target.h"
@@ -91,7 +91,6 @@ class FullScreen final : public saver::FullScreenHost {
                                                         target_->layout().logical_height);
     saver::SceneSettings reader(settings);
     scene_ = &run_.Make<saver::FormSceneDriver>(scene::CreateSceneForm(*desktop_, &sound, reader));
-    form_ = &scene_->form();
 
     added_ = g_signal_connect(display_, "monitor-added", G_CALLBACK(OnMonitorAdded), this);
     removed_ = g_signal_connect(display_, "monitor-removed", G_CALLBACK(OnMonitorRemoved), this);
@@ -116,7 +115,8 @@ class FullScreen final : public saver::FullScreenHost {
     loop_ = g_main_loop_new(nullptr, FALSE);
     std::vector<guint> sources;
     sources.push_back(
-        g_unix_fd_add(run_.Thread<linux_host::PipePacingThread>()->hand_off().wake_fd(), G_IO_IN, &FullScreen::OnWake, this));
+        g_unix_fd_add(run_.Thread<linux_host::PipePacingThread>()->hand_off().wake_fd(), G_IO_IN,
+                      &FullScreen::OnWake, this));
     sources.push_back(
         g_timeout_add(saver::FullScreenRules::kTimerInterval, &FullScreen::OnTick, this));
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
@@ -138,7 +138,8 @@ class FullScreen final : public saver::FullScreenHost {
     const linux_host::FrameLayout& layout = target_->layout();
     run_.Start(saver::SaverMode::FullScreen, target_,
                {0, 0, layout.logical_width, layout.logical_height},
-               {settings_, *scene_, form_->Image4, form_->Image1, capture, pictures, frame_sleeper});
+               {settings_, *scene_, scene_->form().Image4, scene_->form().Image1, capture, pictures,
+                frame_sleeper});
   }
   void StopThread() override { run_.Stop(); }
   // The compositor's own idle handling is the session's business; nothing to tell it.
@@ -227,7 +228,7 @@ class FullScreen final : public saver::FullScreenHost {
                         gdk_monitor_get_scale_factor(s->monitor))) {
       const linux_host::FrameLayout& layout = target_->layout();
       desktop_->Set(layout.logical_width, layout.logical_height);
-      form_->Reshape(desktop_->PrimaryArea(), layout.logical_width, layout.logical_height);
+      scene_->form().Reshape(desktop_->PrimaryArea(), layout.logical_width, layout.logical_height);
     }
   }
 
@@ -324,13 +325,12 @@ class FullScreen final : public saver::FullScreenHost {
   bool closed_ = false;
   saver::NoPasswordServices passwords_;
   saver::FullScreenRules rules_{*this, passwords_};
-  // The drawing thread and everything its frames use (the target, the desktop, the form);
-  // the run stops the thread before any of it goes.
+  // The pacing thread and everything its frames use (the target, the desktop, the scene with
+  // its form); the run stops the thread before any of it goes.
   saver::SaverRun run_{std::make_unique<linux_host::PipePacingThread>()};
   SurfaceTarget* target_ = nullptr;
   linux_host::ResizableDesktop* desktop_ = nullptr;
   saver::FormSceneDriver* scene_ = nullptr;  // owned by run_
-  scene::TDlg_Vorn* form_ = nullptr;         // scene_'s
 };
 
 }  // namespace

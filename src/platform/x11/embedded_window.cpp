@@ -7,11 +7,11 @@
 #include <memory>
 
 #include "platform/linux/layout.h"
+#include "platform/linux/pacing_thread.h"
 #include "platform/linux/run_settings.h"
 #include "platform/x11/buffered_window_target.h"
 #include "platform/x11/event_loop.h"
 #include "platform/x11/monitors.h"
-#include "platform/linux/pacing_thread.h"
 #include "platform/x11/scene_form.h"
 #include "saver/saver_run.h"
 #include "saver/scene_form_driver.h"

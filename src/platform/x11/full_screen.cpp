@@ -7,11 +7,11 @@
 #include <memory>
 #include <thread>
 
+#include "platform/linux/pacing_thread.h"
 #include "platform/x11/buffered_window_target.h"
 #include "platform/x11/direct_window_target.h"
 #include "platform/x11/event_loop.h"
 #include "platform/x11/monitors.h"
-#include "platform/linux/pacing_thread.h"
 #include "platform/x11/scene_form.h"
 #include "saver/exit_rules.h"
 #include "saver/saver_run.h"
