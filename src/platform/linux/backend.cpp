@@ -36,7 +36,8 @@ BackendChoice ChooseBackend(const SessionFacts& facts) {
 std::vector<std::string> WaylandProgramPlaces(std::string_view own_folder,
                                               std::string_view libexec_folder) {
   std::vector<std::string> places;
-  for (std::string_view folder : {own_folder, libexec_folder}) {
+  for (std::string_view folder :
+       {own_folder, libexec_folder, std::string_view(kPackageWaylandFolder)}) {
     if (folder.empty() || folder.front() != '/') continue;
     std::string place(folder);
     if (place.back() != '/') place += '/';

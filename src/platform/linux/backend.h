@@ -38,9 +38,14 @@ struct BackendChoice {
 // reports a missing display itself.
 BackendChoice ChooseBackend(const SessionFacts& facts);
 
+// Where the Debian package puts vorn-wayland (its install prefix is /usr whatever the build's
+// configured prefix was).
+inline constexpr char kPackageWaylandFolder[] = "/usr/libexec/vorn";
+
 // Where vorn looks for vorn-wayland, in order: beside its own executable (`own_folder`; the
-// build tree puts them side by side), then `libexec_folder`, the install's own folder for it.
-// Relative and empty folders are left out, so the current folder never lends a program.
+// build tree puts them side by side), then `libexec_folder`, the configured install's folder
+// for it, then the package's (kPackageWaylandFolder). Relative and empty folders are left
+// out, so the current folder never lends a program; a place named twice is given once.
 std::vector<std::string> WaylandProgramPlaces(std::string_view own_folder,
                                               std::string_view libexec_folder);
 

@@ -60,6 +60,11 @@ class FullScreen final : public saver::FullScreenHost {
   FullScreen(saver::SettingsBackend& settings, audio::SoundOutput& sound,
              const std::optional<std::string>& output)
       : settings_(settings), display_(gdk_display_get_default()) {
+    // Caught from the start, handled once the loop runs: a stop signal that comes while the
+    // surfaces are still being made ends the saver as soon as it shows.
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+      signal_sources_.push_back(g_unix_signal_add(signal, &FullScreen::OnStopSignal, this));
+    }
     layer_shell_ = gtk_layer_is_supported();
     if (!layer_shell_) {
       std::fprintf(stderr,
@@ -97,6 +102,7 @@ class FullScreen final : public saver::FullScreenHost {
   }
 
   ~FullScreen() override {
+    for (guint source : signal_sources_) g_source_remove(source);
     g_signal_handler_disconnect(display_, added_);
     g_signal_handler_disconnect(display_, removed_);
     run_.Stop();
@@ -119,9 +125,6 @@ class FullScreen final : public saver::FullScreenHost {
                       &FullScreen::OnWake, this));
     sources.push_back(
         g_timeout_add(saver::FullScreenRules::kTimerInterval, &FullScreen::OnTick, this));
-    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
-      sources.push_back(g_unix_signal_add(signal, &FullScreen::OnStopSignal, this));
-    }
     if (!closed_) g_main_loop_run(loop_);
     for (guint source : sources) g_source_remove(source);
     if (!rules_.Closing()) rules_.FormClose();
@@ -318,6 +321,7 @@ class FullScreen final : public saver::FullScreenHost {
   bool layer_shell_ = false;
   std::vector<Surface> surfaces_;
   GdkMonitor* game_monitor_ = nullptr;
+  std::vector<guint> signal_sources_;
   gulong added_ = 0;
   gulong removed_ = 0;
   GMainLoop* loop_ = nullptr;

@@ -76,8 +76,13 @@ void ExecWaylandSaver(const std::string& program, int argc, char** argv) {
 
 // Where the full-screen saver runs on this session (see linux_host::ChooseBackend). The X
 // display is tried only when the choice depends on it.
+//
+// A connection opened to find out is handed back in `x` for the run: closing the only
+// client's connection would make an X server reset (Xvfb does), and an open right after
+// that can fail.
 linux_host::BackendChoice ChooseFullScreenBackend(const linux_host::LaunchOptions& options,
-                                                  std::optional<std::string>& wayland_program) {
+                                                  std::optional<std::string>& wayland_program,
+                                                  std::unique_ptr<x11::XConnection>& x) {
   linux_host::SessionFacts facts;
   facts.forced = options.backend;
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -90,7 +95,8 @@ linux_host::BackendChoice ChooseFullScreenBackend(const linux_host::LaunchOption
   }
   if (facts.forced == linux_host::Backend::X11 ||
       (!facts.forced && facts.wayland_session && !facts.wayland_program)) {
-    facts.x11_display = x11::XConnection::Open(nullptr) != nullptr;
+    x = x11::XConnection::Open(nullptr);
+    facts.x11_display = x != nullptr;
   }
   return linux_host::ChooseBackend(facts);
 }
@@ -125,7 +131,9 @@ int Run(int argc, char** argv) {
       return 0;
     case saver::ModeRun::FullScreen: {
       std::optional<std::string> wayland_program;
-      const linux_host::BackendChoice choice = ChooseFullScreenBackend(options, wayland_program);
+      std::unique_ptr<x11::XConnection> x;
+      const linux_host::BackendChoice choice =
+          ChooseFullScreenBackend(options, wayland_program, x);
       if (!choice.message.empty()) std::fprintf(stderr, "%s\n", choice.message.c_str());
       if (choice.host == linux_host::BackendChoice::Host::Unreachable) return 1;
       if (choice.host == linux_host::BackendChoice::Host::Wayland) {
@@ -133,7 +141,7 @@ int Run(int argc, char** argv) {
         std::fprintf(stderr, "vorn: cannot start %s\n", wayland_program->c_str());
         return 1;
       }
-      auto x = OpenDisplay();
+      if (!x) x = OpenDisplay();
       if (!x) return 0;
       linux_host::AlsaOutput sound;
       x11::RunFullScreen(*x, settings, sound);

@@ -51,14 +51,18 @@ TEST(ChooseBackend, EverySessionKind) {
 }
 
 TEST(WaylandProgramPlaces, OwnFolderFirstNeverRelative) {
-  EXPECT_EQ(
-      WaylandProgramPlaces("/opt/vorn/bin", "/usr/libexec/vorn"),
-      (std::vector<std::string>{"/opt/vorn/bin/vorn-wayland", "/usr/libexec/vorn/vorn-wayland"}));
-  EXPECT_EQ(WaylandProgramPlaces("/usr/libexec/vorn/", "/usr/libexec/vorn"),
-            (std::vector<std::string>{"/usr/libexec/vorn/vorn-wayland"}));
-  EXPECT_EQ(WaylandProgramPlaces("", "build"), std::vector<std::string>{});
-  EXPECT_EQ(WaylandProgramPlaces(".", "/usr/libexec/vorn"),
-            (std::vector<std::string>{"/usr/libexec/vorn/vorn-wayland"}));
+  EXPECT_EQ(WaylandProgramPlaces("/opt/vorn/bin", "/usr/local/libexec/vorn"),
+            (std::vector<std::string>{"/opt/vorn/bin/vorn-wayland",
+                                      "/usr/local/libexec/vorn/vorn-wayland",
+                                      "/usr/libexec/vorn/vorn-wayland"}));
+  // The package: vorn in xscreensaver's folder, the configured place the package's own.
+  EXPECT_EQ(WaylandProgramPlaces("/usr/libexec/xscreensaver", "/usr/libexec/vorn/"),
+            (std::vector<std::string>{"/usr/libexec/xscreensaver/vorn-wayland",
+                                      "/usr/libexec/vorn/vorn-wayland"}));
+  EXPECT_EQ(WaylandProgramPlaces("", "build"),
+            std::vector<std::string>{"/usr/libexec/vorn/vorn-wayland"});
+  EXPECT_EQ(WaylandProgramPlaces(".", "relative/libexec"),
+            std::vector<std::string>{"/usr/libexec/vorn/vorn-wayland"});
 }
 
 }  // namespace

@@ -24,6 +24,8 @@ source "$(dirname "$0")/wayland_lib.sh"
 mkdir -p "$SHOTS"
 wl_setup || exit 1
 wl_stage "$VORN" "$VORN_WAYLAND" ${PROBE:+"$PROBE"} || exit 1
+SETTINGS=$(dirname "$VORN")/vorn-settings
+[ -x "$SETTINGS" ] && wl_stage "$SETTINGS"
 
 # The share of the playfield (800 x 600 at X, Y of the picture) that shows the built-in
 # background pixel for pixel; the game's sprites cover the rest. A picture scaled or blurred
@@ -110,6 +112,23 @@ wl_check "it runs as vorn-wayland, in vorn's process" \
   grep -q vorn-wayland "/proc/$SAVER/cmdline"
 wl_key Escape
 ends_with_zero "a key (Escape) ends it with 0" 5
+
+# ---------------------------------------------------------------------------------------
+if [ -x "$SETTINGS" ]; then
+  wl_section "The settings window on Wayland"
+  # No X display at all: vorn /c still opens the settings window, on the compositor.
+  wl_spawn "$WL_BIN/vorn" /c
+  shown=""
+  for ((i = 0; i < 50; i++)); do
+    sleep 0.2
+    wl_swaymsg -t get_tree | jq -e '.. | objects | select(.name? == "Screen Saver (Vorn)")' \
+      >/dev/null 2>&1 && { shown=1; break; }
+  done
+  wl_check "vorn /c opens vorn-settings as a Wayland window" test -n "$shown"
+  sleep 0.5
+  wl_shot "$SHOTS/sway-settings.png" HEADLESS-1
+  wl_stop "$WL_PID"
+fi
 
 # ---------------------------------------------------------------------------------------
 wl_section "--output moves the game"
@@ -210,9 +229,23 @@ ends_with_zero "SIGTERM ends it" 2
 wl_output_scale HEADLESS-2 1
 wl_swaymsg output HEADLESS-2 mode 1280x1024 >/dev/null
 
-start_saver HEADLESS-2 0 0 sway-fill --output HEADLESS-2 --zoom fill
-wl_check "Fill: the picture reaches both edges of the 1280 x 1024 output" \
-  test "$(convert "$SHOTS/sway-fill.png" -alpha off -crop 1x1024+0+0 -format '%[fx:maxima]' info:)" != 0
+# Fill on the 1280 x 1024 output: the playfield scaled to 1280 x 960, from its left edge to
+# its right, black bands of 32 rows above and below.
+wl_spawn "$WL_BIN/vorn" /s --background default --output HEADLESS-2 --zoom fill
+SAVER=$WL_PID
+SAVER_LOG=$WL_LOG
+edges() {  # the brightest pixel of the leftmost and of the rightmost column, and of the bands
+  convert "$SHOTS/sway-fill.png" -alpha off \( +clone -crop 1x960+0+32 \) \
+    \( -clone 0 -crop 1x960+1279+32 \) \( -clone 0 -crop 1280x32+0+0 \) \
+    \( -clone 0 -crop 1280x32+0+992 \) -delete 0 -format '%[fx:maxima>0] ' info: 2>/dev/null
+}
+for ((i = 0; i < 50; i++)); do
+  sleep 0.2
+  wl_shot "$SHOTS/sway-fill.png" HEADLESS-2 2>/dev/null || continue
+  [ "$(edges)" = "1 1 0 0 " ] && break
+done
+wl_check "Fill: the picture reaches both sides, black bands above and below ($(edges))" \
+  test "$(edges)" = "1 1 0 0 "
 kill -TERM "$SAVER"
 ends_with_zero "SIGTERM ends it" 2
 
@@ -238,6 +271,21 @@ if [ -n "$PROBE" ]; then
 else
   wl_section "The pointer: skipped (no wl_pointer_probe given)"
 fi
+
+# ---------------------------------------------------------------------------------------
+wl_section "Frame pacing"
+# Every frame changes something on the game's surface, which GTK then commits once: at speed 5
+# the compositor sees about 195 commits in 10 s (the protocol log's time stamps, from 3 s
+# after the start). The band is wide, since a busy machine makes frames late, never early.
+wl_spawn WAYLAND_DEBUG=1 "$WL_BIN/vorn" /s
+SAVER=$WL_PID
+SAVER_LOG=$WL_LOG
+sleep 14
+kill -TERM "$SAVER"
+ends_with_zero "SIGTERM ends it" 2
+n=$(awk -F'[][]' '/ -> wl_surface@[0-9]+\.commit\(\)/ {
+  t = $2 / 1000; if (!t0) t0 = t; if (t - t0 >= 3 && t - t0 < 13) n++ } END { print n + 0 }' "$SAVER_LOG")
+wl_check "speed 5: $n frames in 10 s (about 195)" test "$n" -ge 150 -a "$n" -le 215
 
 # ---------------------------------------------------------------------------------------
 wl_section "Started on idle by swayidle"
