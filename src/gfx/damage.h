@@ -10,9 +10,12 @@ namespace vorn::gfx {
 
 // The parts of a bitmap that drawing has touched since the list was last cleared, as a short
 // list of rectangles that together hold every touched pixel (they may overlap and hold some
-// untouched ones). A canvas that tracks into a list adds the clipped rectangle of each of its
-// operations. Past kMaxRects the list folds into one rectangle around everything, so it
-// never grows without bound and, once its room is reserved, never allocates.
+// untouched ones). The frame restorer keeps two, where a frame wrote and where the
+// background went back, from the rectangles its canvas reports (DrawWatcher); a rectangle
+// inside the last one is passed over here, and the restorer joins the two lists' rectangles
+// that overlap when the frame ends (MergeOverlapping). Past kMaxRects the list folds into one
+// rectangle around everything, so it never grows without bound and, once its room is
+// reserved, never allocates.
 class DamageList {
  public:
   static constexpr std::size_t kMaxRects = 64;

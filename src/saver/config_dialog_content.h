@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <span>
+#include <vector>
 
 #include "gfx/bitmap.h"
 #include "gfx/color.h"
@@ -9,11 +11,21 @@
 namespace vorn::saver {
 
 // What the settings dialog shows on every platform, apart from its controls' state
-// (ConfigDialogState): its caption, the maker's address behind the banner, the banner picture
-// and the picture chooser's preview.
+// (ConfigDialogState): its texts, the maker's address behind the banner, the banner picture,
+// the picture chooser's filters and preview, and the row of the background choices. Each
+// platform's dialog takes its texts from here, so both say the same.
 
 inline constexpr char kConfigCaption[] = "Screen Saver (Vorn)";
 inline constexpr char kMakerAddress[] = "https://vorn.example.org/";
+
+// The "Zoom" box on "Preferences" and its items, in the order of their stored numbers
+// (ZoomMode).
+inline constexpr char kZoomCaption[] = "Zoom";
+inline constexpr std::array<const char*, 3> kZoomChoiceNames = {"As designed", "Sharp", "Fill"};
+
+// The message when the About button finds no browser to start, and its box's title.
+inline constexpr char kBrowserNotFound[] = "Current web-browser not found.";
+inline constexpr char kBrowserNotFoundTitle[] = "Error";
 
 // The banner of the "About" box: the logo of the main sprite sheet, scaled into 250 x 38.
 inline constexpr int kBannerWidth = 250;
@@ -35,12 +47,34 @@ inline constexpr std::array<PictureFilter, 2> kPictureFilters = {{
 }};
 
 // The place of a picture of `width` x `height` in a preview box of `box_width` x
-// `box_height`: as large as fits with its proportions kept, centred. Empty for an empty
-// picture or box. Every side of a picture that is not empty is at least one pixel long.
+// `box_height`: as large as fits with its proportions kept (shrunk or enlarged: the saver
+// stretches a background over the whole playfield, so a small picture is previewed as it
+// will be seen), centred. Empty for an empty picture or box. Every side of a picture that is
+// not empty is at least one pixel long.
 gfx::Rect FitInBox(int width, int height, int box_width, int box_height);
 
-// Paints the picture chooser's preview: `box` black, then `picture` scaled into the place
-// FitInBox gives. An empty picture (a file that cannot be read as a bitmap) leaves it black.
-void PaintChooserPreview(gfx::Bitmap& box, const gfx::Bitmap& picture);
+// Paints the picture chooser's preview: `box` filled with `face`, then `picture` scaled into
+// the place FitInBox gives. An empty picture (a file that cannot be read as a bitmap, a
+// folder, nothing selected) leaves the plain face.
+void PaintChooserPreview(gfx::Bitmap& box, const gfx::Bitmap& picture, gfx::Color face);
+
+// One item of a row of controls laid out side by side: its left edge and width, from the
+// row's left edge.
+struct RowItem {
+  int left;
+  int width;
+  friend bool operator==(const RowItem&, const RowItem&) = default;
+};
+
+// The pixels the background choices keep between one caption and the next circle when the
+// row is too narrow for all of them.
+inline constexpr int kMinChoiceGap = 5;
+
+// Lays out a row `room` wide of items that need the widths `needed`: each as wide as it
+// needs, left to right, the room left over shared out as equal gaps between them (a single
+// item starts at the left). When they need more than the room, each is cut in proportion so
+// that gaps of `min_gap` still fit. Every item stays inside the row and none overlaps the
+// next. The numbers are of one unit throughout (the Windows dialog uses 96-DPI pixels).
+std::vector<RowItem> LayOutRow(std::span<const int> needed, int room, int min_gap);
 
 }  // namespace vorn::saver

@@ -125,33 +125,4 @@ void PaintPreviewPanel(gfx::Bitmap& panel, const ConfigDialogState& state, Scree
   }
 }
 
-gfx::Rect FitPicture(std::int32_t pane_width, std::int32_t pane_height, std::int32_t picture_width,
-                     std::int32_t picture_height) {
-  if (pane_width <= 0 || pane_height <= 0 || picture_width <= 0 || picture_height <= 0) return {};
-  std::int64_t width = picture_width;
-  std::int64_t height = picture_height;
-  // Shrink by the tighter of the two directions; 64-bit products, as sides reach 16384.
-  if (width * pane_height > height * pane_width) {
-    if (width > pane_width) {
-      height = std::max<std::int64_t>(1, height * pane_width / width);
-      width = pane_width;
-    }
-  } else if (height > pane_height) {
-    width = std::max<std::int64_t>(1, width * pane_height / height);
-    height = pane_height;
-  }
-  const auto left = static_cast<std::int32_t>((pane_width - width) / 2);
-  const auto top = static_cast<std::int32_t>((pane_height - height) / 2);
-  return {left, top, left + static_cast<std::int32_t>(width),
-          top + static_cast<std::int32_t>(height)};
-}
-
-void PaintChooserPreview(gfx::Bitmap& pane, const gfx::Bitmap& picture, gfx::Color face) {
-  gfx::Canvas canvas(pane);
-  canvas.FillRect({0, 0, pane.width(), pane.height()}, face);
-  const gfx::Rect to = FitPicture(pane.width(), pane.height(), picture.width(), picture.height());
-  if (to.Width() <= 0 || to.Height() <= 0) return;
-  canvas.CopyRect(to, picture, {0, 0, picture.width(), picture.height()});
-}
-
 }  // namespace vorn::saver

@@ -110,16 +110,4 @@ std::string FolderPart(const std::string& file_name);
 void PaintPreviewPanel(gfx::Bitmap& panel, const ConfigDialogState& state, ScreenCapture& screen,
                        const gfx::Bitmap& built_in);
 
-// Where the picture chooser's preview pane of pane_width x pane_height shows a picture of
-// picture_width x picture_height: whole and in its proportions, shrunk when it is larger than
-// the pane in either direction and unscaled otherwise, centred. At least one pixel each way
-// for any picture that has pixels; an empty rectangle for an empty picture or pane.
-gfx::Rect FitPicture(std::int32_t pane_width, std::int32_t pane_height, std::int32_t picture_width,
-                     std::int32_t picture_height);
-
-// Paints the picture chooser's preview pane: `pane` filled with `face`, then `picture` scaled
-// into FitPicture's rectangle. An empty picture (a file that is no picture, a folder, nothing
-// selected) leaves the pane plain.
-void PaintChooserPreview(gfx::Bitmap& pane, const gfx::Bitmap& picture, gfx::Color face);
-
 }  // namespace vorn::saver

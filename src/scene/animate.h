@@ -130,7 +130,9 @@ class TAnimate {
   std::vector<Cell> cells_;  // ScaledCell's; reserved, so they never move
   const gfx::Bitmap* banner_from_ = nullptr;  // the sheet BannerBuffer was cut from; null before
   std::uint64_t banner_generation_ = 0;       // and that sheet's generation then
-  // Where the last frame went, so that the next one may send only its changes there.
+  // Where the last frame went, so that the next one may send only its changes there: the
+  // restorer's changes are against the last frame (scene/frame_restorer.h, invariant 4),
+  // which only a target that got it at the same place holds.
   const TargetCanvas* sent_to_ = nullptr;
   int sent_x_ = 0;
   int sent_y_ = 0;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace vorn::scene {
@@ -194,9 +195,15 @@ bool FrameRestorer::Begin(const gfx::Bitmap& background) {
   checking_ = self_check_;
   if (checking_) {
     // Drawn afresh: what lies outside the background stays as it is, in both.
-    fresh_ = back_;
-    fresh_canvas_.Draw(0, 0, background);
+    if (background.width() == back_.width() && background.height() == back_.height()) {
+      fresh_ = background;
+    } else {
+      fresh_ = back_;
+      fresh_canvas_.Draw(0, 0, background);
+    }
     last_valid_ = last_valid_ && partial;
+  } else {
+    last_valid_ = false;
   }
   return partial;
 }
@@ -236,39 +243,46 @@ std::span<const gfx::Rect> FrameRestorer::End() {
 }
 
 void FrameRestorer::CheckFrame(std::span<const gfx::Rect> changed) {
-  auto where = [&](const char* what, int x, int y, gfx::Color now, gfx::Color other) {
-    char text[200];
-    std::snprintf(text, sizeof text, "frame %llu, pixel (%d, %d): %s (0x%06x here, 0x%06x there)",
-                  static_cast<unsigned long long>(frames_), x, y, what, static_cast<unsigned>(now),
-                  static_cast<unsigned>(other));
-    return std::string(text);
+  // Each look is one comparison of whole bitmaps (the sanitizers' builds run this every frame
+  // of the soak); only a finding is looked for pixel by pixel, to name it.
+  auto same = [](const gfx::Bitmap& a, const gfx::Bitmap& b) {
+    const std::span<const gfx::Color> pa = a.Pixels();
+    const std::span<const gfx::Color> pb = b.Pixels();
+    return pa.size() == pb.size() && std::memcmp(pa.data(), pb.data(), pa.size_bytes()) == 0;
   };
-  for (int y = 0; y < back_.height(); ++y) {
-    const gfx::Color* spared = std::as_const(back_).Row(y);
-    const gfx::Color* afresh = std::as_const(fresh_).Row(y);
-    for (int x = 0; x < back_.width(); ++x) {
-      if (spared[x] != afresh[x]) {
-        SelfCheckFailed(
-            where("the frame differs from the frame drawn afresh", x, y, spared[x], afresh[x]));
-      }
-    }
-  }
-  if (last_valid_) {
+  auto fail = [&](const char* what, const gfx::Bitmap& other) {
     for (int y = 0; y < back_.height(); ++y) {
-      const gfx::Color* now = std::as_const(back_).Row(y);
-      const gfx::Color* before = std::as_const(last_).Row(y);
       for (int x = 0; x < back_.width(); ++x) {
-        if (now[x] == before[x]) continue;
-        const gfx::Rect pixel{x, y, x + 1, y + 1};
-        if (std::none_of(changed.begin(), changed.end(),
-                         [&](const gfx::Rect& r) { return gfx::Contains(r, pixel); })) {
-          SelfCheckFailed(where("changed since the last frame but in no reported change", x, y,
-                                now[x], before[x]));
-        }
+        const gfx::Color here = back_.Pixel(x, y);
+        const gfx::Color there = other.Pixel(x, y);
+        if (here == there) continue;
+        char text[200];
+        std::snprintf(text, sizeof text,
+                      "frame %llu, pixel (%d, %d): %s (0x%06x here, 0x%06x there)",
+                      static_cast<unsigned long long>(frames_), x, y, what,
+                      static_cast<unsigned>(here), static_cast<unsigned>(there));
+        SelfCheckFailed(text);
       }
     }
+    SelfCheckFailed(what);
+  };
+  if (!same(back_, fresh_)) fail("the frame differs from the frame drawn afresh", fresh_);
+  if (last_valid_) {
+    // last_ is what a target that got the last frame holds; sent only the reported changes,
+    // it must hold this frame.
+    const gfx::Rect whole{0, 0, back_.width(), back_.height()};
+    for (const gfx::Rect& r : changed) {
+      const gfx::Rect in = gfx::Intersect(r, whole);
+      if (gfx::Empty(in)) continue;
+      for (int y = in.top; y < in.bottom; ++y) {
+        std::memcpy(last_.Row(y) + in.left, std::as_const(back_).Row(y) + in.left,
+                    sizeof(gfx::Color) * static_cast<std::size_t>(in.Width()));
+      }
+    }
+    if (!same(back_, last_)) fail("changed since the last frame but in no reported change", last_);
+  } else {
+    last_ = back_;
   }
-  last_ = back_;
   last_valid_ = true;
 }
 

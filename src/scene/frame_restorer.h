@@ -144,13 +144,14 @@ class FrameRestorer final : public gfx::DrawWatcher {
   std::vector<Mark> marks_;                // HoldFrom's, per entry of reproducible_
   std::vector<std::size_t> scratch_;       // HoldFrom's
 
-  // The self-check's: the frame drawn afresh, and the last frame as End left it.
+  // The self-check's: the frame drawn afresh, and the last frame as a target sent only the
+  // changes holds it.
   bool self_check_;
   bool checking_ = false;  // this frame: self_check_ as it was at Begin
   gfx::Bitmap fresh_;
   gfx::Canvas fresh_canvas_;
   gfx::Bitmap last_;
-  bool last_valid_ = false;  // last_ holds the last frame and this one began partly
+  bool last_valid_ = false;            // last_ holds the last frame and this one began partly
   std::uint64_t frames_ = 0;
 };
 

@@ -24,7 +24,8 @@ class TargetCanvas {
 
   // The same as Draw, for a frame of which only the parts `changed` (src's coordinates)
   // differ from the frame the previous Draw or DrawChanged of this target put at the same
-  // (x, y). A target that keeps what it was given may send only those parts on; by default
+  // (x, y) (what makes that so: scene/frame_restorer.h, invariants 1 and 4). They may
+  // overlap. A target that keeps what it was given may send only those parts on; by default
   // the whole frame is drawn.
   virtual void DrawChanged(int x, int y, const gfx::Bitmap& src,
                            std::span<const gfx::Rect> changed) {

@@ -300,47 +300,5 @@ TEST(PaintPreviewPanelTest, EachChoiceScalesItsSourceIntoTheBlackPanel) {
   }
 }
 
-// The chooser's preview: whole, in proportion, shrunk only when too large, centred.
-TEST(FitPictureTest, WholeInProportionShrunkOnlyWhenTooLarge) {
-  struct Case {
-    std::int32_t pane_w, pane_h, pic_w, pic_h;
-    gfx::Rect fit;
-  };
-  const Case cases[] = {
-      {100, 100, 200, 100, {0, 25, 100, 75}},       // too wide: the width limits
-      {100, 100, 50, 200, {37, 0, 62, 100}},        // too tall: the height limits
-      {100, 80, 40, 30, {30, 25, 70, 55}},          // fits: unscaled, centred
-      {100, 80, 100, 80, {0, 0, 100, 80}},          // exactly the pane
-      {100, 80, 16384, 1, {0, 39, 100, 40}},        // a sliver keeps one row
-      {100, 80, 1, 16384, {49, 0, 50, 80}},         // and one column
-      {180, 150, 16384, 16384, {15, 0, 165, 150}},  // the largest picture the reader takes
-      {100, 80, 0, 0, {}},                          // nothing to show
-      {0, 80, 40, 30, {}},                          // nowhere to show it
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(FitPicture(c.pane_w, c.pane_h, c.pic_w, c.pic_h), c.fit)
-        << c.pane_w << "x" << c.pane_h << " " << c.pic_w << "x" << c.pic_h;
-  }
-}
-
-TEST(PaintChooserPreviewTest, PictureInItsPlaceOnThePlainFace) {
-  constexpr gfx::Color kFace = gfx::Rgb(212, 208, 200);
-  gfx::Bitmap picture(20, 10, gfx::kRed);  // the left half red, the right half green
-  gfx::Canvas(picture).FillRect({10, 0, 20, 10}, gfx::kLime);
-  gfx::Bitmap pane(10, 10, gfx::kYellow);  // whatever was painted before
-  PaintChooserPreview(pane, picture, kFace);
-  // Fitted into (0, 2)-(10, 7): the red half, the green half, the face above and below.
-  EXPECT_EQ(pane.Pixel(0, 1), kFace);
-  EXPECT_EQ(pane.Pixel(0, 2), gfx::kRed);
-  EXPECT_EQ(pane.Pixel(4, 6), gfx::kRed);
-  EXPECT_EQ(pane.Pixel(5, 2), gfx::kLime);
-  EXPECT_EQ(pane.Pixel(9, 6), gfx::kLime);
-  EXPECT_EQ(pane.Pixel(9, 7), kFace);
-
-  // A selection that is no picture leaves the pane plain.
-  PaintChooserPreview(pane, gfx::Bitmap(), kFace);
-  EXPECT_EQ(pane, gfx::Bitmap(10, 10, kFace));
-}
-
 }  // namespace
 }  // namespace vorn::saver

@@ -29,7 +29,7 @@ void UpdatePreview(GtkFileChooser* chooser, gpointer data) {
   if (file) {
     std::optional<gfx::Bitmap> picture;
     if (preview->pictures->Exists(name)) picture = preview->pictures->Load(name);
-    saver::PaintChooserPreview(preview->shown, picture ? *picture : gfx::Bitmap());
+    saver::PaintChooserPreview(preview->shown, picture ? *picture : gfx::Bitmap(), gfx::kBlack);
     gtk_widget_queue_draw(preview->area);
   }
   // Folders and nothing selected show no preview at all, as a file that is no picture shows

@@ -32,8 +32,8 @@ struct ChoiceRow {
 };
 const std::vector<ChoiceRow>& ChoiceRows() {
   static const std::vector<ChoiceRow> rows = {
-      {"Zoom",
-       {"As designed", "Sharp", "Fill"},
+      {saver::kZoomCaption,
+       {saver::kZoomChoiceNames.begin(), saver::kZoomChoiceNames.end()},
        [](const saver::ConfigDialogState& state) { return state.ZoomChoice(); },
        [](saver::ConfigDialogState& state, std::int32_t index) { state.SelectZoom(index); }},
   };
@@ -331,8 +331,8 @@ void SettingsWindow::OnBanner() {
     if (error != nullptr) g_error_free(error);
     GtkWidget* box =
         gtk_message_dialog_new(GTK_WINDOW(window_), GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
-                               GTK_BUTTONS_OK, "%s", "Current web-browser not found.");
-    gtk_window_set_title(GTK_WINDOW(box), "Error");
+                               GTK_BUTTONS_OK, "%s", saver::kBrowserNotFound);
+    gtk_window_set_title(GTK_WINDOW(box), saver::kBrowserNotFoundTitle);
     gtk_dialog_run(GTK_DIALOG(box));
     gtk_widget_destroy(box);
   }

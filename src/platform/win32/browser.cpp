@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "saver/config_dialog_content.h"
+
 namespace vorn::win32 {
 
 std::optional<std::string> BrowserCommand(std::string_view registered, std::string_view address) {
@@ -63,7 +65,7 @@ void OpenInBrowser(HWND owner, const std::string& address) {
   std::optional<std::string> command;
   if (registered) command = BrowserCommand(*registered, address);
   if (!command || !StartBrowser(*command)) {
-    MessageBoxA(owner, kBrowserNotFound, "Error", MB_OK);
+    MessageBoxA(owner, saver::kBrowserNotFound, saver::kBrowserNotFoundTitle, MB_OK);
   }
 }
 

@@ -9,12 +9,8 @@
 
 namespace vorn::win32 {
 
-// The maker's web page, which the banner button of the configuration dialog opens.
-inline constexpr char kMakerAddress[] = "https://vorn.example.org/";
-
 // Where the browser registered for web pages keeps its command, under HKEY_LOCAL_MACHINE.
 inline constexpr char kWebPageCommandKey[] = "Software\\CLASSES\\htmlfile\\shell\\open\\command";
-inline constexpr char kBrowserNotFound[] = "Current web-browser not found.";
 inline constexpr std::size_t kBrowserCommandMax = 512;
 
 // The command line that opens `address` with the registered browser command `registered`:
@@ -25,8 +21,8 @@ inline constexpr std::size_t kBrowserCommandMax = 512;
 std::optional<std::string> BrowserCommand(std::string_view registered, std::string_view address);
 
 // Starts the registered browser with `address`, shown in its normal state. When no browser is
-// registered, its command is too long, or it cannot be started: the message box "Current
-// web-browser not found." with the caption "Error", owned by `owner`.
+// registered, its command is too long, or it cannot be started: the message box
+// saver::kBrowserNotFound titled saver::kBrowserNotFoundTitle, owned by `owner`.
 void OpenInBrowser(HWND owner, const std::string& address);
 
 }  // namespace vorn::win32

@@ -28,14 +28,14 @@ namespace {
 constexpr std::array<const char*, kChoiceCount> kChoiceNames = {"Black", "Windows", "Pictures",
                                                                 "Default"};
 
-// The zoom choices, in the order of their stored values.
-constexpr std::array<const char*, kZoomChoiceCount> kZoomNames = {"As designed", "Sharp", "Fill"};
-
 // Sizes and places below are pixels at 96 DPI; AddControl scales them for the dialog's DPI.
 constexpr int kClientWidth = 306;
 constexpr int kClientHeight = 355;
 constexpr int kSpeedBarHeight = 28;
-constexpr int kMinChoiceGap = 5;
+// The row of the background choices inside their group box: its margins and height.
+constexpr int kChoiceRowInset = 6;
+constexpr int kChoiceRowTop = 13;
+constexpr int kChoiceHeight = 17;
 constexpr char kPanelClass[] = "VornPreviewPanel";
 
 class ConfigDialog {
@@ -61,6 +61,11 @@ class ConfigDialog {
   // remembered, so a DPI change can place it again.
   HWND AddControl(const char* window_class, const char* text, DWORD style, int x, int y, int width,
                   int height, int id, std::vector<HWND>* page);
+  // Gives a control made by AddControl a new place in 96-DPI pixels and puts it there.
+  void MoveControl(HWND control, const RECT& design);
+  // The background choices side by side in their row, each as wide as it asks for in the
+  // current font and DPI, measured and laid out in 96-DPI pixels.
+  void LayOutChoices();
   void ShowPage(int page);
   void ShowState();
   void RadioGroup1Click(int index);
@@ -88,6 +93,7 @@ class ConfigDialog {
     RECT design;  // at 96 DPI
   };
   std::vector<Placed> placed_;
+  RECT choice_row_{};  // where the background choices go, at 96 DPI
 
   WindowsPictureFiles pictures_;
   saver::ConfigDialogState state_;
@@ -108,7 +114,8 @@ std::vector<WORD> DialogTemplate() {
   header->cy = 200;
   words.push_back(0);  // no menu
   words.push_back(0);  // the standard dialog class
-  for (const char* c = kConfigCaption; *c != '\0'; ++c) words.push_back(static_cast<WORD>(*c));
+  for (const char* c = saver::kConfigCaption; *c != '\0'; ++c)
+    words.push_back(static_cast<WORD>(*c));
   words.push_back(0);
   words.push_back(8);  // point size of the template's font (the controls get Arial below)
   for (const char* c = "MS Shell Dlg"; *c != '\0'; ++c) words.push_back(static_cast<WORD>(*c));
@@ -116,17 +123,16 @@ std::vector<WORD> DialogTemplate() {
   return words;
 }
 
-// The width each background choice needs: what the button itself asks for (its circle, which
-// grows with the screen's resolution, the gap and the caption), or, where it cannot tell,
-// an estimate from the caption in the dialog's font.
+// The width each background choice needs, in pixels at `dpi`: what the button itself asks
+// for (its circle, which grows with the DPI, the gap and the caption) and a space after the
+// caption, or, where it cannot tell, an estimate from the caption in the dialog's font.
 std::array<int, kChoiceCount> ChoiceWidths(const std::array<HWND, kChoiceCount>& choices,
-                                           HFONT font, int room) {
+                                           HFONT font, UINT dpi) {
   std::array<int, kChoiceCount> widths{};
   HDC dc = GetDC(choices[0]);
   HGDIOBJ old_font = SelectObject(dc, font);
   SIZE space{};
   GetTextExtentPoint32A(dc, " ", 1, &space);
-  int total = 0;
   for (int i = 0; i < kChoiceCount; ++i) {
     SIZE ideal{};
     if (SendMessageA(choices[i], BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&ideal)) &&
@@ -136,18 +142,11 @@ std::array<int, kChoiceCount> ChoiceWidths(const std::array<HWND, kChoiceCount>&
       SIZE text{};
       GetTextExtentPoint32A(dc, kChoiceNames[i], static_cast<int>(std::strlen(kChoiceNames[i])),
                             &text);
-      widths[i] = GetSystemMetrics(SM_CXMENUCHECK) + 2 * space.cx + text.cx + 2;
+      widths[i] = ScaleToDpi(GetSystemMetrics(SM_CXMENUCHECK), dpi) + 2 * space.cx + text.cx + 2;
     }
-    total += widths[i];
   }
   SelectObject(dc, old_font);
   ReleaseDC(choices[0], dc);
-  // Too wide all together (a large circle in a dialog of fixed pixels): each is cut in
-  // proportion, leaving a gap of a few pixels between a caption and the next circle.
-  const int fit = room - (kChoiceCount - 1) * kMinChoiceGap;
-  if (total > fit) {
-    for (int& width : widths) width = MulDiv(width, fit, total);
-  }
   return widths;
 }
 
@@ -182,6 +181,30 @@ HWND ConfigDialog::AddControl(const char* window_class, const char* text, DWORD 
   if (page != nullptr) page->push_back(control);
   if (control != nullptr) placed_.push_back({control, {x, y, x + width, y + height}});
   return control;
+}
+
+void ConfigDialog::MoveControl(HWND control, const RECT& design) {
+  for (Placed& p : placed_) {
+    if (p.control != control) continue;
+    p.design = design;
+    SetWindowPos(control, nullptr, Scaled(design.left), Scaled(design.top),
+                 Scaled(design.right - design.left), Scaled(design.bottom - design.top),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
+void ConfigDialog::LayOutChoices() {
+  // The widths come in real pixels; rounded up to 96-DPI ones, a caption never loses a
+  // pixel when the placement scales them back.
+  std::array<int, kChoiceCount> needed = ChoiceWidths(choices_, font_, dpi_);
+  const int dpi = static_cast<int>(dpi_);
+  for (int& width : needed) width = (width * kDesignDpi + dpi - 1) / dpi;
+  const std::vector<saver::RowItem> row =
+      saver::LayOutRow(needed, choice_row_.right - choice_row_.left, saver::kMinChoiceGap);
+  for (int i = 0; i < kChoiceCount; ++i) {
+    const int left = choice_row_.left + row[i].left;
+    MoveControl(choices_[i], {left, choice_row_.top, left + row[i].width, choice_row_.bottom});
+  }
 }
 
 void ConfigDialog::MakeFonts() {
@@ -233,6 +256,9 @@ void ConfigDialog::DpiChanged(UINT dpi, const RECT& suggested) {
   if (old_font != nullptr) DeleteObject(old_font);
   if (old_small_font != nullptr) DeleteObject(old_small_font);
   SendMessageA(speed_bar_, TBM_SETTHUMBLENGTH, Scaled(20), 0);
+  // The captions in the new font and the circles at the new DPI do not grow in step with
+  // the rest: the choices are measured again.
+  LayOutChoices();
   SizeWindow(&suggested);
   InvalidateRect(dialog_, nullptr, TRUE);
 }
@@ -285,10 +311,10 @@ void ConfigDialog::FormCreate() {
   const int zoom_top = sound_top - 46;
   AddControl("BUTTON", "About", BS_GROUPBOX, px, py, pw, zoom_top - py, 0, first);
   AddControl("BUTTON", "", BS_OWNERDRAW | WS_TABSTOP, px + 22, py + 70, 254, 42, kBanner, first);
-  AddControl("BUTTON", "Zoom", BS_GROUPBOX, px, zoom_top, pw, 46, 0, first);
+  AddControl("BUTTON", saver::kZoomCaption, BS_GROUPBOX, px, zoom_top, pw, 46, 0, first);
   zoom_ = AddControl(WC_COMBOBOXA, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, px + 22,
                      zoom_top + 16, 254, 100, kZoomList, first);
-  for (const char* name : kZoomNames) {
+  for (const char* name : saver::kZoomChoiceNames) {
     SendMessageA(zoom_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
   }
   AddControl("BUTTON", "", BS_GROUPBOX, px, sound_top, pw, 37, 0, first);
@@ -309,21 +335,20 @@ void ConfigDialog::FormCreate() {
   // "Background": the four choices in four columns, the black preview panel, and the
   // picture chooser's button at the bottom.
   std::vector<HWND>* second = &pages_[1];
-  AddControl("BUTTON", "", BS_GROUPBOX, px, py, pw, 36, 0, second);
+  AddControl("BUTTON", "", BS_GROUPBOX, px, py, pw, 36, kBackgroundBox, second);
   // Each item as wide as its circle and caption, the room left over shared out evenly between
-  // them, so that no caption runs up to the next circle at any font or glyph size.
+  // them, so that no caption runs up to the next circle at any font or glyph size. The
+  // buttons are made in the row's first column, where they can be measured, and then take
+  // their places.
+  choice_row_ = {px + kChoiceRowInset, py + kChoiceRowTop, px + pw - kChoiceRowInset,
+                 py + kChoiceRowTop + kChoiceHeight};
   for (int i = 0; i < kChoiceCount; ++i) {
-    choices_[i] = AddControl("BUTTON", kChoiceNames[i],
-                             BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP | WS_TABSTOP : 0), px + 6,
-                             py + 13, (pw - 12) / kChoiceCount, 17, kBlack + i, second);
+    choices_[i] = AddControl(
+        "BUTTON", kChoiceNames[i], BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP | WS_TABSTOP : 0),
+        choice_row_.left, choice_row_.top, (choice_row_.right - choice_row_.left) / kChoiceCount,
+        kChoiceHeight, kBlack + i, second);
   }
-  const std::array<int, kChoiceCount> widths = ChoiceWidths(choices_, font_, pw - 12);
-  int spare = pw - 12;
-  for (int width : widths) spare -= width;
-  const int gap = std::max(0, spare / (kChoiceCount - 1));
-  for (int i = 0, x = px + 6; i < kChoiceCount; x += widths[i] + gap, ++i) {
-    SetWindowPos(choices_[i], nullptr, x, py + 13, widths[i], 17, SWP_NOZORDER | SWP_NOACTIVATE);
-  }
+  LayOutChoices();
   panel_ = AddControl(kPanelClass, "", 0, px, py + 36, pw, ph - 36 - 27, kPreviewPanel, second);
   SetWindowLongPtrA(panel_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   choose_ = AddControl("BUTTON", "Choose picture", BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, px,
@@ -416,7 +441,7 @@ void ConfigDialog::DrawBanner(const DRAWITEMSTRUCT& item) {
   HGDIOBJ old_font = SelectObject(dc, small_font_);
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, RGB(200, 210, 230));
-  DrawTextA(dc, kMakerAddress, -1, &text, DT_RIGHT | DT_SINGLELINE | DT_NOPREFIX);
+  DrawTextA(dc, saver::kMakerAddress, -1, &text, DT_RIGHT | DT_SINGLELINE | DT_NOPREFIX);
   SelectObject(dc, old_font);
   if (pressed) DrawEdge(dc, const_cast<RECT*>(&r), BDR_SUNKENOUTER, BF_RECT);
   if (item.itemState & ODS_FOCUS) {
@@ -446,7 +471,7 @@ INT_PTR CALLBACK ConfigDialog::DialogProc(HWND dialog, UINT message, WPARAM wpar
       } else if (id == IDCANCEL) {
         self->FormClose();  // Cancel, Esc and the close box store nothing
       } else if (id == kBanner && code == BN_CLICKED) {
-        OpenInBrowser(dialog, kMakerAddress);
+        OpenInBrowser(dialog, saver::kMakerAddress);
       } else if (id == kSound && code == BN_CLICKED) {
         self->state_.SetSound(SendMessageA(self->sound_, BM_GETCHECK, 0, 0) == BST_CHECKED);
       } else if (id >= kBlack && id < kBlack + kChoiceCount && code == BN_CLICKED) {

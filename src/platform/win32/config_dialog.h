@@ -2,9 +2,9 @@
 
 #include <windows.h>
 
-namespace vorn::win32 {
+#include "saver/config_dialog_content.h"
 
-inline constexpr char kConfigCaption[] = "Screen Saver (Vorn)";
+namespace vorn::win32 {
 
 // The dialog's control identifiers. OK and Cancel are the system's IDOK and IDCANCEL, so
 // Enter and Esc reach them; the four background choices follow kBlack in their order.
@@ -22,7 +22,9 @@ enum ConfigControl : int {
 inline constexpr int kChoiceCount = 4;
 // The "Zoom" list on "Preferences", after the background choices' identifiers.
 inline constexpr int kZoomList = kBlack + kChoiceCount;
-inline constexpr int kZoomChoiceCount = 3;
+inline constexpr int kZoomChoiceCount = static_cast<int>(saver::kZoomChoiceNames.size());
+// The group box around the background choices on "Background".
+inline constexpr int kBackgroundBox = kZoomList + 1;
 
 // The configuration mode: the settings dialog, modal, owned by `owner` when that is not null
 // (the display settings' window, which stays disabled while the dialog is open and is

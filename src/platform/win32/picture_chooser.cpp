@@ -4,19 +4,31 @@
 #include <dlgs.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "gdi.h"
 #include "gfx/bitmap.h"
-#include "saver/config_dialog_state.h"
+#include "saver/config_dialog_content.h"
 #include "wide_text.h"
 
 namespace vorn::win32 {
 namespace {
 
-// "Bitmaps (*.bmp)|*.bmp|Device Independent Bitmap (*.dib)|*.dib" in the system's form.
-constexpr wchar_t kPictureFilter[] =
-    L"Bitmaps (*.bmp)\0*.bmp\0Device Independent Bitmap (*.dib)\0*.dib\0";
+// The picture filters in the system's form: caption and pattern of each, every one ended by
+// a zero, and one more zero after the last.
+std::wstring PictureFilterText() {
+  std::wstring text;
+  for (const saver::PictureFilter& filter : saver::kPictureFilters) {
+    text += Widen(filter.caption);
+    text += L'\0';
+    text += L'*';
+    text += Widen(filter.extension);
+    text += L'\0';
+  }
+  text += L'\0';
+  return text;
+}
 
 // Room for long names; the dialog says when a chosen name does not fit.
 constexpr DWORD kFileBufferLength = 4096;
@@ -186,6 +198,7 @@ std::optional<std::string> ChoosePicture(HWND owner, const std::string& initial_
   std::copy_n(current.begin(), std::min<std::size_t>(current.size(), file.size() - 1),
               file.begin());
   const std::wstring folder = Widen(initial_folder);
+  const std::wstring filter = PictureFilterText();
 
   // The template is handed over as a memory handle; a fixed one is its own address.
   const std::vector<WORD> words = PaneTemplate();
@@ -198,7 +211,7 @@ std::optional<std::string> ChoosePicture(HWND owner, const std::string& initial_
   chooser.lStructSize = sizeof(chooser);
   chooser.hwndOwner = owner;
   chooser.hInstance = static_cast<HINSTANCE>(pane);
-  chooser.lpstrFilter = kPictureFilter;
+  chooser.lpstrFilter = filter.c_str();
   chooser.nFilterIndex = 1;
   chooser.lpstrFile = file.data();
   chooser.nMaxFile = static_cast<DWORD>(file.size());

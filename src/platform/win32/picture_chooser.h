@@ -20,7 +20,7 @@ inline constexpr int kChooserPreviewInset = 2;
 // (our own BMP reader) and drawn whole in its proportions. A selection that is no picture, a
 // folder, or nothing previews as an empty pane.
 //
-// The filter offers "Bitmaps (*.bmp)" and "Device Independent Bitmap (*.dib)"; the dialog
+// The filter offers saver::kPictureFilters (bitmaps, device-independent bitmaps); the dialog
 // opens in `initial_folder` with `current_file` as its file name (both UTF-8, either may be
 // empty). Modal to `owner`; main thread. Returns the confirmed file's full name in UTF-8, or
 // nullopt when the user cancelled or the dialog could not be shown.

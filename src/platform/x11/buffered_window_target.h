@@ -33,7 +33,8 @@ class BufferedWindowTarget final : public scene::TargetCanvas {
 
   void FillRect(const gfx::Rect& r, gfx::Color c) override;
   void Draw(int x, int y, const gfx::Bitmap& src) override;
-  // Only the changed parts are copied into the picture and shown.
+  // Only the changed parts are copied into the picture and shown (why that is enough:
+  // scene/frame_restorer.h, the restorer's rules).
   void DrawChanged(int x, int y, const gfx::Bitmap& src,
                    std::span<const gfx::Rect> changed) override;
 

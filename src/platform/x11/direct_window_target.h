@@ -24,7 +24,8 @@ class DirectWindowTarget final : public scene::TargetCanvas {
 
   void FillRect(const gfx::Rect& r, gfx::Color c) override;
   void Draw(int x, int y, const gfx::Bitmap& src) override;
-  // Only the changed parts go to the window; the image keeps the rest from before.
+  // Only the changed parts go to the window; the image keeps the rest from before (why
+  // that is enough: scene/frame_restorer.h, the restorer's rules).
   void DrawChanged(int x, int y, const gfx::Bitmap& src,
                    std::span<const gfx::Rect> changed) override;
 

@@ -135,10 +135,12 @@ wl_check "with scale 2 HEADLESS-1 is 512 x 384 logical pixels" \
 wl_shot "$WL_WORK/scaled.png" HEADLESS-1
 wl_check "grim still captures its 1024 x 768 device pixels" size_is "$WL_WORK/scaled.png" 1024 768
 
-wl_start_swayidle 2 "touch $WL_HOME/idle-ran"
+wl_start_swayidle 2 "touch $WL_HOME/idle-ran; exec sleep 60"
 idle=$WL_PID
 wl_check "swayidle runs its command after two idle seconds" file_appears "$WL_HOME/idle-ran" 10
+wl_check "  in its process group" test -n "$(wl_group_pids "$idle" sleep)"
 wl_stop "$idle"
+wl_check "  which ends with swayidle" test -z "$(wl_group_pids "$idle")"
 
 wl_stop_sway
 wl_check "the client ends when Sway goes away" wl_wait_exit "$fixture" 5
@@ -184,7 +186,8 @@ for ending in "exit 3" "kill -TERM \$\$; sleep 10 & wait"; do
     echo "$WL_WORK $WL_SWAY_PID $WL_PID" >"$2"
     eval "$4"' _ "$HERE/wayland_lib.sh" "$state" "$FIXTURE" "$ending" >/dev/null 2>&1
   read -r work sway client <"$state"
-  wl_check "after '${ending%%;*}': no process of its groups" status_is 1 pgrep -g "$sway,$client"
+  wl_check "after '${ending%%;*}': no process of its groups" \
+    test -z "$(wl_group_pids "$sway")$(wl_group_pids "$client")"
   wl_check "  no folder" test -n "$work" -a ! -e "$work"
 done
 

@@ -10,7 +10,7 @@
 # The pointer appearing (wl_pointer.enter with no movement) and going (leave) are no input;
 # six movements pass and the seventh ends the saver, a button press ends it at once, on any
 # output. The grace is refilled every 2 s at fixed ticks: a trial in which a tick fell
-# between the sixth and the seventh movement is tried again.
+# among the seven movements is tried again, later after the start.
 set -uo pipefail
 
 VORN=$(readlink -f "$1")
@@ -55,6 +55,10 @@ wl_section "Mouse movement: six pass, the seventh ends it"
 seventh_ended=no six_passed=yes
 for trial in 1 2 3 4 5; do
   start_saver || break
+  # The refill ticks count from the saver's start, and the time from the start to the
+  # movements hardly changes from one trial to the next: each trial waits half a second
+  # longer, so that the trials see the movements at different places between two ticks.
+  sleep "$(((trial - 1) / 2)).$(((trial - 1) % 2 * 5))"
   # Six movements 50 ms apart, then the seventh 300 ms later; -v reports each command sent.
   wl_spawn "$WL_BIN/wl_pointer_probe" -v --step 50 move 60 0 6 wait 300 move 10 0
   probe=$WL_PID probe_log=$WL_LOG

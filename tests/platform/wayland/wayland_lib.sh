@@ -20,7 +20,9 @@
 # private Xvfb, so that wl_key and wl_weston_xdotool reach its clients); wl_weston_shot.
 # Idle: wl_start_swayidle 2 "$WL_BIN/vorn /s". Compositor control: wl_output_scale,
 # wl_output_pos, wl_outputs, wl_output_rect, wl_swaymsg. Waiting: wl_wait_log,
-# wl_wait_drawn, wl_wait_exit. Reporting: wl_section, wl_check.
+# wl_wait_drawn, wl_wait_exit. Processes: wl_running, wl_stop, wl_group_pids (what swayidle
+# started, say: other runs may use the same user, so look in the group, not by user).
+# Reporting: wl_section, wl_check.
 #
 # Everything started through these functions is put in a process group of its own and is
 # ended by wl_cleanup (run on exit, also when a test fails or is interrupted), which then
@@ -81,9 +83,10 @@ wl_setup() {
     _wl_err "the Wayland tests run as root (they start compositors as $WL_USER)"
     return 1
   fi
-  if ! id "$WL_USER" >/dev/null 2>&1; then
-    useradd --create-home --shell /usr/sbin/nologin "$WL_USER" || return 1
-  fi
+  # Another run may create the user at the same moment: it is there either way.
+  id "$WL_USER" >/dev/null 2>&1 ||
+    useradd --create-home --shell /usr/sbin/nologin "$WL_USER" 2>/dev/null ||
+    id "$WL_USER" >/dev/null 2>&1 || { _wl_err "cannot create the user $WL_USER"; return 1; }
   WL_WORK=$(mktemp -d /tmp/vorn-wayland.XXXXXX) || return 1
   chmod 755 "$WL_WORK"
   WL_BIN=$WL_WORK/bin
@@ -192,11 +195,21 @@ wl_wait_exit() {
 # wl_running PID: whether a spawned program still runs.
 wl_running() { ! _wl_gone "$1"; }
 
-# Whether any process of a group is left; waits up to SECONDS for the group to empty.
+# wl_group_pids PGID [NAME]: the live processes of a process group (every program wl_spawn
+# starts leads one), or those of them called NAME, one pid a line. Zombies are left out: a
+# process whose parent went first is reaped by init, which may take its time.
+wl_group_pids() {
+  local pid
+  for pid in $(pgrep -g "$1" ${2:+-x "$2"}); do
+    _wl_gone "$pid" || echo "$pid"
+  done
+}
+
+# Waits up to SECONDS for a process group to have no live process left.
 _wl_group_empty() {
   local i
   for ((i = 0; i < $2 * 20; i++)); do
-    pgrep -g "$1" >/dev/null || return 0
+    [ -z "$(wl_group_pids "$1")" ] && return 0
     sleep 0.05
   done
   return 1
@@ -435,11 +448,14 @@ wl_start_weston() {
 }
 
 # wl_start_xvfb WIDTHxHEIGHT: starts an Xvfb as the user on a free display and waits until it
-# takes connections. Sets WL_XVFB_DISPLAY (":N") and WL_XVFB_PID.
+# takes connections. Sets WL_XVFB_DISPLAY (":N") and WL_XVFB_PID. -noreset: an X server
+# resets when its last client leaves and refuses connections meanwhile, so a program that
+# opens the display, closes it and opens it again (or the readiness check here, followed at
+# once by a client) would fail now and then; a desktop's server always has other clients.
 wl_start_xvfb() {
   local i n=""
   # -displayfd 1: the server picks a free display and prints its number on stdout.
-  wl_spawn Xvfb -displayfd 1 -screen 0 "${1}x24" -nolisten tcp
+  wl_spawn Xvfb -displayfd 1 -screen 0 "${1}x24" -nolisten tcp -noreset
   WL_XVFB_PID=$WL_PID WL_XVFB_DISPLAY=""
   for ((i = 0; i < 200; i++)); do
     n=$(grep -m1 -xE '[0-9]+' "$WL_LOG" || true)
@@ -515,7 +531,7 @@ wl_cleanup() {
   local i pid
   for ((i = ${#WL_PIDS[@]} - 1; i >= 0; i--)); do
     pid=${WL_PIDS[i]}
-    if wl_running "$pid" || pgrep -g "$pid" >/dev/null; then wl_stop "$pid"; fi
+    if wl_running "$pid" || [ -n "$(wl_group_pids "$pid")" ]; then wl_stop "$pid"; fi
   done
   wait 2>/dev/null
   WL_PIDS=()

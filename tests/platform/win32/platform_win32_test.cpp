@@ -22,6 +22,7 @@
 #include "picture_files.h"
 #include "process_support.h"
 #include "registry_settings.h"
+#include "saver/config_dialog_content.h"
 #include "saver/config_dialog_state.h"
 #include "saver/settings.h"
 #include "support/bmp_writer.h"
@@ -373,7 +374,7 @@ TEST_F(WideFolder, ChooserPreviewsTheSelectedPictureAndReturnsItsWideName) {
     ASSERT_GT(pane.height(), 40) << c.folder;
     // Inside the pane's sunken edge: the picture whole, in its proportions, or the plain face.
     constexpr int kIn = kChooserPreviewInset;
-    gfx::Rect fit = saver::FitPicture(pane.width() - 2 * kIn, pane.height() - 2 * kIn, 400, 200);
+    gfx::Rect fit = saver::FitInBox(400, 200, pane.width() - 2 * kIn, pane.height() - 2 * kIn);
     fit = {fit.left + kIn, fit.top + kIn, fit.right + kIn, fit.bottom + kIn};
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
     const gfx::Color plain = gfx::Rgb(GetRValue(face), GetGValue(face), GetBValue(face));

@@ -7,6 +7,7 @@
 //                                      click opens something modal
 //   vorn_probe dialog-speed N          the speed bar moved to N
 //   vorn_probe dialog-zoom N           the "Zoom" list set to item N, as a user's choice
+//   vorn_probe dialog-page N           page N of the dialog shown, as a click on its tab
 //   vorn_probe zoom-state              zoom=N, the "Zoom" list's selected item
 //   vorn_probe where-dialog            x y width height of the dialog on the screen
 //   vorn_probe where ID                x y width height of the control ID on the screen
@@ -40,7 +41,7 @@ using vorn::win32::kBlack;
 using vorn::win32::kChoiceCount;
 
 HWND Dialog() {
-  return FindWindowA("#32770", vorn::win32::kConfigCaption);
+  return FindWindowA("#32770", vorn::saver::kConfigCaption);
 }
 
 int State(HWND dialog) {
@@ -172,7 +173,7 @@ int main(int argc, char** argv) {
   }
   if (std::strcmp(argv[1], "setting") == 0 && argc == 3) return PrintSetting(argv[2]);
   if (std::strcmp(argv[1], "message-box") == 0 || std::strcmp(argv[1], "close-message-box") == 0) {
-    HWND box = FindWindowA("#32770", "Error");
+    HWND box = FindWindowA("#32770", vorn::saver::kBrowserNotFoundTitle);
     if (box == nullptr) return 1;
     if (argv[1][0] == 'c') {
       PostMessageA(box, WM_COMMAND, IDOK, 0);
@@ -234,6 +235,16 @@ int main(int argc, char** argv) {
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(vorn::win32::kZoomList, CBN_SELCHANGE),
                  reinterpret_cast<LPARAM>(list));
     return 0;
+  }
+  if (std::strcmp(command, "dialog-page") == 0 && argc == 3) {
+    HWND tabs = GetDlgItem(dialog, vorn::win32::kPageControl);
+    const int page = std::atoi(argv[2]);
+    // Moving the focus to a tab selects it, and the tab control tells its dialog, as a click
+    // on the tab does. A tab control that has had no focus yet only takes it the first time.
+    for (int i = 0; i < 2 && SendMessageA(tabs, TCM_GETCURSEL, 0, 0) != page; ++i) {
+      SendMessageA(tabs, TCM_SETCURFOCUS, page, 0);
+    }
+    return SendMessageA(tabs, TCM_GETCURSEL, 0, 0) == page ? 0 : 1;
   }
   if (std::strcmp(command, "zoom-state") == 0) {
     HWND list = GetDlgItem(dialog, vorn::win32::kZoomList);

@@ -3,14 +3,17 @@
 # and a Wine prefix of its own: a 1920 x 1200 screen (the size where Sharp doubles the
 # playfield), and a prefix whose LogPixels the test changes.
 #
-#   zoom_dpi_e2e.sh VORN_SCR PROBE OUT_DIR BACKGROUND_BMP
+#   zoom_dpi_e2e.sh VORN_SCR PROBE OUT_DIR BACKGROUND_BMP DIALOG_LAYOUT_TEST
 #
 # Cases: the dialog's "Zoom" list stored by OK; Sharp full screen at exactly 2x; Fill at the
 # full height, smoothed; then at 144 DPI: the dialog's controls and fonts larger, and the
-# full screen still pixel-exact (the playfield 1:1 in the middle of the real screen).
+# full screen still pixel-exact (the playfield 1:1 in the middle of the real screen). The
+# dialog's background choices in their row (DIALOG_LAYOUT_TEST) opened at 96, 144 and 120 DPI
+# and moved through the others each time.
 set -euo pipefail
 
 scr=$(readlink -f "$1") probe=$(readlink -f "$2") out=$3 background_bmp=$(readlink -f "$4")
+layout_test=$(readlink -f "$5")
 mkdir -p "$out"
 out=$(readlink -f "$out")
 
@@ -28,12 +31,17 @@ work=$(mktemp -d "$out/zoomdpi.XXXXXX")
 SECTION='HKCU\Screen Vorn\Screen Saver'
 FULL_SCREEN_TITLE='Full Screen - Screen Saver Window '
 DIALOG_TITLE='Screen Saver (Vorn)'
+ID_BLACK=108  # the first background choice
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 note() { echo "-- $*"; }
 
 wineserver -p 60
 wineboot -i >/dev/null 2>&1 || true
+# Wine draws the title bars itself, with the fonts of fonts-wine (Marlett for the close box,
+# Tahoma for the text); Debian 12's Wine looks for them only in the prefix's own Fonts folder,
+# and without them the close box in the screenshots is a letter "r".
+cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
 # No window manager here: Wine manages its windows itself.
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
 
@@ -114,6 +122,13 @@ full_screen_shot() {
 dialog_box() {  # x y width height of the dialog, or of control $1
   if [ $# -eq 0 ]; then wine "$probe" where-dialog | tr -d '\r'; else wine "$probe" where "$1" | tr -d '\r'; fi
 }
+# The dialog's row of background choices, opened at the prefix's DPI $1 and moved through
+# others, checked inside the test's own process.
+dialog_layout() {
+  VORN_DIALOG_DPI=$1 wine "$layout_test" >"$work/layout-$1.log" 2>&1 ||
+    { cat "$work/layout-$1.log"; fail "the background choices at $1 DPI"; }
+  note "dialog opened at $1 DPI and moved to others: the background choices in their box, left to right"
+}
 dialog_screenshot() {
   local x y w h
   read -r x y w h < <(dialog_box)
@@ -134,6 +149,7 @@ xdotool key Return
 wait_end
 [ "$(reg_get Zoom)" = "REG_SZ|1" ] || fail "OK stored Zoom as '$(reg_get Zoom)', expected 1"
 note "dialog: stored 9 shown as Fill, Sharp chosen and stored; ${dialog_w96}x${dialog_h96} at 96 DPI"
+dialog_layout 96
 
 # --- Sharp: the playfield at exactly twice its size. ----------------------------------------
 reg_set Type_Scrren 3
@@ -165,12 +181,18 @@ wait_window "$DIALOG_TITLE" 120
 read -r _ _ dialog_w144 dialog_h144 < <(dialog_box)
 read -r _ _ ok_w144 ok_h144 < <(dialog_box 1)
 dialog_screenshot "$out/dialog-144dpi.png"
+wine "$probe" dialog-page 1 || fail "the Background page did not open"
+wine "$probe" visible $ID_BLACK || fail "the background choices are not shown"
+sleep 1  # its paint
+dialog_screenshot "$out/dialog-background-144dpi.png"
 xdotool key Escape
 wait_end
 note "dialog at 144 DPI: ${dialog_w144}x${dialog_h144} (was ${dialog_w96}x${dialog_h96}), OK button ${ok_w144}x${ok_h144} (was ${ok_w96}x${ok_h96})"
 [ $((ok_w144 * 100)) -ge $((ok_w96 * 140)) ] && [ $((ok_h144 * 100)) -ge $((ok_h96 * 140)) ] ||
   fail "the OK button did not grow by half"
 [ $((dialog_w144 * 100)) -ge $((dialog_w96 * 140)) ] || fail "the dialog did not grow by half"
+
+dialog_layout 144
 
 full_screen_shot "$work/dpi144.png"
 cp "$work/dpi144.png" "$out/fullscreen-144dpi.png"
@@ -180,4 +202,7 @@ shown=$(background_shown "$work/field144.png" "$background_bmp")
 [ "$shown" -ge 60 ] || fail "144 DPI: the playfield shows only $shown % of the background 1:1"
 [ "$(brightest "$work/dpi144.png" 560x1200+0+0)" = 0 ] || fail "144 DPI: left of the playfield not black"
 note "144 DPI full screen: $shown % of the background's lit pixels exact at 1:1"
+
+set_dpi 120
+dialog_layout 120
 echo "zoom and DPI under Wine: all passed"
