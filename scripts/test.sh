@@ -39,8 +39,17 @@ step "vorn on X11 end to end: Xvfb, xdotool, ALSA capture, a real xscreensaver"
 bash tests/platform/x11/run_e2e.sh build/dev/src/platform/x11/vorn \
   build/dev/tests/platform/x11/x11_probe assets
 step "vorn on Wayland end to end: headless Sway (two outputs) and Weston, grim, wtype, swayidle"
-bash tests/platform/wayland/wayland_e2e.sh build/dev/src/platform/x11/vorn \
-  build/dev/src/platform/x11/vorn-wayland assets build/dev/tests/platform/wayland/wl_pointer_probe
+if [ "$(id -u)" -ne 0 ]; then
+  # The compositors run as a user of their own (Sway refuses root), made and used through root.
+  vorn_skip "Wayland end to end" "needs root to run the compositors as a user of their own"
+else
+  bash tests/platform/wayland/harness_e2e.sh build/dev/tests/platform/wayland/wl_pointer_probe \
+    build/dev/tests/platform/wayland/wl_input_fixture
+  bash tests/platform/wayland/wayland_e2e.sh build/dev/src/platform/x11/vorn \
+    build/dev/src/platform/x11/vorn-wayland assets build/dev/tests/platform/wayland/wl_pointer_probe
+  bash tests/platform/wayland/pointer_e2e.sh build/dev/src/platform/x11/vorn \
+    build/dev/src/platform/x11/vorn-wayland build/dev/tests/platform/wayland/wl_pointer_probe
+fi
 step "The settings window (vorn-settings, GTK 3) end to end under Xvfb"
 bash tests/platform/gtk/settings_e2e.sh build/dev/src/platform/x11/vorn \
   build/dev/src/platform/headless/vorn-render build/dev/tests/platform/x11/x11_probe
