@@ -11,22 +11,8 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 program=$(readlink -f "${1:-$root/build/dev/src/platform/x11/vorn-settings}")
 out=$(realpath -m "${2:-$root/docs/vorn-settings-linux.png}")
 work=$(mktemp -d /tmp/vorn-settings-picture.XXXXXX)
-pids=()
-cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-pids+=($!)
-for ((i = 0; i < 100; i++)); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-export DISPLAY=:$(head -n1 "$work/display")
+source "$(dirname "$0")/private_xvfb.sh"
+start_private_xvfb 1024x768
 # A window manager for the title bar.
 HOME=$work openbox --sm-disable >/dev/null 2>&1 &
 pids+=($!)

@@ -25,23 +25,9 @@ export WINEPREFIX=$work/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" L
 ID_CHOOSE=106
 ID_PANEL=107
 ID_PICTURES=110
-pids=()
-cleanup() {
-  wineserver -k >/dev/null 2>&1 || true
-  local pid
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-pids+=($!)
-for ((i = 0; i < 100; i++)); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-export DISPLAY=:$(head -n1 "$work/display")
+source "$(dirname "$0")/private_xvfb.sh"
+cleanup_extra() { wineserver -k >/dev/null 2>&1 || true; }
+start_private_xvfb 1024x768
 wineboot -i >/dev/null 2>&1 || true
 # Debian 12's Wine does not look in /usr/share/wine/fonts, where fonts-wine puts them: they
 # go into the prefix's own Fonts folder, where it does.
