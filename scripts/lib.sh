@@ -24,9 +24,12 @@ VORN_BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config googletest lib
   libxinerama-dev)
 # The settings window, vorn-settings.
 VORN_BUILD_PACKAGES+=(libgtk-3-dev)
-# The Wayland saver, vorn-wayland: GTK 3 with the layer shell, and libwayland-client for the
-# outputs' names.
-VORN_BUILD_PACKAGES+=(libgtk-layer-shell-dev libwayland-dev)
+# The Wayland saver, vorn-wayland: GTK 3 with the layer shell, libwayland-client for the
+# outputs' names, and the wlroots screen-copy protocol for the "Desktop" background (client
+# code generated with wayland-scanner from the XML Debian ships in
+# librust-wayland-protocols-dev).
+VORN_BUILD_PACKAGES+=(libgtk-layer-shell-dev libwayland-dev libwayland-bin
+  librust-wayland-protocols-dev)
 VORN_TEST_PACKAGES=(g++-mingw-w64-x86-64 wine wine64 xvfb xauth x11-apps x11-utils xdotool clang
   libclang-rt-14-dev)
 # The X11 end-to-end tests: a real xscreensaver, and ImageMagick for their screenshots.
@@ -41,9 +44,9 @@ VORN_TEST_PACKAGES+=(xserver-xorg-core xserver-xorg-video-dummy x11-xserver-util
 # The Wayland end-to-end tests: headless Sway (layer shell, grim screenshots, wtype keys,
 # swayidle) and Weston (no layer shell), jq for swaymsg's answers; their virtual-pointer
 # client is generated with wayland-scanner from the wlroots protocol XML that Debian ships
-# in librust-wayland-protocols-dev.
-VORN_TEST_PACKAGES+=(sway grim wtype swayidle weston jq libwayland-bin libwayland-dev
-  librust-wayland-protocols-dev libgtk-layer-shell-dev)
+# in librust-wayland-protocols-dev (both among the build packages); swaybg shows the
+# wallpaper the "Desktop" background is checked with.
+VORN_TEST_PACKAGES+=(sway swaybg grim wtype swayidle weston jq libgtk-layer-shell-dev)
 # The pictures in docs/: Wine's own fonts (fonts-wine: Marlett draws the title bars' close
 # boxes, Tahoma the controls) for the Windows ones, a window manager (openbox) to give the
 # Linux settings window its title bar (tools/readme/make_settings_picture.sh).

@@ -14,6 +14,7 @@
 #include "platform/linux/output_choice.h"
 #include "platform/linux/pacing_thread.h"
 #include "platform/linux/run_settings.h"
+#include "platform/wayland/desktop_capture.h"
 #include "platform/wayland/output_names.h"
 #include "platform/wayland/surface_target.h"
 #include "saver/background.h"
@@ -31,14 +32,6 @@ using linux_host::ChooseGameOutput;
 using linux_host::GameOutput;
 using linux_host::MonitorSize;
 using linux_host::NamesForMonitors;
-
-// The "Desktop" background: a Wayland client may not read other clients' pixels, so there is
-// no picture of the desktop; the background then stays as it is, as when a desktop cannot be
-// read anywhere else.
-class NoDesktopCapture final : public saver::ScreenCapture {
- public:
-  gfx::Bitmap CaptureScreen() override { return {}; }
-};
 
 // One output's size in device pixels.
 MonitorSize DeviceSizeOf(GdkMonitor* monitor) {
@@ -136,7 +129,12 @@ class FullScreen final : public saver::FullScreenHost {
   // FullScreenHost.
   void StartThread() override {
     linux_host::PlainSleeper& frame_sleeper = run_.Make<linux_host::PlainSleeper>();
-    NoDesktopCapture capture;
+    // The game's output as the user left it: this runs before any of the saver's surfaces
+    // maps. Where the compositor does not hand out the picture the capture is empty and the
+    // background stays as it is, as when a desktop cannot be read anywhere else.
+    OutputCapture capture(
+        gdk_wayland_display_get_wl_display(display_),
+        game_monitor_ != nullptr ? gdk_wayland_monitor_get_wl_output(game_monitor_) : nullptr);
     saver::DiskPictureFiles pictures;
     const linux_host::FrameLayout& layout = target_->layout();
     run_.Start(saver::SaverMode::FullScreen, target_,

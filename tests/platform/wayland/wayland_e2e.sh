@@ -114,6 +114,72 @@ wl_key Escape
 ends_with_zero "a key (Escape) ends it with 0" 5
 
 # ---------------------------------------------------------------------------------------
+wl_section "The \"Desktop\" background: the game's output as it was (wlr-screencopy)"
+# A desktop that cannot be mistaken for anything else: HEADLESS-1's wallpaper is a picture of
+# four colours, blue and orange above, purple and grey below (swaybg), and HEADLESS-2's is
+# green, so a picture taken from the wrong output, mirrored or upside down shows. The
+# playfield then shows the game's output scaled to 800 x 600, each quadrant in its colour.
+desktop_bg=$WL_RUN/desktop.png
+convert \( -size 512x384 xc:'#3366aa' xc:'#ee8811' +append \) \
+  \( -size 512x384 xc:'#882299' xc:'#bbbbbb' +append \) -append "$desktop_bg"
+chown "$WL_USER:" "$desktop_bg"
+wl_swaymsg output HEADLESS-1 bg "$desktop_bg" stretch >/dev/null
+wl_swaymsg output HEADLESS-2 bg '#22aa44' solid_color >/dev/null
+# The colour at a point of a picture, as #rrggbb.
+colour_at() { convert "$1" -alpha off -format "%[hex:p{$2,$3}]" info: 2>/dev/null; }
+near() {  # HEX EXPECTED: each channel within 12
+  local i d
+  [[ $1 =~ ^[0-9A-Fa-f]{6}$ ]] || return 1
+  for i in 0 2 4; do
+    d=$((16#${1:i:2} - 16#${2:i:2}))
+    ((d <= 12 && d >= -12)) || return 1
+  done
+}
+shown=""
+for ((i = 0; i < 50; i++)); do
+  sleep 0.2
+  wl_shot "$SHOTS/sway-wallpaper.png" HEADLESS-1 2>/dev/null || continue
+  near "$(colour_at "$SHOTS/sway-wallpaper.png" 100 100)" 3366aa && { shown=1; break; }
+done
+wl_check "the wallpaper shows on HEADLESS-1 before the saver starts" test -n "$shown"
+wl_spawn "$WL_BIN/vorn" /s --background desktop
+SAVER=$WL_PID
+SAVER_LOG=$WL_LOG
+sleep 2
+kill -STOP "$SAVER"
+sleep 0.3
+wl_shot "$SHOTS/sway-desktop.png" HEADLESS-1
+kill -CONT "$SAVER"
+# Sprites and texts come and go over the background; of six points in each quarter of the
+# playfield (at X0, Y0 of the picture), most show the desktop's colour there.
+count_near() {  # PICTURE EXPECTED X0 Y0
+  local n=0 x y
+  for x in $(($3 + 60)) $(($3 + 200)) $(($3 + 340)); do
+    for y in $(($4 + 40)) $(($4 + 180)); do
+      near "$(colour_at "$1" "$x" "$y")" "$2" && n=$((n + 1))
+    done
+  done
+  echo "$n"
+}
+for quarter in "top left:3366aa:112:84" "top right:ee8811:512:84" \
+  "bottom left:882299:112:384" "bottom right:bbbbbb:512:384"; do
+  IFS=: read -r where colour x0 y0 <<<"$quarter"
+  n=$(count_near "$SHOTS/sway-desktop.png" "$colour" "$x0" "$y0")
+  wl_check "the playfield's $where shows the desktop's #$colour there ($n of 6 points)" \
+    test "$n" -ge 4
+done
+wl_check "  ... not the built-in picture ($(match "$SHOTS/sway-desktop.png" 112 84))" \
+  below "$(match "$SHOTS/sway-desktop.png" 112 84)" 0.2
+wl_check "  ... with black all around it" black_around "$SHOTS/sway-desktop.png" 112 84
+wl_key Escape
+ends_with_zero "a key ends it with 0" 5
+# Back to the colour of an output without clients, which the later checks tell from black.
+IFS=, read -r r g b <<<"$WL_SWAY_EMPTY"
+empty=$(printf '#%02x%02x%02x' "$r" "$g" "$b")
+wl_swaymsg output HEADLESS-1 bg "$empty" solid_color >/dev/null
+wl_swaymsg output HEADLESS-2 bg "$empty" solid_color >/dev/null
+
+# ---------------------------------------------------------------------------------------
 if [ -x "$SETTINGS" ]; then
   wl_section "The settings window on Wayland"
   # No X display at all: vorn /c still opens the settings window, on the compositor.
@@ -339,6 +405,20 @@ wl_check "  ... with black all around it" black_around "$SHOTS/weston.png" 112 8
 wl_check "  ... and one notice line on stderr" test "$(grep -c 'no layer shell' "$SAVER_LOG")" = 1
 wl_key Escape
 ends_with_zero "a key ends it with 0" 5
+# Weston hands no client another's pixels: "Desktop" keeps the built-in picture.
+wl_spawn "$WL_BIN/vorn" /s --background desktop
+SAVER=$WL_PID
+SAVER_LOG=$WL_LOG
+shown=""
+for ((i = 0; i < 50; i++)); do
+  sleep 0.3
+  wl_weston_shot "$SHOTS/weston-desktop.png" 2>/dev/null || continue
+  at_least "$(match "$SHOTS/weston-desktop.png" 112 84)" 0.8 && { shown=1; break; }
+done
+wl_check "\"Desktop\" without screen copy: the built-in picture, as when it cannot be read" \
+  test -n "$shown"
+wl_key Escape
+ends_with_zero "  ... and a key ends it with 0" 5
 
 echo
 if [ "$WL_FAILURES" -eq 0 ]; then echo "Wayland end to end: all passed."; else echo "Wayland end to end: $WL_FAILURES failed."; fi
