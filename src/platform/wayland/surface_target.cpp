@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
+
+#include "gfx/rect.h"
 
 namespace vorn::wayland {
 namespace {
@@ -11,6 +14,36 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
 }
 std::int64_t CeilDiv(std::int64_t a, std::int64_t b) {
   return -FloorDiv(-a, b);
+}
+
+std::int64_t Area(const gfx::Rect& r) {
+  return gfx::Empty(r) ? 0 : static_cast<std::int64_t>(r.Width()) * r.Height();
+}
+
+// Pixels a repaint may cover beyond the changed ones to save a rectangle: every rectangle of
+// the repainted region costs GTK, cairo and the compositor several passes of fixed cost
+// (paths, clips, damage), worth far more than copying a few thousand unchanged pixels.
+constexpr std::int64_t kMergeSlack = 64 * 64;
+
+// Joins rectangles whose bounding box holds at most kMergeSlack pixels that neither holds,
+// until no two qualify. A frame's parts are few (each moving thing's old and new place,
+// which mostly overlap), so the quadratic search costs nothing.
+void MergeNearby(std::vector<gfx::Rect>& parts) {
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (std::size_t i = 0; i < parts.size() && !merged; ++i) {
+      for (std::size_t j = i + 1; j < parts.size(); ++j) {
+        const gfx::Rect box = gfx::Union(parts[i], parts[j]);
+        const std::int64_t covered =
+            Area(parts[i]) + Area(parts[j]) - Area(gfx::Intersect(parts[i], parts[j]));
+        if (Area(box) - covered > kMergeSlack) continue;
+        parts[i] = box;
+        parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(j));
+        merged = true;
+        break;
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -44,7 +77,7 @@ gfx::Rect SurfaceTarget::ToDevice(const gfx::Rect& r) const {
           static_cast<std::int32_t>(layout_.dest.top + CeilDiv(r.bottom * dh, lh))};
 }
 
-void SurfaceTarget::Invalidate(const gfx::Rect& device) {
+void SurfaceTarget::Invalidate(const gfx::Rect& device, cairo_region_t* batch) {
   if (widget_ == nullptr || device.Width() <= 0 || device.Height() <= 0) return;
   // A smooth zoom's filter reaches one pixel beyond the rectangle's edge.
   const std::int32_t grow = layout_.smooth ? 1 : 0;
@@ -52,7 +85,12 @@ void SurfaceTarget::Invalidate(const gfx::Rect& device) {
   const auto top = static_cast<int>(FloorDiv(device.top - grow, scale_));
   const auto right = static_cast<int>(CeilDiv(device.right + grow, scale_));
   const auto bottom = static_cast<int>(CeilDiv(device.bottom + grow, scale_));
-  gtk_widget_queue_draw_area(widget_, left, top, right - left, bottom - top);
+  const cairo_rectangle_int_t area{left, top, right - left, bottom - top};
+  if (batch != nullptr) {
+    cairo_region_union_rectangle(batch, &area);
+  } else {
+    gtk_widget_queue_draw_area(widget_, area.x, area.y, area.width, area.height);
+  }
 }
 
 void SurfaceTarget::FillRect(const gfx::Rect&, gfx::Color c) {
@@ -106,13 +144,25 @@ void SurfaceTarget::DrawChanged(int x, int y, const gfx::Bitmap& src,
     return;
   }
   cairo_surface_flush(frame_);
+  // The frame's changed parts go to GTK as one region: each separate request costs a walk
+  // through the widget and window hierarchy, and GTK merges them into one region anyway.
+  parts_.clear();
   for (const gfx::Rect& r : changed) {
     const gfx::Rect part{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, src.width()),
                          std::min(r.bottom, src.height())};
     if (part.Width() <= 0 || part.Height() <= 0) continue;
-    Copy(src, part);
-    Invalidate(ToDevice({part.left + x, part.top + y, part.right + x, part.bottom + y}));
+    parts_.push_back(part);
   }
+  MergeNearby(parts_);
+  cairo_region_t* changed_area = cairo_region_create();
+  for (const gfx::Rect& part : parts_) {
+    Copy(src, part);
+    Invalidate(ToDevice({part.left + x, part.top + y, part.right + x, part.bottom + y}),
+               changed_area);
+  }
+  if (widget_ != nullptr && !cairo_region_is_empty(changed_area))
+    gtk_widget_queue_draw_region(widget_, changed_area);
+  cairo_region_destroy(changed_area);
 }
 
 void SurfaceTarget::Paint(cairo_t* cr) {
@@ -120,17 +170,28 @@ void SurfaceTarget::Paint(cairo_t* cr) {
   // Device pixels: the game's pixels map 1:1 onto the output's, whatever its scale factor.
   cairo_scale(cr, 1.0 / scale_, 1.0 / scale_);
   const gfx::Rect frame = frame_ != nullptr ? ToDevice(frame_at_) : gfx::Rect{};
-  // Around the frame: the fill's colour (black); the frame's own pixels are painted once.
-  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-  cairo_rectangle(cr, 0, 0, std::max(device_width_, 1) + scale_,
-                  std::max(device_height_, 1) + scale_);
-  if (frame_ != nullptr) cairo_rectangle(cr, frame.left, frame.top, frame.Width(), frame.Height());
-  cairo_set_source_rgb(cr, gfx::Red(fill_) / 255.0, gfx::Green(fill_) / 255.0,
-                       gfx::Blue(fill_) / 255.0);
-  cairo_fill(cr);
+  // Most repaints are of the game's changed parts, all inside the frame: then there is no
+  // border to fill and no need to clip to the frame (both cost as much as the copy itself).
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+  const bool inside = frame_ != nullptr && x1 >= frame.left && y1 >= frame.top &&
+                      x2 <= frame.right && y2 <= frame.bottom;
+  if (!inside) {
+    // Around the frame: the fill's colour (black); the frame's own pixels are painted once.
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_rectangle(cr, 0, 0, std::max(device_width_, 1) + scale_,
+                    std::max(device_height_, 1) + scale_);
+    if (frame_ != nullptr)
+      cairo_rectangle(cr, frame.left, frame.top, frame.Width(), frame.Height());
+    cairo_set_source_rgb(cr, gfx::Red(fill_) / 255.0, gfx::Green(fill_) / 255.0,
+                         gfx::Blue(fill_) / 255.0);
+    cairo_fill(cr);
+  }
   if (frame_ != nullptr) {
-    cairo_rectangle(cr, frame.left, frame.top, frame.Width(), frame.Height());
-    cairo_clip(cr);
+    if (!inside) {
+      cairo_rectangle(cr, frame.left, frame.top, frame.Width(), frame.Height());
+      cairo_clip(cr);
+    }
     if (layout_.scaled) {
       cairo_translate(cr, layout_.dest.left, layout_.dest.top);
       cairo_scale(cr,

@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 
 #include <span>
+#include <vector>
 
 #include "gfx/bitmap.h"
 #include "gfx/color.h"
@@ -46,8 +47,9 @@ class SurfaceTarget final : public scene::TargetCanvas {
   // Where a rectangle of the game's screen lands on the output, in device pixels (rounded
   // outwards when zoomed).
   gfx::Rect ToDevice(const gfx::Rect& r) const;
-  // Asks GTK to repaint a rectangle given in device pixels.
-  void Invalidate(const gfx::Rect& device);
+  // Asks GTK to repaint a rectangle given in device pixels, at once or (batch not null) by
+  // adding it to `batch`, a region in widget pixels the caller hands to GTK.
+  void Invalidate(const gfx::Rect& device, cairo_region_t* batch = nullptr);
   // Copies `part` (src's coordinates, already inside src) into the kept frame.
   void Copy(const gfx::Bitmap& src, const gfx::Rect& part);
 
@@ -60,6 +62,7 @@ class SurfaceTarget final : public scene::TargetCanvas {
   gfx::Color fill_ = gfx::kBlack;
   cairo_surface_t* frame_ = nullptr;  // the last frame, RGB24 (the bitmap's own layout)
   gfx::Rect frame_at_;                // where it lies on the game's screen
+  std::vector<gfx::Rect> parts_;      // a frame's changed parts, kept to reuse its memory
 };
 
 }  // namespace vorn::wayland
