@@ -167,7 +167,9 @@ fixture=$WL_PID log=$WL_LOG
 wl_check "the fixture goes full screen" wl_wait_log "$log" '^ready fullscreen 1$' 10
 wl_key Escape
 wl_check "a key typed into Xvfb reaches it" wl_wait_log "$log" '^key Escape$' 3
-wl_weston_xdotool mousemove_relative 30 0 click 1
+# Weston may fold the first movement into the pointer's entering the window; the second
+# one, after a pause, arrives as a motion of its own.
+wl_weston_xdotool mousemove_relative 30 0 sleep 0.3 mousemove_relative 30 0 sleep 0.3 click 1
 wl_check "a click reaches it" wl_wait_log "$log" '^button 272 release$' 3
 wl_check "  and the motion before it" test "$(count "$log" motion)" -ge 1
 wl_stop_weston
