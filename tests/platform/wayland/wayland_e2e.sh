@@ -389,18 +389,24 @@ else
 fi
 
 # ---------------------------------------------------------------------------------------
+# weston_shows_playfield FILE: waits up to 15 s for Weston's screenshot (kept in
+# $SHOTS/FILE) to show the built-in background's playfield at (112, 84).
+weston_shows_playfield() {
+  local i
+  for ((i = 0; i < 50; i++)); do
+    sleep 0.3
+    wl_weston_shot "$SHOTS/$1" 2>/dev/null || continue
+    at_least "$(match "$SHOTS/$1" 112 84)" 0.8 && return 0
+  done
+  return 1
+}
 wl_section "Weston (no layer shell): a full-screen window"
 wl_start_weston --x11 1024x768 || exit 1
 wl_spawn "$WL_BIN/vorn" /s --background default
 SAVER=$WL_PID
 SAVER_LOG=$WL_LOG
-shown=""
-for ((i = 0; i < 50; i++)); do
-  sleep 0.3
-  wl_weston_shot "$SHOTS/weston.png" 2>/dev/null || continue
-  at_least "$(match "$SHOTS/weston.png" 112 84)" 0.8 && { shown=1; break; }
-done
-wl_check "the full-screen window shows the playfield at (112, 84)" test -n "$shown"
+wl_check "the full-screen window shows the playfield at (112, 84)" \
+  weston_shows_playfield weston.png
 wl_check "  ... with black all around it" black_around "$SHOTS/weston.png" 112 84
 wl_check "  ... and one notice line on stderr" test "$(grep -c 'no layer shell' "$SAVER_LOG")" = 1
 wl_key Escape
@@ -409,14 +415,8 @@ ends_with_zero "a key ends it with 0" 5
 wl_spawn "$WL_BIN/vorn" /s --background desktop
 SAVER=$WL_PID
 SAVER_LOG=$WL_LOG
-shown=""
-for ((i = 0; i < 50; i++)); do
-  sleep 0.3
-  wl_weston_shot "$SHOTS/weston-desktop.png" 2>/dev/null || continue
-  at_least "$(match "$SHOTS/weston-desktop.png" 112 84)" 0.8 && { shown=1; break; }
-done
 wl_check "\"Desktop\" without screen copy: the built-in picture, as when it cannot be read" \
-  test -n "$shown"
+  weston_shows_playfield weston-desktop.png
 wl_key Escape
 ends_with_zero "  ... and a key ends it with 0" 5
 
