@@ -78,7 +78,7 @@ gfx::Rect SurfaceTarget::ToDevice(const gfx::Rect& r) const {
 }
 
 void SurfaceTarget::Invalidate(const gfx::Rect& device, cairo_region_t* batch) {
-  if (widget_ == nullptr || device.Width() <= 0 || device.Height() <= 0) return;
+  if (widget_ == nullptr || gfx::Empty(device)) return;
   // A smooth zoom's filter reaches one pixel beyond the rectangle's edge.
   const std::int32_t grow = layout_.smooth ? 1 : 0;
   const auto left = static_cast<int>(FloorDiv(device.left - grow, scale_));
@@ -147,11 +147,10 @@ void SurfaceTarget::DrawChanged(int x, int y, const gfx::Bitmap& src,
   // The frame's changed parts go to GTK as one region: each separate request costs a walk
   // through the widget and window hierarchy, and GTK merges them into one region anyway.
   parts_.clear();
+  const gfx::Rect whole{0, 0, src.width(), src.height()};
   for (const gfx::Rect& r : changed) {
-    const gfx::Rect part{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, src.width()),
-                         std::min(r.bottom, src.height())};
-    if (part.Width() <= 0 || part.Height() <= 0) continue;
-    parts_.push_back(part);
+    const gfx::Rect part = gfx::Intersect(r, whole);
+    if (!gfx::Empty(part)) parts_.push_back(part);
   }
   MergeNearby(parts_);
   cairo_region_t* changed_area = cairo_region_create();
