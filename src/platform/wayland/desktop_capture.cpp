@@ -2,15 +2,15 @@
 
 #if VORN_WAYLAND_SCREENCOPY
 #include <poll.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
+#include "platform/wayland/shm_buffer.h"
 #include "wlr-screencopy-unstable-v1-client-protocol.h"
 #endif
 
@@ -31,9 +31,7 @@ struct Capture {
   wl_shm* shm = nullptr;
   zwlr_screencopy_manager_v1* manager = nullptr;
   zwlr_screencopy_frame_v1* frame = nullptr;
-  wl_buffer* buffer = nullptr;
-  void* pixels = MAP_FAILED;
-  std::size_t size = 0;
+  std::unique_ptr<ShmBuffer> buffer;
 
   // What the frame said.
   bool have_buffer = false;
@@ -47,8 +45,7 @@ struct Capture {
   bool failed = false;
 
   ~Capture() {
-    if (buffer != nullptr) wl_buffer_destroy(buffer);
-    if (pixels != MAP_FAILED) munmap(pixels, size);
+    buffer.reset();
     if (frame != nullptr) zwlr_screencopy_frame_v1_destroy(frame);
     if (manager != nullptr) zwlr_screencopy_manager_v1_destroy(manager);
     if (shm != nullptr) wl_shm_destroy(shm);
@@ -126,29 +123,6 @@ bool DispatchUntil(Capture& c, Clock::time_point deadline, Done done) {
   }
 }
 
-// A shared-memory buffer of the frame's size and format, mapped for reading.
-bool MakeBuffer(Capture& c) {
-  c.size = static_cast<std::size_t>(c.stride) * c.height;
-  const int fd = memfd_create("vorn-desktop", MFD_CLOEXEC);
-  if (fd < 0) return false;
-  if (ftruncate(fd, static_cast<off_t>(c.size)) != 0) {
-    close(fd);
-    return false;
-  }
-  c.pixels = mmap(nullptr, c.size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-  if (c.pixels == MAP_FAILED) {
-    close(fd);
-    return false;
-  }
-  wl_shm_pool* pool = wl_shm_create_pool(c.shm, fd, static_cast<std::int32_t>(c.size));
-  c.buffer = wl_shm_pool_create_buffer(pool, 0, static_cast<std::int32_t>(c.width),
-                                       static_cast<std::int32_t>(c.height),
-                                       static_cast<std::int32_t>(c.stride), c.format);
-  wl_shm_pool_destroy(pool);
-  close(fd);
-  return true;
-}
-
 }  // namespace
 
 gfx::Bitmap CaptureOutput(wl_display* display, wl_output* output, int timeout_ms) {
@@ -188,14 +162,17 @@ gfx::Bitmap CaptureOutput(wl_display* display, wl_output* output, int timeout_ms
       c.stride % 4 != 0) {
     return {};
   }
-  if (!MakeBuffer(c)) return {};
-  zwlr_screencopy_frame_v1_copy(c.frame, c.buffer);
+  c.buffer = std::make_unique<ShmBuffer>(c.shm, static_cast<std::int32_t>(c.width),
+                                         static_cast<std::int32_t>(c.height),
+                                         static_cast<std::int32_t>(c.stride), c.format);
+  if (!c.buffer->ok()) return {};
+  zwlr_screencopy_frame_v1_copy(c.frame, c.buffer->buffer());
   if (!DispatchUntil(c, deadline, [&] { return c.ready || c.failed; }) || !c.ready) return {};
 
   const int width = static_cast<int>(c.width);
   const int height = static_cast<int>(c.height);
   gfx::Bitmap bitmap(width, height);
-  const auto* bytes = static_cast<const std::uint8_t*>(c.pixels);
+  const std::uint8_t* bytes = c.buffer->pixels();
   for (int y = 0; y < height; ++y) {
     const int source_row = c.y_invert ? height - 1 - y : y;
     // wl_shm's formats are little-endian words: blue, green, red, then alpha or nothing.

@@ -1,5 +1,7 @@
 #include "platform/wayland/surface_target.h"
 
+#include <gdk/gdkwayland.h>
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -20,9 +22,9 @@ std::int64_t Area(const gfx::Rect& r) {
   return gfx::Empty(r) ? 0 : static_cast<std::int64_t>(r.Width()) * r.Height();
 }
 
-// Pixels a repaint may cover beyond the changed ones to save a rectangle: every rectangle of
-// the repainted region costs GTK, cairo and the compositor several passes of fixed cost
-// (paths, clips, damage), worth far more than copying a few thousand unchanged pixels.
+// Pixels a repaint may cover beyond the changed ones to save a rectangle: every rectangle
+// costs the compositor (damage, upload) and, without a plane, GTK and cairo (paths, clips)
+// passes of fixed cost, worth more than copying a few thousand unchanged pixels.
 constexpr std::int64_t kMergeSlack = 64 * 64;
 
 // Joins rectangles whose bounding box holds at most kMergeSlack pixels that neither holds,
@@ -49,11 +51,15 @@ void MergeNearby(std::vector<gfx::Rect>& parts) {
 }  // namespace
 
 SurfaceTarget::~SurfaceTarget() {
+  plane_.reset();
   if (frame_ != nullptr) cairo_surface_destroy(frame_);
 }
 
 bool SurfaceTarget::Attach(GtkWidget* widget, std::int32_t device_width, std::int32_t device_height,
                            std::int32_t scale) {
+  // Whatever changed, the plane goes (it is made again for the next frame where it belongs):
+  // it must not outlive the surface it sits on, which GTK may take down next.
+  plane_.reset();
   widget_ = widget;
   scale_ = std::max<std::int32_t>(scale, 1);
   device_width_ = std::max<std::int32_t>(device_width, 1);
@@ -77,14 +83,19 @@ gfx::Rect SurfaceTarget::ToDevice(const gfx::Rect& r) const {
           static_cast<std::int32_t>(layout_.dest.top + CeilDiv(r.bottom * dh, lh))};
 }
 
-void SurfaceTarget::Invalidate(const gfx::Rect& device, cairo_region_t* batch) {
-  if (widget_ == nullptr || gfx::Empty(device)) return;
+gfx::Rect SurfaceTarget::Reach(const gfx::Rect& r) const {
   // A smooth zoom's filter reaches one pixel beyond the rectangle's edge.
   const std::int32_t grow = layout_.smooth ? 1 : 0;
-  const auto left = static_cast<int>(FloorDiv(device.left - grow, scale_));
-  const auto top = static_cast<int>(FloorDiv(device.top - grow, scale_));
-  const auto right = static_cast<int>(CeilDiv(device.right + grow, scale_));
-  const auto bottom = static_cast<int>(CeilDiv(device.bottom + grow, scale_));
+  return {r.left - grow, r.top - grow, r.right + grow, r.bottom + grow};
+}
+
+void SurfaceTarget::Invalidate(const gfx::Rect& device, cairo_region_t* batch) {
+  if (widget_ == nullptr || gfx::Empty(device)) return;
+  const gfx::Rect reach = Reach(device);
+  const auto left = static_cast<int>(FloorDiv(reach.left, scale_));
+  const auto top = static_cast<int>(FloorDiv(reach.top, scale_));
+  const auto right = static_cast<int>(CeilDiv(reach.right, scale_));
+  const auto bottom = static_cast<int>(CeilDiv(reach.bottom, scale_));
   const cairo_rectangle_int_t area{left, top, right - left, bottom - top};
   if (batch != nullptr) {
     cairo_region_union_rectangle(batch, &area);
@@ -112,6 +123,14 @@ void SurfaceTarget::Copy(const gfx::Bitmap& src, const gfx::Rect& part) {
   cairo_surface_mark_dirty_rectangle(frame_, part.left, part.top, part.Width(), part.Height());
 }
 
+void SurfaceTarget::ShowOnPlane(GamePlane& plane, const gfx::Bitmap& src,
+                                std::span<const gfx::Rect> device_parts) {
+  showing_ = &src;
+  plane.Show(device_parts);
+  showing_ = nullptr;
+  frame_current_ = false;
+}
+
 void SurfaceTarget::Draw(int x, int y, const gfx::Bitmap& src) {
   if (src.empty()) return;
   if (frame_ == nullptr || cairo_image_surface_get_width(frame_) != src.width() ||
@@ -124,14 +143,20 @@ void SurfaceTarget::Draw(int x, int y, const gfx::Bitmap& src) {
       return;
     }
   }
-  // Cairo's RGB24 is a native-endian 32-bit word 0x??RRGGBB per pixel: the bitmap's own
-  // layout, so rows copy as they are.
-  cairo_surface_flush(frame_);
-  Copy(src, {0, 0, src.width(), src.height()});
   const gfx::Rect old_at = frame_at_;
   frame_at_ = {x, y, x + src.width(), y + src.height()};
   if (!(old_at == frame_at_)) Invalidate(ToDevice(old_at));
   Invalidate(ToDevice(frame_at_));
+  if (GamePlane* plane = Plane()) {
+    const gfx::Rect whole = Reach(ToDevice(frame_at_));
+    ShowOnPlane(*plane, src, {&whole, 1});
+    return;
+  }
+  // Cairo's RGB24 is a native-endian 32-bit word 0x??RRGGBB per pixel: the bitmap's own
+  // layout, so rows copy as they are.
+  cairo_surface_flush(frame_);
+  Copy(src, {0, 0, src.width(), src.height()});
+  frame_current_ = true;
 }
 
 void SurfaceTarget::DrawChanged(int x, int y, const gfx::Bitmap& src,
@@ -143,9 +168,6 @@ void SurfaceTarget::DrawChanged(int x, int y, const gfx::Bitmap& src,
     Draw(x, y, src);
     return;
   }
-  cairo_surface_flush(frame_);
-  // The frame's changed parts go to GTK as one region: each separate request costs a walk
-  // through the widget and window hierarchy, and GTK merges them into one region anyway.
   parts_.clear();
   const gfx::Rect whole{0, 0, src.width(), src.height()};
   for (const gfx::Rect& r : changed) {
@@ -153,6 +175,23 @@ void SurfaceTarget::DrawChanged(int x, int y, const gfx::Bitmap& src,
     if (!gfx::Empty(part)) parts_.push_back(part);
   }
   MergeNearby(parts_);
+  if (GamePlane* plane = Plane()) {
+    shown_.clear();
+    for (const gfx::Rect& part : parts_) {
+      shown_.push_back(
+          Reach(ToDevice({part.left + x, part.top + y, part.right + x, part.bottom + y})));
+    }
+    ShowOnPlane(*plane, src, shown_);
+    return;
+  }
+  // GTK shows the frames from here on; the kept frame must first be whole again.
+  if (!frame_current_) {
+    Draw(x, y, src);
+    return;
+  }
+  cairo_surface_flush(frame_);
+  // The frame's changed parts go to GTK as one region: each separate request costs a walk
+  // through the widget and window hierarchy, and GTK merges them into one region anyway.
   cairo_region_t* changed_area = cairo_region_create();
   for (const gfx::Rect& part : parts_) {
     Copy(src, part);
@@ -164,29 +203,96 @@ void SurfaceTarget::DrawChanged(int x, int y, const gfx::Bitmap& src,
   cairo_region_destroy(changed_area);
 }
 
+GamePlane* SurfaceTarget::Plane() {
+  if (planes_ == nullptr || widget_ == nullptr || frame_ == nullptr) return nullptr;
+  GdkWindow* window = gtk_widget_get_window(gtk_widget_get_toplevel(widget_));
+  if (window == nullptr || !GDK_IS_WAYLAND_WINDOW(window)) return nullptr;
+  wl_surface* parent = gdk_wayland_window_get_wl_surface(window);
+  // The frame on the output, widened to whole surface pixels (a sub-surface lies at whole
+  // ones); the widening shows the fill, as the window around it does.
+  const gfx::Rect frame = Reach(ToDevice(frame_at_));
+  const gfx::Rect area =
+      gfx::Intersect({static_cast<std::int32_t>(FloorDiv(frame.left, scale_) * scale_),
+                      static_cast<std::int32_t>(FloorDiv(frame.top, scale_) * scale_),
+                      static_cast<std::int32_t>(CeilDiv(frame.right, scale_) * scale_),
+                      static_cast<std::int32_t>(CeilDiv(frame.bottom, scale_) * scale_)},
+                     {0, 0, device_width_, device_height_});
+  if (plane_ != nullptr && plane_->parent() == parent && plane_->area() == area &&
+      plane_->scale() == scale_) {
+    return plane_.get();
+  }
+  plane_.reset();
+  if (parent == nullptr || gfx::Empty(area)) return nullptr;
+  plane_ = GamePlane::Make(*planes_, parent, area, scale_, *this);
+  // GTK's next commit of its surface puts the new plane in place.
+  if (plane_ != nullptr) gtk_widget_queue_draw(widget_);
+  return plane_.get();
+}
+
+void SurfaceTarget::PaintPart(const PlaneBuffer& buffer, const gfx::Rect& part) {
+  // The plane asks only while it is shown a frame, which is then at hand in the scene's
+  // bitmap: its pixels go straight into the plane's buffer.
+  if (showing_ == nullptr) return;
+  const gfx::Bitmap& src = *showing_;
+  if (!layout_.scaled && gfx::Contains(frame_at_, part)) {
+    // Unzoomed, the game's pixels are the output's. The unused top byte is set: a compositor
+    // that copies the pixels into a buffer with alpha as they are (Weston's pixman renderer
+    // does) would otherwise hand screenshots and screen copies a transparent playfield.
+    for (int row = part.top; row < part.bottom; ++row) {
+      auto* out =
+          reinterpret_cast<std::uint32_t*>(
+              buffer.pixels + static_cast<std::ptrdiff_t>(row - buffer.at.top) * buffer.stride) +
+          (part.left - buffer.at.left);
+      const gfx::Color* in = src.Row(row - frame_at_.top) + (part.left - frame_at_.left);
+      for (int i = 0; i < part.Width(); ++i) out[i] = in[i] | 0xff000000u;
+    }
+    return;
+  }
+  // Zoomed (or reaching past the frame): cairo scales, as in GTK's paint. It only reads the
+  // bitmap through this surface.
+  cairo_surface_t* source = cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(const_cast<gfx::Color*>(src.Row(0))), CAIRO_FORMAT_RGB24,
+      src.width(), src.height(), src.width() * static_cast<int>(sizeof(gfx::Color)));
+  cairo_t* cr = cairo_create(buffer.image);
+  cairo_translate(cr, -buffer.at.left, -buffer.at.top);
+  cairo_rectangle(cr, part.left, part.top, part.Width(), part.Height());
+  cairo_clip(cr);
+  PaintDevice(cr, source);
+  cairo_destroy(cr);
+  cairo_surface_destroy(source);
+}
+
 void SurfaceTarget::Paint(cairo_t* cr) {
   cairo_save(cr);
   // Device pixels: the game's pixels map 1:1 onto the output's, whatever its scale factor.
   cairo_scale(cr, 1.0 / scale_, 1.0 / scale_);
-  const gfx::Rect frame = frame_ != nullptr ? ToDevice(frame_at_) : gfx::Rect{};
+  // While the plane shows the frames the kept one is out of date; it lies under the plane, and
+  // what shows for the moment a plane is made again is the fill.
+  PaintDevice(cr, frame_current_ ? frame_ : nullptr);
+  cairo_restore(cr);
+}
+
+void SurfaceTarget::PaintDevice(cairo_t* cr, cairo_surface_t* source) {
+  cairo_save(cr);
+  const gfx::Rect frame = source != nullptr ? ToDevice(frame_at_) : gfx::Rect{};
   // Most repaints are of the game's changed parts, all inside the frame: then there is no
   // border to fill and no need to clip to the frame (both cost as much as the copy itself).
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
-  const bool inside = frame_ != nullptr && x1 >= frame.left && y1 >= frame.top &&
+  const bool inside = source != nullptr && x1 >= frame.left && y1 >= frame.top &&
                       x2 <= frame.right && y2 <= frame.bottom;
   if (!inside) {
     // Around the frame: the fill's colour (black); the frame's own pixels are painted once.
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     cairo_rectangle(cr, 0, 0, std::max(device_width_, 1) + scale_,
                     std::max(device_height_, 1) + scale_);
-    if (frame_ != nullptr)
+    if (source != nullptr)
       cairo_rectangle(cr, frame.left, frame.top, frame.Width(), frame.Height());
     cairo_set_source_rgb(cr, gfx::Red(fill_) / 255.0, gfx::Green(fill_) / 255.0,
                          gfx::Blue(fill_) / 255.0);
     cairo_fill(cr);
   }
-  if (frame_ != nullptr) {
+  if (source != nullptr) {
     if (!inside) {
       cairo_rectangle(cr, frame.left, frame.top, frame.Width(), frame.Height());
       cairo_clip(cr);
@@ -197,7 +303,7 @@ void SurfaceTarget::Paint(cairo_t* cr) {
                   static_cast<double>(layout_.dest.Width()) / std::max(layout_.logical_width, 1),
                   static_cast<double>(layout_.dest.Height()) / std::max(layout_.logical_height, 1));
     }
-    cairo_set_source_surface(cr, frame_, frame_at_.left, frame_at_.top);
+    cairo_set_source_surface(cr, source, frame_at_.left, frame_at_.top);
     cairo_pattern_set_filter(cairo_get_source(cr),
                              layout_.smooth ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);

@@ -3,12 +3,14 @@
 #include <cairo.h>
 #include <gtk/gtk.h>
 
+#include <memory>
 #include <span>
 #include <vector>
 
 #include "gfx/bitmap.h"
 #include "gfx/color.h"
 #include "platform/linux/layout.h"
+#include "platform/wayland/game_plane.h"
 #include "saver/settings.h"
 #include "scene/target.h"
 
@@ -17,12 +19,16 @@ namespace vorn::wayland {
 // The target of the game on one output's surface. The game draws for the output in device
 // pixels (or, zoomed, for a screen of the playfield's size scaled onto it): the frame is kept
 // in an image of its own size, and each frame only the parts that changed are copied into
-// it and invalidated, so GTK repaints just those. The widget's draw handler (Paint) then
-// puts the picture into device pixels, 1:1 or zoomed, whatever the output's scale factor.
+// it and shown. Where the compositor allows (every one does), the frame shows on a plane of
+// its own above the GTK window (see GamePlane), which this target paints; GTK then paints the
+// window only when what lies around the frame changes. Without a plane the changed parts are
+// invalidated, and the widget's draw handler (Paint) puts them into the window. Either way
+// the picture lands in device pixels, 1:1 or zoomed, whatever the output's scale factor.
 // Main thread only: the scene draws on it inside the frame, GTK paints it in its loop.
-class SurfaceTarget final : public scene::TargetCanvas {
+class SurfaceTarget final : public scene::TargetCanvas, private PlanePainter {
  public:
-  explicit SurfaceTarget(saver::ZoomMode zoom) : zoom_(zoom) {}
+  // `planes` (may be null: no plane) must outlive the target.
+  SurfaceTarget(saver::ZoomMode zoom, const PlaneGlobals* planes) : zoom_(zoom), planes_(planes) {}
   ~SurfaceTarget() override;
   SurfaceTarget(const SurfaceTarget&) = delete;
   SurfaceTarget& operator=(const SurfaceTarget&) = delete;
@@ -44,6 +50,19 @@ class SurfaceTarget final : public scene::TargetCanvas {
   void Paint(cairo_t* cr);
 
  private:
+  // Paint's work with `cr` in device pixels of the output: the fill, and `source` (the frame's
+  // pixels, at frame_at_; null: none) zoomed as the layout says.
+  void PaintDevice(cairo_t* cr, cairo_surface_t* source);
+  // Shows `src` with `device_parts` changed on the plane, which paints them from `src`.
+  void ShowOnPlane(GamePlane& plane, const gfx::Bitmap& src,
+                   std::span<const gfx::Rect> device_parts);
+  // PlanePainter: the frame being shown, copied as it is when not zoomed.
+  void PaintPart(const PlaneBuffer& buffer, const gfx::Rect& part) override;
+  // The plane for the frame where it lies now, made anew when the frame, the output's scale
+  // or GTK's surface has changed; null when there is none to be had.
+  GamePlane* Plane();
+  // The output's pixels that change when `r` (device pixels) of the frame does.
+  gfx::Rect Reach(const gfx::Rect& r) const;
   // Where a rectangle of the game's screen lands on the output, in device pixels (rounded
   // outwards when zoomed).
   gfx::Rect ToDevice(const gfx::Rect& r) const;
@@ -54,15 +73,22 @@ class SurfaceTarget final : public scene::TargetCanvas {
   void Copy(const gfx::Bitmap& src, const gfx::Rect& part);
 
   saver::ZoomMode zoom_;
+  const PlaneGlobals* planes_;
+  std::unique_ptr<GamePlane> plane_;
   GtkWidget* widget_ = nullptr;
   std::int32_t scale_ = 1;
   std::int32_t device_width_ = 0;
   std::int32_t device_height_ = 0;
   linux_host::FrameLayout layout_;
   gfx::Color fill_ = gfx::kBlack;
-  cairo_surface_t* frame_ = nullptr;  // the last frame, RGB24 (the bitmap's own layout)
-  gfx::Rect frame_at_;                // where it lies on the game's screen
-  std::vector<gfx::Rect> parts_;      // a frame's changed parts, kept to reuse its memory
+  // The last frame for GTK to paint, RGB24 (the bitmap's own layout); kept only while GTK
+  // shows the frames (frame_current_), out of date while the plane does.
+  cairo_surface_t* frame_ = nullptr;
+  bool frame_current_ = false;
+  gfx::Rect frame_at_;                    // where the frame lies on the game's screen
+  const gfx::Bitmap* showing_ = nullptr;  // the frame being shown on the plane, while it is
+  std::vector<gfx::Rect> parts_;          // a frame's changed parts, kept to reuse its memory
+  std::vector<gfx::Rect> shown_;          // the same on the output, for the plane
 };
 
 }  // namespace vorn::wayland

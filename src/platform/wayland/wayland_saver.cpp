@@ -15,6 +15,7 @@
 #include "platform/linux/pacing_thread.h"
 #include "platform/linux/run_settings.h"
 #include "platform/wayland/desktop_capture.h"
+#include "platform/wayland/game_plane.h"
 #include "platform/wayland/output_names.h"
 #include "platform/wayland/surface_target.h"
 #include "saver/background.h"
@@ -78,7 +79,8 @@ class FullScreen final : public saver::FullScreenHost {
       std::fprintf(stderr, "vorn-wayland: %s\n", game->notice.c_str());
 
     saver::TRegIniFile store(settings);
-    target_ = &run_.Make<SurfaceTarget>(saver::ZoomModeOf(saver::ReadZoomSetting(store)));
+    target_ = &run_.Make<SurfaceTarget>(saver::ZoomModeOf(saver::ReadZoomSetting(store)),
+                                        planes_.usable() ? &planes_ : nullptr);
     if (game) {
       const Surface& s = surfaces_[game->index];
       const MonitorSize size = sizes[game->index];
@@ -113,9 +115,15 @@ class FullScreen final : public saver::FullScreenHost {
 
     loop_ = g_main_loop_new(nullptr, FALSE);
     std::vector<guint> sources;
-    sources.push_back(
-        g_unix_fd_add(run_.Thread<linux_host::PipePacingThread>()->hand_off().wake_fd(), G_IO_IN,
-                      &FullScreen::OnWake, this));
+    // The frames' source may run again while it runs (it never does): GLib then leaves its
+    // descriptor in the poll set during a dispatch instead of taking it out and putting it back,
+    // each of which would wake the loop once more for nothing, on every frame.
+    GSource* frames = g_unix_fd_source_new(
+        run_.Thread<linux_host::PipePacingThread>()->hand_off().wake_fd(), G_IO_IN);
+    g_source_set_can_recurse(frames, TRUE);
+    g_source_set_callback(frames, G_SOURCE_FUNC(&FullScreen::OnWake), this, nullptr);
+    sources.push_back(g_source_attach(frames, nullptr));
+    g_source_unref(frames);
     sources.push_back(
         g_timeout_add(saver::FullScreenRules::kTimerInterval, &FullScreen::OnTick, this));
     if (!closed_) g_main_loop_run(loop_);
@@ -327,6 +335,8 @@ class FullScreen final : public saver::FullScreenHost {
   bool closed_ = false;
   saver::NoPasswordServices passwords_;
   saver::FullScreenRules rules_{*this, passwords_};
+  // What the game's plane is made of; it outlives the target, which the run owns.
+  PlaneGlobals planes_{gdk_wayland_display_get_wl_display(display_)};
   // The pacing thread and everything its frames use (the target, the desktop, the scene with
   // its form); the run stops the thread before any of it goes.
   saver::SaverRun run_{std::make_unique<linux_host::PipePacingThread>()};

@@ -340,9 +340,11 @@ fi
 
 # ---------------------------------------------------------------------------------------
 wl_section "Frame pacing"
-# Every frame changes something on the game's surface, which GTK then commits once: at speed 5
-# the compositor sees about 195 commits in 10 s (the protocol log's time stamps, from 3 s
-# after the start). The band is wide, since a busy machine makes frames late, never early.
+# Every frame changes something on the game's surfaces, each changed one committed once, all
+# within a moment: at speed 5 the compositor sees about 195 such bursts of commits in 10 s
+# (the protocol log's time stamps, from 3 s after the start; a commit more than 10 ms after the
+# one before starts a burst, while frames are 50 ms apart). The band is wide, since a busy
+# machine makes frames late, never early.
 wl_spawn WAYLAND_DEBUG=1 "$WL_BIN/vorn" /s
 SAVER=$WL_PID
 SAVER_LOG=$WL_LOG
@@ -350,7 +352,9 @@ sleep 14
 kill -TERM "$SAVER"
 ends_with_zero "SIGTERM ends it" 2
 n=$(awk -F'[][]' '/ -> wl_surface@[0-9]+\.commit\(\)/ {
-  t = $2 / 1000; if (!t0) t0 = t; if (t - t0 >= 3 && t - t0 < 13) n++ } END { print n + 0 }' "$SAVER_LOG")
+  t = $2 / 1000; if (!t0) t0 = t
+  if (t - t0 >= 3 && t - t0 < 13 && (!last || t - last > 0.01)) n++
+  last = t } END { print n + 0 }' "$SAVER_LOG")
 wl_check "speed 5: $n frames in 10 s (about 195)" test "$n" -ge 150 -a "$n" -le 215
 
 # ---------------------------------------------------------------------------------------

@@ -1,0 +1,281 @@
+#include "platform/wayland/game_plane.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace vorn::wayland {
+namespace {
+
+// Two buffers are enough where the compositor keeps the one it shows until the next arrives;
+// a third covers one that is slow to let go. Beyond that a frame's changes wait.
+constexpr std::size_t kMaxBuffers = 3;
+
+// A tile's side in device pixels (rounded up to whole surface pixels): small enough that a
+// frame's changes, mostly things of a few dozen pixels, damage little beyond themselves, large
+// enough that the playfield needs few surfaces.
+constexpr std::int32_t kTileSize = 128;
+
+void Clear(cairo_region_t* region) {
+  const cairo_rectangle_int_t nothing{0, 0, 0, 0};
+  cairo_region_intersect_rectangle(region, &nothing);
+}
+
+std::int64_t ExtentsArea(const cairo_region_t* region) {
+  cairo_rectangle_int_t box;
+  cairo_region_get_extents(region, &box);
+  return static_cast<std::int64_t>(box.width) * box.height;
+}
+
+}  // namespace
+
+void PlaneGlobals::OnGlobal(void* data, wl_registry* registry, std::uint32_t name,
+                            const char* interface, std::uint32_t version) {
+  auto* self = static_cast<PlaneGlobals*>(data);
+  if (std::strcmp(interface, wl_compositor_interface.name) == 0 && self->compositor_ == nullptr) {
+    // Version 4 damages in buffer pixels, 3 sets the buffer's scale.
+    self->compositor_version_ = std::min<std::uint32_t>(version, 4);
+    self->compositor_ = static_cast<wl_compositor*>(
+        wl_registry_bind(registry, name, &wl_compositor_interface, self->compositor_version_));
+  } else if (std::strcmp(interface, wl_subcompositor_interface.name) == 0 &&
+             self->subcompositor_ == nullptr) {
+    self->subcompositor_ = static_cast<wl_subcompositor*>(
+        wl_registry_bind(registry, name, &wl_subcompositor_interface, 1));
+  } else if (std::strcmp(interface, wl_shm_interface.name) == 0 && self->shm_ == nullptr) {
+    self->shm_ = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+  }
+}
+
+PlaneGlobals::PlaneGlobals(wl_display* display) : display_(display) {
+  if (display == nullptr) return;
+  // The globals are listed on a private queue, so that GDK's handlers see none of it...
+  wl_event_queue* queue = wl_display_create_queue(display);
+  auto* wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
+  if (queue != nullptr && wrapper != nullptr) {
+    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), queue);
+    wl_registry* registry = wl_display_get_registry(wrapper);
+    static constexpr wl_registry_listener kListener{&PlaneGlobals::OnGlobal,
+                                                    [](void*, wl_registry*, std::uint32_t) {}};
+    wl_registry_add_listener(registry, &kListener, this);
+    wl_display_roundtrip_queue(display, queue);
+    wl_registry_destroy(registry);
+  }
+  if (wrapper != nullptr) wl_proxy_wrapper_destroy(wrapper);
+  // ...and then the objects join the default queue, where GDK's event source dispatches.
+  for (void* proxy : {static_cast<void*>(compositor_), static_cast<void*>(subcompositor_),
+                      static_cast<void*>(shm_)}) {
+    if (proxy != nullptr) wl_proxy_set_queue(static_cast<wl_proxy*>(proxy), nullptr);
+  }
+  if (queue != nullptr) wl_event_queue_destroy(queue);
+}
+
+PlaneGlobals::~PlaneGlobals() {
+  if (shm_ != nullptr) wl_shm_destroy(shm_);
+  if (subcompositor_ != nullptr) wl_subcompositor_destroy(subcompositor_);
+  if (compositor_ != nullptr) wl_compositor_destroy(compositor_);
+}
+
+std::unique_ptr<GamePlane> GamePlane::Make(const PlaneGlobals& globals, wl_surface* parent,
+                                           const gfx::Rect& area, std::int32_t scale,
+                                           PlanePainter& painter) {
+  if (!globals.usable() || parent == nullptr || gfx::Empty(area) || scale < 1 ||
+      area.left % scale != 0 || area.top % scale != 0 || area.Width() % scale != 0 ||
+      area.Height() % scale != 0) {
+    return nullptr;
+  }
+  // Without a buffer scale the compositor would enlarge the picture on a scaled output.
+  if (scale > 1 && globals.compositor_version_ < 3) return nullptr;
+  return std::unique_ptr<GamePlane>(new GamePlane(globals, parent, area, scale, painter));
+}
+
+GamePlane::GamePlane(const PlaneGlobals& globals, wl_surface* parent, const gfx::Rect& area,
+                     std::int32_t scale, PlanePainter& painter)
+    : globals_(globals), parent_(parent), area_(area), scale_(scale), painter_(painter) {
+  // Whole surface pixels, so that tiles meet without a seam.
+  step_ = (kTileSize + scale - 1) / scale * scale;
+  columns_ = (area.Width() + step_ - 1) / step_;
+  for (std::int32_t top = area.top; top < area.bottom; top += step_) {
+    for (std::int32_t left = area.left; left < area.right; left += step_) {
+      AddTile({left, top, std::min(left + step_, area.right), std::min(top + step_, area.bottom)});
+    }
+  }
+}
+
+void GamePlane::AddTile(const gfx::Rect& area) {
+  auto tile = std::make_unique<Tile>();
+  tile->plane = this;
+  tile->area = area;
+  tile->surface = wl_compositor_create_surface(globals_.compositor_);
+  tile->subsurface =
+      wl_subcompositor_get_subsurface(globals_.subcompositor_, tile->surface, parent_);
+  // The position takes effect with the parent's next commit, which GTK makes when it paints
+  // the window around the playfield.
+  wl_subsurface_set_position(tile->subsurface, area.left / scale_, area.top / scale_);
+  // Its own frames show as soon as they come, not with GTK's.
+  wl_subsurface_set_desync(tile->subsurface);
+  // No input: pointer and keys go to GTK's window underneath, which ends the saver.
+  wl_region* none = wl_compositor_create_region(globals_.compositor_);
+  wl_surface_set_input_region(tile->surface, none);
+  wl_region_destroy(none);
+  wl_region* all = wl_compositor_create_region(globals_.compositor_);
+  wl_region_add(all, 0, 0, area.Width() / scale_, area.Height() / scale_);
+  wl_surface_set_opaque_region(tile->surface, all);
+  wl_region_destroy(all);
+  if (globals_.compositor_version_ >= 3) wl_surface_set_buffer_scale(tile->surface, scale_);
+  const cairo_rectangle_int_t whole{0, 0, area.Width(), area.Height()};
+  tile->unshown = cairo_region_create_rectangle(&whole);
+  tiles_.push_back(std::move(tile));
+}
+
+GamePlane::Buffer::~Buffer() {
+  if (view.image != nullptr) cairo_surface_destroy(view.image);
+  if (stale != nullptr) cairo_region_destroy(stale);
+}
+
+GamePlane::~GamePlane() {
+  for (auto& tile : tiles_) {
+    wl_subsurface_destroy(tile->subsurface);
+    wl_surface_destroy(tile->surface);
+    tile->buffers.clear();
+    tile->held.reset();
+    cairo_region_destroy(tile->unshown);
+  }
+  tiles_.clear();
+  wl_display_flush(globals_.display_);
+}
+
+void GamePlane::OnRelease(void* data, wl_buffer*) {
+  auto* buffer = static_cast<Buffer*>(data);
+  buffer->busy = false;
+  Tile& tile = *buffer->tile;
+  if (tile.held != nullptr && tile.plane->Present(tile, false))
+    wl_display_flush(tile.plane->globals_.display_);
+}
+
+GamePlane::Buffer* GamePlane::FreeBuffer(Tile& tile) {
+  // The free buffer that lacks least; usually the one shown last.
+  Buffer* best = nullptr;
+  for (auto& b : tile.buffers) {
+    if (!b->busy && (best == nullptr || ExtentsArea(b->stale) < ExtentsArea(best->stale)))
+      best = b.get();
+  }
+  if (best != nullptr || tile.buffers.size() >= kMaxBuffers) return best;
+  const std::int32_t width = tile.area.Width();
+  const std::int32_t height = tile.area.Height();
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+  auto memory =
+      std::make_unique<ShmBuffer>(globals_.shm_, width, height, stride, WL_SHM_FORMAT_XRGB8888);
+  if (!memory->ok()) return nullptr;
+  auto b = std::make_unique<Buffer>();
+  // Painted as opaque ARGB, so that the unused byte of the XRGB pixels says opaque too.
+  b->view = {memory->pixels(), stride,
+             cairo_image_surface_create_for_data(memory->pixels(), CAIRO_FORMAT_ARGB32, width,
+                                                 height, stride),
+             tile.area};
+  b->memory = std::move(memory);
+  const cairo_rectangle_int_t whole{0, 0, width, height};
+  b->stale = cairo_region_create_rectangle(&whole);
+  b->tile = &tile;
+  static constexpr wl_buffer_listener kListener{&GamePlane::OnRelease};
+  wl_buffer_add_listener(b->memory->buffer(), &kListener, b.get());
+  tile.buffers.push_back(std::move(b));
+  return tile.buffers.back().get();
+}
+
+void GamePlane::Show(std::span<const gfx::Rect> changed) {
+  // Only the tiles a change touches, found by position.
+  for (const gfx::Rect& r : changed) {
+    const gfx::Rect part = gfx::Intersect(r, area_);
+    if (gfx::Empty(part)) continue;
+    const std::int32_t first_column = (part.left - area_.left) / step_;
+    const std::int32_t last_column = (part.right - 1 - area_.left) / step_;
+    const std::int32_t first_row = (part.top - area_.top) / step_;
+    const std::int32_t last_row = (part.bottom - 1 - area_.top) / step_;
+    for (std::int32_t row = first_row; row <= last_row; ++row) {
+      for (std::int32_t column = first_column; column <= last_column; ++column) {
+        Tile& tile = *tiles_[static_cast<std::size_t>(row * columns_ + column)];
+        const gfx::Rect in_tile = gfx::Intersect(part, tile.area);
+        const cairo_rectangle_int_t local{in_tile.left - tile.area.left,
+                                          in_tile.top - tile.area.top, in_tile.Width(),
+                                          in_tile.Height()};
+        cairo_region_union_rectangle(tile.unshown, &local);
+        for (auto& b : tile.buffers) cairo_region_union_rectangle(b->stale, &local);
+        if (tile.held != nullptr) cairo_region_union_rectangle(tile.held->stale, &local);
+      }
+    }
+  }
+  bool sent = false;
+  for (auto& tile : tiles_) {
+    if (!cairo_region_is_empty(tile->unshown)) sent = Present(*tile, true) || sent;
+  }
+  // One write for the whole frame.
+  if (sent) wl_display_flush(globals_.display_);
+}
+
+void GamePlane::Bring(Buffer& b, bool from_painter) {
+  const Buffer* held = from_painter ? nullptr : b.tile->held.get();
+  cairo_surface_flush(b.view.image);
+  for (int i = 0, n = cairo_region_num_rectangles(b.stale); i < n; ++i) {
+    cairo_rectangle_int_t r;
+    cairo_region_get_rectangle(b.stale, i, &r);
+    if (held == nullptr) {
+      painter_.PaintPart(b.view, {b.view.at.left + r.x, b.view.at.top + r.y,
+                                  b.view.at.left + r.x + r.width, b.view.at.top + r.y + r.height});
+      continue;
+    }
+    for (int y = r.y; y < r.y + r.height; ++y) {
+      std::memcpy(b.view.pixels + static_cast<std::ptrdiff_t>(y) * b.view.stride + r.x * 4,
+                  held->view.pixels + static_cast<std::ptrdiff_t>(y) * held->view.stride + r.x * 4,
+                  static_cast<std::size_t>(r.width) * 4);
+    }
+  }
+  cairo_surface_mark_dirty(b.view.image);
+  Clear(b.stale);
+}
+
+bool GamePlane::Present(Tile& tile, bool from_painter) {
+  Buffer* b = FreeBuffer(tile);
+  if (b == nullptr) {
+    // Every buffer is with the compositor: the tile's picture is kept until one comes back.
+    if (from_painter) {
+      if (tile.held == nullptr) {
+        auto held = std::make_unique<Buffer>();
+        const std::int32_t width = tile.area.Width();
+        const std::int32_t height = tile.area.Height();
+        held->held.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        auto* pixels = reinterpret_cast<unsigned char*>(held->held.data());
+        held->view = {pixels, width * 4,
+                      cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, width,
+                                                          height, width * 4),
+                      tile.area};
+        const cairo_rectangle_int_t whole{0, 0, width, height};
+        held->stale = cairo_region_create_rectangle(&whole);
+        held->tile = &tile;
+        tile.held = std::move(held);
+      }
+      Bring(*tile.held, true);
+    }
+    return false;
+  }
+  Bring(*b, from_painter || tile.held == nullptr);
+  tile.held.reset();
+
+  wl_surface_attach(tile.surface, b->memory->buffer(), 0, 0);
+  for (int i = 0, n = cairo_region_num_rectangles(tile.unshown); i < n; ++i) {
+    cairo_rectangle_int_t r;
+    cairo_region_get_rectangle(tile.unshown, i, &r);
+    if (globals_.compositor_version_ >= 4) {
+      wl_surface_damage_buffer(tile.surface, r.x, r.y, r.width, r.height);
+    } else {
+      const int left = r.x / scale_;
+      const int top = r.y / scale_;
+      wl_surface_damage(tile.surface, left, top, (r.x + r.width + scale_ - 1) / scale_ - left,
+                        (r.y + r.height + scale_ - 1) / scale_ - top);
+    }
+  }
+  wl_surface_commit(tile.surface);
+  b->busy = true;
+  Clear(tile.unshown);
+  return true;
+}
+
+}  // namespace vorn::wayland

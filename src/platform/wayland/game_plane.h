@@ -1,0 +1,138 @@
+#pragma once
+
+#include <cairo.h>
+#include <wayland-client.h>
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "gfx/rect.h"
+#include "platform/wayland/shm_buffer.h"
+
+namespace vorn::wayland {
+
+// What a plane needs from the compositor, bound once on GDK's connection. The objects are
+// moved to the connection's default queue, so the events of what is made from them (a
+// buffer let go) are delivered by GDK's own event source, in the main loop.
+class PlaneGlobals {
+ public:
+  explicit PlaneGlobals(wl_display* display);
+  ~PlaneGlobals();
+  PlaneGlobals(const PlaneGlobals&) = delete;
+  PlaneGlobals& operator=(const PlaneGlobals&) = delete;
+
+  // Whether planes can be made: every compositor offers these, but a client cannot count on it.
+  bool usable() const {
+    return compositor_ != nullptr && subcompositor_ != nullptr && shm_ != nullptr;
+  }
+
+ private:
+  friend class GamePlane;
+  static void OnGlobal(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
+                       std::uint32_t version);
+
+  wl_display* display_;
+  wl_compositor* compositor_ = nullptr;
+  std::uint32_t compositor_version_ = 0;
+  wl_subcompositor* subcompositor_ = nullptr;
+  wl_shm* shm_ = nullptr;
+};
+
+// One of the plane's buffers as the painter sees it: `image` wraps `pixels` (cairo ARGB32,
+// the same bytes as wl_shm's XRGB8888 on this machine, every pixel opaque), and `at` is where
+// its top-left pixel lies on the output, in device pixels.
+struct PlaneBuffer {
+  unsigned char* pixels = nullptr;
+  int stride = 0;
+  cairo_surface_t* image = nullptr;
+  gfx::Rect at;
+};
+
+// Paints one part of the picture (device pixels of the output, inside the buffer's area). The
+// plane asks only inside GamePlane::Show.
+class PlanePainter {
+ public:
+  virtual void PaintPart(const PlaneBuffer& buffer, const gfx::Rect& part) = 0;
+
+ protected:
+  ~PlanePainter() = default;
+};
+
+// The game's own picture on an output: sub-surfaces above the output's GTK surface, together
+// covering `area` (device pixels, at `scale` device pixels per surface pixel; a multiple of
+// the scale), showing buffers in shared memory that the plane paints itself. Each frame
+// paints only what changed into buffers the compositor has let go and damages just that, so
+// a frame costs a copy of the changed pixels and a handful of requests; GTK's paint cycle
+// (clearing, cairo set-up, its own buffer's upkeep) is left out, as is GTK itself except
+// when the window around the playfield needs painting. The sub-surfaces take no input, so
+// the pointer and keys still reach GTK's window.
+//
+// The area is cut into tiles, one sub-surface each: some compositors (Weston up to 10) widen
+// a sub-surface's damage to the box around all of it, which for a frame's scattered changes
+// is most of the playfield, repainted on every frame. A tile's box stays near what changed.
+// Main thread only.
+class GamePlane {
+ public:
+  // Null when the plane cannot be made.
+  static std::unique_ptr<GamePlane> Make(const PlaneGlobals& globals, wl_surface* parent,
+                                         const gfx::Rect& area, std::int32_t scale,
+                                         PlanePainter& painter);
+  ~GamePlane();
+  GamePlane(const GamePlane&) = delete;
+  GamePlane& operator=(const GamePlane&) = delete;
+
+  wl_surface* parent() const { return parent_; }
+  const gfx::Rect& area() const { return area_; }
+  std::int32_t scale() const { return scale_; }
+
+  // Shows the picture with `changed` (device pixels; what lies outside the area is ignored)
+  // painted anew by the painter. A tile whose buffers are all still with the compositor keeps
+  // its picture in memory of its own and shows it when the first one comes back.
+  void Show(std::span<const gfx::Rect> changed);
+
+ private:
+  struct Tile;
+  struct Buffer {
+    std::unique_ptr<ShmBuffer> memory;  // null for the held picture
+    std::vector<std::uint32_t> held;    // the held picture's pixels
+    PlaneBuffer view;
+    cairo_region_t* stale = nullptr;  // what it lacks of the picture, in tile pixels
+    bool busy = false;                // with the compositor
+    Tile* tile = nullptr;
+    ~Buffer();
+  };
+  struct Tile {
+    GamePlane* plane = nullptr;
+    gfx::Rect area;  // device pixels of the output
+    wl_surface* surface = nullptr;
+    wl_subsurface* subsurface = nullptr;
+    std::vector<std::unique_ptr<Buffer>> buffers;
+    cairo_region_t* unshown = nullptr;  // changed since its last buffer was shown, tile pixels
+    // The picture while every buffer is with the compositor, until one comes back.
+    std::unique_ptr<Buffer> held;
+  };
+
+  GamePlane(const PlaneGlobals& globals, wl_surface* parent, const gfx::Rect& area,
+            std::int32_t scale, PlanePainter& painter);
+  void AddTile(const gfx::Rect& area);
+  Buffer* FreeBuffer(Tile& tile);
+  // Paints what `b` lacks from the painter (inside Show) or from the tile's held picture.
+  void Bring(Buffer& b, bool from_painter);
+  // Paints and commits what `tile` has not shown; false when no buffer was free (the picture
+  // is then held, if the painter is at hand).
+  bool Present(Tile& tile, bool from_painter);
+  static void OnRelease(void* data, wl_buffer* buffer);
+
+  const PlaneGlobals& globals_;
+  wl_surface* parent_;
+  gfx::Rect area_;
+  std::int32_t scale_;
+  PlanePainter& painter_;
+  std::int32_t step_ = 0;     // a tile's side
+  std::int32_t columns_ = 0;  // tiles in a row, left to right, rows top to bottom
+  std::vector<std::unique_ptr<Tile>> tiles_;
+};
+
+}  // namespace vorn::wayland
