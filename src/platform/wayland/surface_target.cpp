@@ -48,6 +48,12 @@ void MergeNearby(std::vector<gfx::Rect>& parts) {
   }
 }
 
+// Copies `count` pixels with the unused top byte set. The two never overlap, which lets the
+// compiler copy several pixels at a time.
+void CopyOpaque(std::uint32_t* __restrict out, const gfx::Color* __restrict in, int count) {
+  for (int i = 0; i < count; ++i) out[i] = in[i] | 0xff000000u;
+}
+
 }  // namespace
 
 SurfaceTarget::~SurfaceTarget() {
@@ -243,8 +249,7 @@ void SurfaceTarget::PaintPart(const PlaneBuffer& buffer, const gfx::Rect& part) 
           reinterpret_cast<std::uint32_t*>(
               buffer.pixels + static_cast<std::ptrdiff_t>(row - buffer.at.top) * buffer.stride) +
           (part.left - buffer.at.left);
-      const gfx::Color* in = src.Row(row - frame_at_.top) + (part.left - frame_at_.left);
-      for (int i = 0; i < part.Width(); ++i) out[i] = in[i] | 0xff000000u;
+      CopyOpaque(out, src.Row(row - frame_at_.top) + (part.left - frame_at_.left), part.Width());
     }
     return;
   }
