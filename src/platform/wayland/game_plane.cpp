@@ -14,6 +14,9 @@ constexpr std::size_t kMaxBuffers = 3;
 // frame's changes, mostly things of a few dozen pixels, damage little beyond themselves, large
 // enough that the playfield needs few surfaces.
 constexpr std::int32_t kTileSize = 128;
+// A zoomed picture covers a whole output, where things are larger too: there the tiles grow so
+// that a row holds at most this many, keeping the surfaces few for the compositor.
+constexpr std::int32_t kMostTilesAcross = 8;
 
 void Clear(cairo_region_t* region) {
   const cairo_rectangle_int_t nothing{0, 0, 0, 0};
@@ -91,7 +94,9 @@ GamePlane::GamePlane(const PlaneGlobals& globals, wl_surface* parent, const gfx:
                      std::int32_t scale, PlanePainter& painter)
     : globals_(globals), parent_(parent), area_(area), scale_(scale), painter_(painter) {
   // Whole surface pixels, so that tiles meet without a seam.
-  step_ = (kTileSize + scale - 1) / scale * scale;
+  const std::int32_t side = std::max(
+      kTileSize, (std::max(area.Width(), area.Height()) + kMostTilesAcross - 1) / kMostTilesAcross);
+  step_ = (side + scale - 1) / scale * scale;
   columns_ = (area.Width() + step_ - 1) / step_;
   for (std::int32_t top = area.top; top < area.bottom; top += step_) {
     for (std::int32_t left = area.left; left < area.right; left += step_) {
