@@ -1,0 +1,303 @@
+#include "fake_compositor.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+#include <wayland-server.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <list>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+namespace vorn::wayland::fake {
+
+struct FakeCompositor::State {
+  wl_display* display = nullptr;
+  std::thread thread;
+  std::atomic<bool> stop{false};
+  mutable std::mutex mutex;
+  std::condition_variable done;
+  bool release_all = false;  // asked of the compositor's thread
+  Release release = Release::kAtOnce;
+  int next_id = 1;
+
+  struct SurfaceData {
+    State* state = nullptr;
+    Surface surface;
+    bool alive = true;
+    wl_resource* pending_buffer = nullptr;
+    bool attached = false;
+    std::vector<gfx::Rect> pending_damage;
+    std::int32_t pending_scale = 1;
+  };
+  std::list<SurfaceData> surfaces;
+
+  struct RegionData {
+    std::vector<gfx::Rect> rects;
+  };
+
+  struct Held {
+    State* state = nullptr;
+    wl_resource* buffer = nullptr;
+    int surface = 0;
+    wl_listener destroyed{};
+  };
+  std::list<Held> held;
+
+  void Let(std::list<Held>::iterator it) {
+    wl_buffer_send_release(it->buffer);
+    wl_list_remove(&it->destroyed.link);
+    held.erase(it);
+  }
+};
+
+namespace {
+
+using State = FakeCompositor::State;
+using SurfaceData = State::SurfaceData;
+using RegionData = State::RegionData;
+
+void DestroyResource(wl_client*, wl_resource* resource) {
+  wl_resource_destroy(resource);
+}
+
+// Regions.
+void RegionAdd(wl_client*, wl_resource* resource, std::int32_t x, std::int32_t y,
+               std::int32_t width, std::int32_t height) {
+  static_cast<RegionData*>(wl_resource_get_user_data(resource))
+      ->rects.push_back({x, y, x + width, y + height});
+}
+void RegionSubtract(wl_client*, wl_resource*, std::int32_t, std::int32_t, std::int32_t,
+                    std::int32_t) {}
+const struct wl_region_interface kRegion = {DestroyResource, RegionAdd, RegionSubtract};
+
+// Surfaces.
+SurfaceData& DataOf(wl_resource* resource) {
+  return *static_cast<SurfaceData*>(wl_resource_get_user_data(resource));
+}
+void SurfaceAttach(wl_client*, wl_resource* resource, wl_resource* buffer, std::int32_t,
+                   std::int32_t) {
+  SurfaceData& s = DataOf(resource);
+  s.pending_buffer = buffer;
+  s.attached = true;
+}
+void SurfaceDamage(wl_client*, wl_resource* resource, std::int32_t x, std::int32_t y,
+                   std::int32_t width, std::int32_t height) {
+  // Surface pixels; kept as they come (a client of version 4 damages in buffer pixels).
+  DataOf(resource).pending_damage.push_back({x, y, x + width, y + height});
+}
+void SurfaceFrame(wl_client*, wl_resource*, std::uint32_t) {}
+void SurfaceOpaque(wl_client*, wl_resource* resource, wl_resource* region) {
+  SurfaceData& s = DataOf(resource);
+  std::lock_guard lock(s.state->mutex);
+  s.surface.opaque = region != nullptr
+                         ? static_cast<RegionData*>(wl_resource_get_user_data(region))->rects
+                         : std::vector<gfx::Rect>{};
+}
+void SurfaceInput(wl_client*, wl_resource* resource, wl_resource* region) {
+  SurfaceData& s = DataOf(resource);
+  std::lock_guard lock(s.state->mutex);
+  s.surface.input_region_set = true;
+  s.surface.input_region_empty =
+      region != nullptr &&
+      static_cast<RegionData*>(wl_resource_get_user_data(region))->rects.empty();
+}
+void SurfaceCommit(wl_client*, wl_resource* resource) {
+  SurfaceData& s = DataOf(resource);
+  State& st = *s.state;
+  std::lock_guard lock(st.mutex);
+  s.surface.scale = s.pending_scale;
+  if (!s.attached) return;
+  s.attached = false;
+  wl_shm_buffer* shm = s.pending_buffer != nullptr ? wl_shm_buffer_get(s.pending_buffer) : nullptr;
+  if (shm == nullptr) return;
+  s.surface.width = wl_shm_buffer_get_width(shm);
+  s.surface.height = wl_shm_buffer_get_height(shm);
+  s.surface.format = wl_shm_buffer_get_format(shm);
+  const std::int32_t stride = wl_shm_buffer_get_stride(shm);
+  s.surface.pixels.resize(static_cast<std::size_t>(s.surface.width) * s.surface.height);
+  wl_shm_buffer_begin_access(shm);
+  const auto* bytes = static_cast<const unsigned char*>(wl_shm_buffer_get_data(shm));
+  for (std::int32_t y = 0; y < s.surface.height; ++y) {
+    std::memcpy(&s.surface.pixels[static_cast<std::size_t>(y) * s.surface.width],
+                bytes + static_cast<std::ptrdiff_t>(y) * stride,
+                static_cast<std::size_t>(s.surface.width) * 4);
+  }
+  wl_shm_buffer_end_access(shm);
+  s.surface.damage = s.pending_damage;
+  s.pending_damage.clear();
+  ++s.surface.commits;
+
+  if (st.release == FakeCompositor::Release::kAtOnce) {
+    wl_buffer_send_release(s.pending_buffer);
+    return;
+  }
+  if (st.release == FakeCompositor::Release::kWhenShown) {
+    for (auto it = st.held.begin(); it != st.held.end();) {
+      const auto next = std::next(it);
+      if (it->surface == s.surface.id) st.Let(it);
+      it = next;
+    }
+  }
+  State::Held& h = st.held.emplace_back();
+  h.state = &st;
+  h.buffer = s.pending_buffer;
+  h.surface = s.surface.id;
+  h.destroyed.notify = [](wl_listener* listener, void*) {
+    State::Held* gone = wl_container_of(listener, gone, destroyed);
+    State& owner = *gone->state;
+    std::lock_guard held_lock(owner.mutex);
+    wl_list_remove(&gone->destroyed.link);
+    owner.held.remove_if([&](const State::Held& x) { return &x == gone; });
+  };
+  wl_resource_add_destroy_listener(h.buffer, &h.destroyed);
+}
+void SurfaceTransform(wl_client*, wl_resource*, std::int32_t) {}
+void SurfaceScale(wl_client*, wl_resource* resource, std::int32_t scale) {
+  DataOf(resource).pending_scale = scale;
+}
+void SurfaceDamageBuffer(wl_client*, wl_resource* resource, std::int32_t x, std::int32_t y,
+                         std::int32_t width, std::int32_t height) {
+  DataOf(resource).pending_damage.push_back({x, y, x + width, y + height});
+}
+void SurfaceOffset(wl_client*, wl_resource*, std::int32_t, std::int32_t) {}
+const struct wl_surface_interface kSurface = {DestroyResource,     SurfaceAttach,    SurfaceDamage,
+                                              SurfaceFrame,        SurfaceOpaque,    SurfaceInput,
+                                              SurfaceCommit,       SurfaceTransform, SurfaceScale,
+                                              SurfaceDamageBuffer, SurfaceOffset};
+
+void SurfaceGone(wl_resource* resource) {
+  SurfaceData& s = DataOf(resource);
+  std::lock_guard lock(s.state->mutex);
+  s.alive = false;
+}
+
+// The compositor.
+void CreateSurface(wl_client* client, wl_resource* resource, std::uint32_t id) {
+  auto* st = static_cast<State*>(wl_resource_get_user_data(resource));
+  wl_resource* surface =
+      wl_resource_create(client, &wl_surface_interface, wl_resource_get_version(resource), id);
+  std::lock_guard lock(st->mutex);
+  SurfaceData& s = st->surfaces.emplace_back();
+  s.state = st;
+  s.surface.id = st->next_id++;
+  wl_resource_set_implementation(surface, &kSurface, &s, SurfaceGone);
+}
+void CreateRegion(wl_client* client, wl_resource* resource, std::uint32_t id) {
+  wl_resource* region = wl_resource_create(client, &wl_region_interface, 1, id);
+  wl_resource_set_implementation(region, &kRegion, new RegionData, [](wl_resource* r) {
+    delete static_cast<RegionData*>(wl_resource_get_user_data(r));
+  });
+}
+const struct wl_compositor_interface kCompositor = {CreateSurface, CreateRegion};
+
+// Sub-surfaces.
+void SubPosition(wl_client*, wl_resource* resource, std::int32_t x, std::int32_t y) {
+  SurfaceData& s = *static_cast<SurfaceData*>(wl_resource_get_user_data(resource));
+  std::lock_guard lock(s.state->mutex);
+  s.surface.x = x;
+  s.surface.y = y;
+}
+void SubPlace(wl_client*, wl_resource*, wl_resource*) {}
+void SubSync(wl_client*, wl_resource* resource) {
+  SurfaceData& s = *static_cast<SurfaceData*>(wl_resource_get_user_data(resource));
+  std::lock_guard lock(s.state->mutex);
+  s.surface.desync = false;
+}
+void SubDesync(wl_client*, wl_resource* resource) {
+  SurfaceData& s = *static_cast<SurfaceData*>(wl_resource_get_user_data(resource));
+  std::lock_guard lock(s.state->mutex);
+  s.surface.desync = true;
+}
+const struct wl_subsurface_interface kSubsurface = {DestroyResource, SubPosition, SubPlace,
+                                                    SubPlace,        SubSync,     SubDesync};
+void GetSubsurface(wl_client* client, wl_resource*, std::uint32_t id, wl_resource* surface,
+                   wl_resource* parent) {
+  wl_resource* sub = wl_resource_create(client, &wl_subsurface_interface, 1, id);
+  SurfaceData& s = DataOf(surface);
+  {
+    std::lock_guard lock(s.state->mutex);
+    s.surface.parent = DataOf(parent).surface.id;
+  }
+  wl_resource_set_implementation(sub, &kSubsurface, &s, nullptr);
+}
+const struct wl_subcompositor_interface kSubcompositor = {DestroyResource, GetSubsurface};
+
+}  // namespace
+
+FakeCompositor::FakeCompositor() : state_(std::make_unique<State>()) {
+  State& st = *state_;
+  st.display = wl_display_create();
+  if (st.display == nullptr || wl_display_init_shm(st.display) != 0)
+    throw std::runtime_error("no Wayland display");
+  wl_global_create(st.display, &wl_compositor_interface, 4, &st,
+                   [](wl_client* client, void* data, std::uint32_t version, std::uint32_t id) {
+                     wl_resource* r =
+                         wl_resource_create(client, &wl_compositor_interface, version, id);
+                     wl_resource_set_implementation(r, &kCompositor, data, nullptr);
+                   });
+  wl_global_create(st.display, &wl_subcompositor_interface, 1, &st,
+                   [](wl_client* client, void* data, std::uint32_t version, std::uint32_t id) {
+                     wl_resource* r =
+                         wl_resource_create(client, &wl_subcompositor_interface, version, id);
+                     wl_resource_set_implementation(r, &kSubcompositor, data, nullptr);
+                   });
+  int fds[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)
+    throw std::runtime_error("no socket pair");
+  if (wl_client_create(st.display, fds[0]) == nullptr) throw std::runtime_error("no client");
+  client_fd_ = fds[1];
+  st.thread = std::thread([&st] {
+    wl_event_loop* loop = wl_display_get_event_loop(st.display);
+    while (!st.stop) {
+      wl_event_loop_dispatch(loop, 5);
+      {
+        std::lock_guard lock(st.mutex);
+        if (st.release_all) {
+          while (!st.held.empty()) st.Let(st.held.begin());
+          st.release_all = false;
+          st.done.notify_all();
+        }
+      }
+      wl_display_flush_clients(st.display);
+    }
+  });
+}
+
+FakeCompositor::~FakeCompositor() {
+  state_->stop = true;
+  state_->thread.join();
+  wl_display_destroy_clients(state_->display);
+  wl_display_destroy(state_->display);
+}
+
+void FakeCompositor::SetRelease(Release release) {
+  std::lock_guard lock(state_->mutex);
+  state_->release = release;
+}
+
+void FakeCompositor::ReleaseAll() {
+  std::unique_lock lock(state_->mutex);
+  state_->release_all = true;
+  state_->done.wait(lock, [&] { return !state_->release_all; });
+}
+
+int FakeCompositor::Held() const {
+  std::lock_guard lock(state_->mutex);
+  return static_cast<int>(state_->held.size());
+}
+
+std::vector<FakeCompositor::Surface> FakeCompositor::Surfaces() const {
+  std::lock_guard lock(state_->mutex);
+  std::vector<Surface> result;
+  for (const auto& s : state_->surfaces) {
+    if (s.alive) result.push_back(s.surface);
+  }
+  return result;
+}
+
+}  // namespace vorn::wayland::fake

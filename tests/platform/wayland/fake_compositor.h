@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "gfx/rect.h"
+
+namespace vorn::wayland::fake {
+
+// A small Wayland compositor in the test's own process, on a thread of its own: it offers
+// wl_compositor (version 4), wl_subcompositor and wl_shm, keeps what each surface was last
+// committed with and lets go of buffers as the test says. A client connects with
+// wl_display_connect_to_fd(client_fd()). Only what a client of sub-surfaces uses is there.
+class FakeCompositor {
+ public:
+  // When the compositor lets go of a committed buffer.
+  enum class Release {
+    kAtOnce,     // as soon as it has copied it (GL renderers)
+    kWhenShown,  // when the next buffer of the same surface replaces it (software renderers)
+    kNever,      // only when the test calls ReleaseAll
+  };
+
+  struct Surface {
+    int id = 0;
+    int parent = 0;  // 0: not a sub-surface
+    bool desync = false;
+    std::int32_t x = 0, y = 0;  // position on the parent, in its surface pixels
+    std::int32_t scale = 1;
+    bool input_region_set = false;
+    bool input_region_empty = false;
+    std::vector<gfx::Rect> opaque;
+    std::int32_t width = 0, height = 0;  // of the buffer last committed, in buffer pixels
+    std::vector<std::uint32_t> pixels;   // its pixels, as committed
+    std::uint32_t format = 0;
+    int commits = 0;                // commits with a buffer
+    std::vector<gfx::Rect> damage;  // buffer pixels, of the last commit
+  };
+
+  FakeCompositor();
+  ~FakeCompositor();
+  FakeCompositor(const FakeCompositor&) = delete;
+  FakeCompositor& operator=(const FakeCompositor&) = delete;
+
+  int client_fd() const { return client_fd_; }
+  void SetRelease(Release release);
+  // Lets go of every buffer it holds; the events are sent before this returns.
+  void ReleaseAll();
+  // Buffers committed and not let go.
+  int Held() const;
+  std::vector<Surface> Surfaces() const;
+
+  struct State;  // the compositor's side, on its thread
+
+ private:
+  std::unique_ptr<State> state_;
+  int client_fd_ = -1;
+};
+
+}  // namespace vorn::wayland::fake

@@ -1,0 +1,279 @@
+// The game's plane against a compositor in the test's own process: what it commits, where,
+// with which damage, and what it does while the compositor holds its buffers.
+#include "platform/wayland/game_plane.h"
+
+#include <gtest/gtest.h>
+#include <wayland-client.h>
+
+#include <cstring>
+#include <vector>
+
+#include "fake_compositor.h"
+
+namespace vorn::wayland {
+namespace {
+
+using fake::FakeCompositor;
+
+std::uint32_t Pattern(std::int32_t x, std::int32_t y, std::uint32_t seed) {
+  const std::uint32_t mix = (seed * 2654435761u) ^ (static_cast<std::uint32_t>(x) * 73856093u) ^
+                            (static_cast<std::uint32_t>(y) * 19349663u);
+  return 0xff000000u | (mix & 0xffffffu);
+}
+
+// The picture on the output (device pixels of `area`) and the painter that copies it. It may
+// only be asked inside Show, as the saver's painter has the frame at hand only then.
+class Picture final : public PlanePainter {
+ public:
+  explicit Picture(const gfx::Rect& area)
+      : area_(area), pixels_(static_cast<std::size_t>(area.Width()) * area.Height()) {
+    Change(area, 1);
+  }
+
+  void Change(const gfx::Rect& r, std::uint32_t seed) {
+    const gfx::Rect part = gfx::Intersect(r, area_);
+    for (std::int32_t y = part.top; y < part.bottom; ++y) {
+      for (std::int32_t x = part.left; x < part.right; ++x) At(x, y) = Pattern(x, y, seed);
+    }
+  }
+  std::uint32_t& At(std::int32_t x, std::int32_t y) {
+    return pixels_[static_cast<std::size_t>(y - area_.top) * area_.Width() + (x - area_.left)];
+  }
+
+  void Show(GamePlane& plane, std::span<const gfx::Rect> changed) {
+    painted_ = 0;
+    showing_ = true;
+    plane.Show(changed);
+    showing_ = false;
+  }
+  std::int64_t painted() const { return painted_; }
+
+  void PaintPart(const PlaneBuffer& buffer, const gfx::Rect& part) override {
+    if (!showing_) ADD_FAILURE() << "the painter was asked outside Show";
+    EXPECT_TRUE(gfx::Contains(buffer.at, part));
+    painted_ += static_cast<std::int64_t>(part.Width()) * part.Height();
+    for (std::int32_t y = part.top; y < part.bottom; ++y) {
+      std::memcpy(buffer.pixels + static_cast<std::ptrdiff_t>(y - buffer.at.top) * buffer.stride +
+                      static_cast<std::ptrdiff_t>(part.left - buffer.at.left) * 4,
+                  &At(part.left, y), static_cast<std::size_t>(part.Width()) * 4);
+    }
+  }
+
+ private:
+  gfx::Rect area_;
+  std::vector<std::uint32_t> pixels_;
+  bool showing_ = false;
+  std::int64_t painted_ = 0;
+};
+
+// The test's client: a connection to the fake compositor and the surface the plane sits on.
+struct Client {
+  explicit Client(FakeCompositor& compositor)
+      : display(wl_display_connect_to_fd(compositor.client_fd())) {
+    wl_registry* registry = wl_display_get_registry(display);
+    static constexpr wl_registry_listener kListener{
+        [](void* data, wl_registry* r, std::uint32_t name, const char* interface, std::uint32_t) {
+          if (std::strcmp(interface, wl_compositor_interface.name) == 0) {
+            *static_cast<wl_compositor**>(data) =
+                static_cast<wl_compositor*>(wl_registry_bind(r, name, &wl_compositor_interface, 4));
+          }
+        },
+        [](void*, wl_registry*, std::uint32_t) {}};
+    wl_registry_add_listener(registry, &kListener, &compositor_proxy);
+    wl_display_roundtrip(display);
+    wl_registry_destroy(registry);
+    parent = wl_compositor_create_surface(compositor_proxy);
+    Sync();
+  }
+  ~Client() {
+    wl_surface_destroy(parent);
+    wl_compositor_destroy(compositor_proxy);
+    wl_display_disconnect(display);
+  }
+  // Everything sent has been handled, and every event sent back dispatched.
+  void Sync() { ASSERT_GE(wl_display_roundtrip(display), 0); }
+
+  wl_display* display;
+  wl_compositor* compositor_proxy = nullptr;
+  wl_surface* parent = nullptr;
+};
+
+// The plane's surfaces on the parent (id 1, the client's first surface).
+std::vector<FakeCompositor::Surface> Tiles(const FakeCompositor& compositor) {
+  std::vector<FakeCompositor::Surface> tiles;
+  for (const auto& s : compositor.Surfaces()) {
+    if (s.parent != 0) tiles.push_back(s);
+  }
+  return tiles;
+}
+
+// Where a tile lies on the output, in device pixels.
+gfx::Rect DeviceArea(const FakeCompositor::Surface& tile) {
+  return {tile.x * tile.scale, tile.y * tile.scale, tile.x * tile.scale + tile.width,
+          tile.y * tile.scale + tile.height};
+}
+
+// Device pixels of `area` where what the compositor shows differs from `picture`; a pixel no
+// tile covers counts as different.
+int Differences(const FakeCompositor& compositor, const gfx::Rect& area, Picture& picture) {
+  std::vector<bool> covered(static_cast<std::size_t>(area.Width()) * area.Height());
+  int differ = 0;
+  for (const auto& tile : Tiles(compositor)) {
+    const gfx::Rect at = DeviceArea(tile);
+    for (std::int32_t y = at.top; y < at.bottom; ++y) {
+      for (std::int32_t x = at.left; x < at.right; ++x) {
+        if (!gfx::Contains(area, {x, y, x + 1, y + 1})) {
+          ++differ;
+          continue;
+        }
+        covered[static_cast<std::size_t>(y - area.top) * area.Width() + (x - area.left)] = true;
+        const std::uint32_t shown =
+            tile.pixels[static_cast<std::size_t>(y - at.top) * tile.width + (x - at.left)];
+        if (shown != picture.At(x, y)) ++differ;
+      }
+    }
+  }
+  for (bool c : covered) differ += c ? 0 : 1;
+  return differ;
+}
+
+const FakeCompositor::Surface* TileAt(const std::vector<FakeCompositor::Surface>& tiles,
+                                      std::int32_t x, std::int32_t y) {
+  for (const auto& t : tiles) {
+    if (gfx::Contains(DeviceArea(t), {x, y, x + 1, y + 1})) return &t;
+  }
+  return nullptr;
+}
+
+TEST(GamePlane, TilesCoverThePlayfieldTakeNoInputAndShowThePicture) {
+  FakeCompositor compositor;
+  Client client(compositor);
+  PlaneGlobals globals(client.display);
+  ASSERT_TRUE(globals.usable());
+  const gfx::Rect area{112, 84, 912, 684};
+  Picture picture(area);
+  auto plane = GamePlane::Make(globals, client.parent, area, 1, picture);
+  ASSERT_NE(plane, nullptr);
+  picture.Show(*plane, {&area, 1});
+  client.Sync();
+
+  const auto tiles = Tiles(compositor);
+  EXPECT_EQ(tiles.size(), 7u * 5u);  // 128-pixel tiles over 800 x 600
+  for (const auto& t : tiles) {
+    EXPECT_TRUE(t.desync);
+    EXPECT_TRUE(t.input_region_set && t.input_region_empty) << "tile " << t.id;
+    ASSERT_EQ(t.opaque.size(), 1u);
+    EXPECT_EQ(t.opaque[0], (gfx::Rect{0, 0, t.width, t.height}));
+    EXPECT_EQ(t.commits, 1);
+    EXPECT_EQ(t.format, static_cast<std::uint32_t>(WL_SHM_FORMAT_XRGB8888));
+  }
+  EXPECT_EQ(Differences(compositor, area, picture), 0);
+}
+
+// Only the tiles a change touches are painted and committed, damaged just where it changed.
+TEST(GamePlane, ChangedPartsAloneArePaintedAndDamaged) {
+  for (const auto release :
+       {FakeCompositor::Release::kAtOnce, FakeCompositor::Release::kWhenShown}) {
+    SCOPED_TRACE(release == FakeCompositor::Release::kAtOnce ? "let go at once" : "kept shown");
+    FakeCompositor compositor;
+    compositor.SetRelease(release);
+    Client client(compositor);
+    PlaneGlobals globals(client.display);
+    const gfx::Rect area{0, 0, 512, 384};
+    Picture picture(area);
+    auto plane = GamePlane::Make(globals, client.parent, area, 1, picture);
+    ASSERT_NE(plane, nullptr);
+    picture.Show(*plane, {&area, 1});
+    client.Sync();
+
+    // A ship inside one tile and a line across two.
+    for (std::uint32_t frame = 2; frame < 6; ++frame) {
+      const std::vector<gfx::Rect> changed{{10 + static_cast<int>(frame), 20, 40, 50},
+                                           {200, 300, 300, 310}};
+      for (const auto& r : changed) picture.Change(r, frame);
+      picture.Show(*plane, changed);
+      client.Sync();
+      if (release == FakeCompositor::Release::kAtOnce) {
+        // The buffer came back whole: only the changed pixels are copied.
+        EXPECT_EQ(picture.painted(), static_cast<std::int64_t>(40 - 10 - frame) * 30 + 100 * 10);
+      }
+      EXPECT_EQ(Differences(compositor, area, picture), 0) << "frame " << frame;
+    }
+    const auto tiles = Tiles(compositor);
+    int changed_tiles = 0;
+    for (const auto& t : tiles) changed_tiles += t.commits > 1 ? 1 : 0;
+    EXPECT_EQ(changed_tiles, 3);
+    const auto* ship = TileAt(tiles, 20, 30);
+    ASSERT_NE(ship, nullptr);
+    EXPECT_EQ(ship->commits, 5);
+    ASSERT_EQ(ship->damage.size(), 1u);
+    EXPECT_EQ(ship->damage[0], (gfx::Rect{15, 20, 40, 50}));
+    const auto* line = TileAt(tiles, 260, 305);
+    ASSERT_NE(line, nullptr);
+    ASSERT_EQ(line->damage.size(), 1u);
+    EXPECT_EQ(line->damage[0], (gfx::Rect{0, 300 - 256, 300 - 256, 310 - 256}));
+    // Kept shown, each of the 4 x 3 tiles has the compositor hold the buffer it shows.
+    if (release == FakeCompositor::Release::kWhenShown) {
+      EXPECT_EQ(compositor.Held(), 12);
+    }
+  }
+}
+
+// A compositor that holds every buffer: a tile uses three, then keeps its picture and shows
+// the latest one, with all that changed meanwhile damaged, once a buffer comes back.
+TEST(GamePlane, WhileTheCompositorHoldsEveryBufferChangesWaitAndNoneIsLost) {
+  FakeCompositor compositor;
+  compositor.SetRelease(FakeCompositor::Release::kNever);
+  Client client(compositor);
+  PlaneGlobals globals(client.display);
+  const gfx::Rect area{0, 0, 128, 128};  // one tile
+  Picture picture(area);
+  auto plane = GamePlane::Make(globals, client.parent, area, 1, picture);
+  ASSERT_NE(plane, nullptr);
+  picture.Show(*plane, {&area, 1});
+  const std::vector<gfx::Rect> steps{
+      {0, 0, 10, 10}, {20, 20, 30, 30}, {40, 40, 50, 50}, {60, 60, 70, 70}};
+  std::uint32_t seed = 2;
+  for (const auto& r : steps) {
+    picture.Change(r, seed++);
+    picture.Show(*plane, {&r, 1});
+  }
+  client.Sync();
+  auto tiles = Tiles(compositor);
+  ASSERT_EQ(tiles.size(), 1u);
+  EXPECT_EQ(tiles[0].commits, 3);  // the first picture and two changes, one buffer each
+  EXPECT_EQ(compositor.Held(), 3);
+  EXPECT_NE(Differences(compositor, area, picture), 0);
+
+  compositor.ReleaseAll();
+  client.Sync();  // the buffers come back: the held picture goes out at once
+  client.Sync();
+  tiles = Tiles(compositor);
+  EXPECT_EQ(tiles[0].commits, 4);
+  EXPECT_EQ(Differences(compositor, area, picture), 0);
+  std::vector<gfx::Rect> damage = tiles[0].damage;
+  EXPECT_EQ(damage, (std::vector<gfx::Rect>{{40, 40, 50, 50}, {60, 60, 70, 70}}));
+}
+
+TEST(GamePlane, OnAScaledOutputTilesLieAtSurfacePixelsAndHoldDevicePixels) {
+  FakeCompositor compositor;
+  Client client(compositor);
+  PlaneGlobals globals(client.display);
+  const gfx::Rect area{112, 84, 912, 684};
+  Picture picture(area);
+  // A plane must start and end on whole surface pixels.
+  EXPECT_EQ(GamePlane::Make(globals, client.parent, {113, 84, 913, 684}, 2, picture), nullptr);
+  auto plane = GamePlane::Make(globals, client.parent, area, 2, picture);
+  ASSERT_NE(plane, nullptr);
+  picture.Show(*plane, {&area, 1});
+  client.Sync();
+  for (const auto& t : Tiles(compositor)) {
+    EXPECT_EQ(t.scale, 2);
+    EXPECT_EQ(t.width % 2, 0);
+    EXPECT_EQ(t.height % 2, 0);
+  }
+  EXPECT_EQ(Differences(compositor, area, picture), 0);
+}
+
+}  // namespace
+}  // namespace vorn::wayland
