@@ -15,6 +15,7 @@
 #include "platform/linux/alsa_output.h"
 #include "platform/linux/options.h"
 #include "platform/linux/run_settings.h"
+#include "platform/linux/stop_signals.h"
 #include "platform/wayland/wayland_saver.h"
 #include "saver/command_line.h"
 
@@ -48,6 +49,10 @@ GLogWriterOutput WriteLogLine(GLogLevelFlags level, const GLogField* fields, gsi
 }
 
 int Run(int argc, char** argv) {
+  // Until the saver handles them (wayland::RunFullScreen lets them in), stop signals wait:
+  // one that comes while GTK starts ends the saver as soon as it shows, not by the signal.
+  // vorn holds them back already when it hands over.
+  linux_host::HoldStopSignals();
   std::vector<std::string> args(argv + 1, argv + argc);
   const linux_host::LaunchOptions options = linux_host::ParseLaunchOptions(args);
   // vorn has answered --help, --version and a bad command line before it started this; a

@@ -14,6 +14,7 @@
 #include "platform/linux/output_choice.h"
 #include "platform/linux/pacing_thread.h"
 #include "platform/linux/run_settings.h"
+#include "platform/linux/stop_signals.h"
 #include "platform/wayland/desktop_capture.h"
 #include "platform/wayland/game_plane.h"
 #include "platform/wayland/output_names.h"
@@ -59,6 +60,8 @@ class FullScreen final : public saver::FullScreenHost {
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
       signal_sources_.push_back(g_unix_signal_add(signal, &FullScreen::OnStopSignal, this));
     }
+    // Held back until now (see main): one that came meanwhile is handled like any other.
+    linux_host::LetStopSignalsIn();
     layer_shell_ = gtk_layer_is_supported();
     if (!layer_shell_) {
       std::fprintf(stderr,

@@ -77,6 +77,12 @@ void RunLoop(XConnection& x, linux_host::PipeHandOff& hand_off, const LoopHandle
   }
 }
 
+bool StopSignalled() {
+  if (g_signal_pipe[0] < 0) return false;
+  pollfd fd{g_signal_pipe[0], POLLIN, 0};
+  return poll(&fd, 1, 0) > 0 && (fd.revents & POLLIN) != 0;
+}
+
 void InstallStopSignals() {
   if (g_signal_pipe[0] < 0 && pipe2(g_signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
     g_signal_pipe[0] = g_signal_pipe[1] = -1;

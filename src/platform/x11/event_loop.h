@@ -26,5 +26,7 @@ void RunLoop(XConnection& x, linux_host::PipeHandOff& hand_off, const LoopHandle
 // Makes SIGTERM, SIGINT and SIGHUP end the runs through their loops. Call once, before
 // any thread starts.
 void InstallStopSignals();
+// Whether a stop signal has come since InstallStopSignals (it stays noted for the loop).
+bool StopSignalled();
 
 }  // namespace vorn::x11

@@ -5,9 +5,10 @@
 // bad value ends with 2, before any window opens, as Linux programs do (--help and --version
 // print and end with 0), and a full-screen saver whose display system cannot be reached says
 // so and ends with 1.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 #include <exception>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@
 #include "platform/linux/options.h"
 #include "platform/linux/run_settings.h"
 #include "platform/linux/settings_program.h"
+#include "platform/linux/stop_signals.h"
 #include "platform/x11/embedded_window.h"
 #include "platform/x11/event_loop.h"
 #include "platform/x11/full_screen.h"
@@ -32,8 +34,8 @@ using namespace vorn;
 void PrintConfiguration(saver::SettingsBackend& file, const std::string& path) {
   saver::TRegIniFile store(file);
   const saver::SaverSettings s = saver::ReadDialogSettings(store);
-  const std::string text =
-      linux_host::DescribeSettings(path, s.Speed, s.SB, s.Type_Scrren, s.NameFile_Background, s.Zoom);
+  const std::string text = linux_host::DescribeSettings(path, s.Speed, s.SB, s.Type_Scrren,
+                                                        s.NameFile_Background, s.Zoom);
   std::fputs(text.c_str(), stdout);
 }
 
@@ -48,7 +50,8 @@ bool RunSettingsWindow() {
   if (!wayland_session && !x11::XConnection::Open(nullptr)) return false;
   const char* path_env = std::getenv("PATH");
   const auto program = linux_host::FindSettingsProgram(
-      linux_host::SettingsProgramPlaces(linux_host::OwnProgramFolder(), path_env != nullptr ? path_env : ""),
+      linux_host::SettingsProgramPlaces(linux_host::OwnProgramFolder(),
+                                        path_env != nullptr ? path_env : ""),
       linux_host::IsExecutableFile);
   if (!program) return false;
   return linux_host::RunProgram(*program, {});
@@ -63,15 +66,21 @@ std::unique_ptr<x11::XConnection> OpenDisplay() {
   return x;
 }
 
-// Hands the full-screen saver over to the Wayland saver, which gets the same arguments. Only
-// returns when the program could not be executed.
-void ExecWaylandSaver(const std::string& program, int argc, char** argv) {
+// Hands the full-screen saver over to the Wayland saver, which gets the same arguments. The
+// stop signals are held back across the hand-over (the Wayland saver lets them in once it
+// handles them); one that came before ends the saver here. Returns false when the program
+// could not be executed, true when a stop signal came first.
+bool ExecWaylandSaver(const std::string& program, int argc, char** argv) {
   std::vector<char*> args;
   args.push_back(const_cast<char*>(program.c_str()));
   for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
   args.push_back(nullptr);
   std::fflush(nullptr);
+  linux_host::HoldStopSignals();
+  if (x11::StopSignalled()) return true;
   execv(program.c_str(), args.data());
+  linux_host::LetStopSignalsIn();
+  return false;
 }
 
 // Where the full-screen saver runs on this session (see linux_host::ChooseBackend). The X
@@ -105,11 +114,12 @@ int Run(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   const linux_host::LaunchOptions options = linux_host::ParseLaunchOptions(args);
   if (const auto code = linux_host::AnswerWithoutRunning(options, stdout, stderr)) return *code;
+  // From here a stop signal is noted, whenever it comes, and ends whatever runs with 0.
+  x11::InstallStopSignals();
 
   std::string path;
   const std::unique_ptr<saver::SettingsBackend> file = linux_host::OpenUserSettings(path);
   linux_host::OverriddenSettings settings(*file, options.overrides);
-  x11::InstallStopSignals();
 
   if (options.hack()) {
     auto x = OpenDisplay();
@@ -132,12 +142,11 @@ int Run(int argc, char** argv) {
     case saver::ModeRun::FullScreen: {
       std::optional<std::string> wayland_program;
       std::unique_ptr<x11::XConnection> x;
-      const linux_host::BackendChoice choice =
-          ChooseFullScreenBackend(options, wayland_program, x);
+      const linux_host::BackendChoice choice = ChooseFullScreenBackend(options, wayland_program, x);
       if (!choice.message.empty()) std::fprintf(stderr, "%s\n", choice.message.c_str());
       if (choice.host == linux_host::BackendChoice::Host::Unreachable) return 1;
       if (choice.host == linux_host::BackendChoice::Host::Wayland) {
-        ExecWaylandSaver(*wayland_program, argc, argv);
+        if (ExecWaylandSaver(*wayland_program, argc, argv)) return 0;
         std::fprintf(stderr, "vorn: cannot start %s\n", wayland_program->c_str());
         return 1;
       }

@@ -214,6 +214,18 @@ wl_check "  ... said in one line" test "$(grep -c 'no output named "DP-9"' "$SAV
 kill -INT "$SAVER"
 ends_with_zero "SIGINT ends it with 0" 1
 
+# A stop signal the moment vorn has handed over (vorn-wayland still loading its libraries or
+# GTK reaching the compositor) ends it as one that comes later does: vorn holds the signals
+# back across the hand-over.
+wl_spawn "$WL_BIN/vorn" /s
+SAVER=$WL_PID
+SAVER_LOG=$WL_LOG
+for ((i = 0; i < 5000; i++)); do
+  case $(readlink "/proc/$SAVER/exe" 2>/dev/null) in */vorn-wayland) break ;; esac
+done
+kill -TERM "$SAVER"
+ends_with_zero "SIGTERM the moment it starts ends it with 0" 5
+
 # ---------------------------------------------------------------------------------------
 wl_section "An output added while running"
 # (Sway 1.7's headless outputs cannot be disabled or unplugged, so the game's output going
