@@ -1,6 +1,7 @@
 #include "platform/wayland/game_plane.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace vorn::wayland {
@@ -87,6 +88,9 @@ std::unique_ptr<GamePlane> GamePlane::Make(const PlaneGlobals& globals, wl_surfa
   }
   // Without a buffer scale the compositor would enlarge the picture on a scaled output.
   if (scale > 1 && globals.compositor_version_ < 3) return nullptr;
+  // wl_shm's pixels are little-endian words, cairo's and the game's native ones; where the
+  // two differ GTK, which converts, shows the game instead.
+  if constexpr (std::endian::native != std::endian::little) return nullptr;
   return std::unique_ptr<GamePlane>(new GamePlane(globals, parent, area, scale, painter));
 }
 

@@ -41,8 +41,9 @@ class PlaneGlobals {
 };
 
 // One of the plane's buffers as the painter sees it: `image` wraps `pixels` (cairo ARGB32,
-// the same bytes as wl_shm's XRGB8888 on this machine, every pixel opaque), and `at` is where
-// its top-left pixel lies on the output, in device pixels.
+// the same bytes as wl_shm's XRGB8888 on a little-endian machine, the only kind that gets a
+// plane; every pixel opaque), and `at` is where its top-left pixel lies on the output, in
+// device pixels.
 struct PlaneBuffer {
   unsigned char* pixels = nullptr;
   int stride = 0;
