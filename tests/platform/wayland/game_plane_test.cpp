@@ -98,6 +98,24 @@ struct Client {
   wl_surface* parent = nullptr;
 };
 
+// A compositor, the test's client on it and a plane over `area` that has shown its first
+// picture (no plane when it cannot be made there).
+struct Session {
+  Session(const gfx::Rect& area, std::int32_t scale,
+          FakeCompositor::Release release = FakeCompositor::Release::kAtOnce)
+      : picture(area) {
+    compositor.SetRelease(release);
+    plane = GamePlane::Make(globals, client.parent, area, scale, picture);
+    if (plane != nullptr) picture.Show(*plane, {&area, 1});
+  }
+
+  FakeCompositor compositor;
+  Client client{compositor};
+  PlaneGlobals globals{client.display};
+  Picture picture;
+  std::unique_ptr<GamePlane> plane;
+};
+
 // The plane's surfaces on the parent (id 1, the client's first surface).
 std::vector<FakeCompositor::Surface> Tiles(const FakeCompositor& compositor) {
   std::vector<FakeCompositor::Surface> tiles;
@@ -146,16 +164,13 @@ const FakeCompositor::Surface* TileAt(const std::vector<FakeCompositor::Surface>
 }
 
 TEST(GamePlane, TilesCoverThePlayfieldTakeNoInputAndShowThePicture) {
-  FakeCompositor compositor;
-  Client client(compositor);
-  PlaneGlobals globals(client.display);
-  ASSERT_TRUE(globals.usable());
   const gfx::Rect area{112, 84, 912, 684};
-  Picture picture(area);
-  auto plane = GamePlane::Make(globals, client.parent, area, 1, picture);
-  ASSERT_NE(plane, nullptr);
-  picture.Show(*plane, {&area, 1});
-  client.Sync();
+  Session s(area, 1);
+  ASSERT_TRUE(s.globals.usable());
+  ASSERT_NE(s.plane, nullptr);
+  s.client.Sync();
+  const FakeCompositor& compositor = s.compositor;
+  Picture& picture = s.picture;
 
   const auto tiles = Tiles(compositor);
   EXPECT_EQ(tiles.size(), 7u * 5u);  // 128-pixel tiles over 800 x 600
@@ -175,16 +190,14 @@ TEST(GamePlane, ChangedPartsAloneArePaintedAndDamaged) {
   for (const auto release :
        {FakeCompositor::Release::kAtOnce, FakeCompositor::Release::kWhenShown}) {
     SCOPED_TRACE(release == FakeCompositor::Release::kAtOnce ? "let go at once" : "kept shown");
-    FakeCompositor compositor;
-    compositor.SetRelease(release);
-    Client client(compositor);
-    PlaneGlobals globals(client.display);
     const gfx::Rect area{0, 0, 512, 384};
-    Picture picture(area);
-    auto plane = GamePlane::Make(globals, client.parent, area, 1, picture);
-    ASSERT_NE(plane, nullptr);
-    picture.Show(*plane, {&area, 1});
-    client.Sync();
+    Session s(area, 1, release);
+    ASSERT_NE(s.plane, nullptr);
+    s.client.Sync();
+    FakeCompositor& compositor = s.compositor;
+    Client& client = s.client;
+    Picture& picture = s.picture;
+    GamePlane* plane = s.plane.get();
 
     // A ship inside one tile and a line across two.
     for (std::uint32_t frame = 2; frame < 6; ++frame) {
@@ -222,15 +235,13 @@ TEST(GamePlane, ChangedPartsAloneArePaintedAndDamaged) {
 // A compositor that holds every buffer: a tile uses three, then keeps its picture and shows
 // the latest one, with all that changed meanwhile damaged, once a buffer comes back.
 TEST(GamePlane, WhileTheCompositorHoldsEveryBufferChangesWaitAndNoneIsLost) {
-  FakeCompositor compositor;
-  compositor.SetRelease(FakeCompositor::Release::kNever);
-  Client client(compositor);
-  PlaneGlobals globals(client.display);
   const gfx::Rect area{0, 0, 128, 128};  // one tile
-  Picture picture(area);
-  auto plane = GamePlane::Make(globals, client.parent, area, 1, picture);
-  ASSERT_NE(plane, nullptr);
-  picture.Show(*plane, {&area, 1});
+  Session s(area, 1, FakeCompositor::Release::kNever);
+  ASSERT_NE(s.plane, nullptr);
+  FakeCompositor& compositor = s.compositor;
+  Client& client = s.client;
+  Picture& picture = s.picture;
+  GamePlane* plane = s.plane.get();
   const std::vector<gfx::Rect> steps{
       {0, 0, 10, 10}, {20, 20, 30, 30}, {40, 40, 50, 50}, {60, 60, 70, 70}};
   std::uint32_t seed = 2;
@@ -256,17 +267,15 @@ TEST(GamePlane, WhileTheCompositorHoldsEveryBufferChangesWaitAndNoneIsLost) {
 }
 
 TEST(GamePlane, OnAScaledOutputTilesLieAtSurfacePixelsAndHoldDevicePixels) {
-  FakeCompositor compositor;
-  Client client(compositor);
-  PlaneGlobals globals(client.display);
   const gfx::Rect area{112, 84, 912, 684};
-  Picture picture(area);
+  Session s(area, 2);
+  ASSERT_NE(s.plane, nullptr);
   // A plane must start and end on whole surface pixels.
-  EXPECT_EQ(GamePlane::Make(globals, client.parent, {113, 84, 913, 684}, 2, picture), nullptr);
-  auto plane = GamePlane::Make(globals, client.parent, area, 2, picture);
-  ASSERT_NE(plane, nullptr);
-  picture.Show(*plane, {&area, 1});
-  client.Sync();
+  EXPECT_EQ(GamePlane::Make(s.globals, s.client.parent, {113, 84, 913, 684}, 2, s.picture),
+            nullptr);
+  s.client.Sync();
+  const FakeCompositor& compositor = s.compositor;
+  Picture& picture = s.picture;
   for (const auto& t : Tiles(compositor)) {
     EXPECT_EQ(t.scale, 2);
     EXPECT_EQ(t.width % 2, 0);
