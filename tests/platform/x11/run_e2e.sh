@@ -512,7 +512,7 @@ EOF
   as_user() {
     runuser -u "$user" -- env -i HOME="$WORK/xss/home" DISPLAY="$DISPLAY" PATH=/usr/bin:/bin "$@"
   }
-  as_user xscreensaver -no-splash >"$WORK/xscreensaver.log" 2>&1 &
+  as_user xscreensaver -no-splash -verbose >"$WORK/xscreensaver.log" 2>&1 &
   PIDS+=($!)
   xss_pid=$!
   for ((i = 0; i < 100; i++)); do
@@ -525,7 +525,13 @@ EOF
   check "xscreensaver -activate: Vorn's frames fill its window, on the built-in picture that the settings file chose ($v)" \
     at_least "$v" 0.8
   running_as() { pgrep -u "$1" -f "$2" >/dev/null; }
-  check "  ... drawn by vorn running as $user" running_as "$user" "$WORK/xss/bin/vorn"
+  if running_as "$user" "$WORK/xss/bin/vorn"; then
+    pass "  ... drawn by vorn running as $user"
+  else
+    fail "  ... drawn by vorn running as $user"
+    # What xscreensaver saw of the hack, for whoever reads the failure.
+    sed 's/^/      xscreensaver: /' "$WORK/xscreensaver.log" | tail -n 30
+  fi
   check "  ... frames keep coming" frames_change "$root"
   as_user xscreensaver-command -deactivate >/dev/null 2>&1
   gone=no
