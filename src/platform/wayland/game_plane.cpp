@@ -19,18 +19,41 @@ constexpr std::int32_t kTileSize = 128;
 // that a row holds at most this many, keeping the surfaces few for the compositor.
 constexpr std::int32_t kMostTilesAcross = 8;
 
-void Clear(cairo_region_t* region) {
-  const cairo_rectangle_int_t nothing{0, 0, 0, 0};
-  cairo_region_intersect_rectangle(region, &nothing);
-}
-
-std::int64_t ExtentsArea(const cairo_region_t* region) {
-  cairo_rectangle_int_t box;
-  cairo_region_get_extents(region, &box);
-  return static_cast<std::int64_t>(box.width) * box.height;
+std::int64_t AreaOf(const gfx::Rect& r) {
+  return gfx::Empty(r) ? 0 : static_cast<std::int64_t>(r.Width()) * r.Height();
 }
 
 }  // namespace
+
+void GamePlane::Parts::Add(const gfx::Rect& r) {
+  if (gfx::Empty(r)) return;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < count_; ++i) {
+    if (gfx::Contains(rects_[i], r)) return;
+    if (!gfx::Contains(r, rects_[i])) rects_[kept++] = rects_[i];
+  }
+  count_ = kept;
+  if (count_ < rects_.size()) {
+    rects_[count_++] = r;
+    return;
+  }
+  std::size_t best = 0;
+  std::int64_t least = -1;
+  for (std::size_t i = 0; i < count_; ++i) {
+    const std::int64_t growth = AreaOf(gfx::Union(rects_[i], r)) - AreaOf(rects_[i]);
+    if (least < 0 || growth < least) {
+      least = growth;
+      best = i;
+    }
+  }
+  rects_[best] = gfx::Union(rects_[best], r);
+}
+
+std::int64_t GamePlane::Parts::Area() const {
+  std::int64_t area = 0;
+  for (const gfx::Rect& r : rects()) area += AreaOf(r);
+  return area;
+}
 
 void PlaneGlobals::OnGlobal(void* data, wl_registry* registry, std::uint32_t name,
                             const char* interface, std::uint32_t version) {
@@ -130,14 +153,12 @@ void GamePlane::AddTile(const gfx::Rect& area) {
   wl_surface_set_opaque_region(tile->surface, all);
   wl_region_destroy(all);
   if (globals_.compositor_version_ >= 3) wl_surface_set_buffer_scale(tile->surface, scale_);
-  const cairo_rectangle_int_t whole{0, 0, area.Width(), area.Height()};
-  tile->unshown = cairo_region_create_rectangle(&whole);
+  tile->unshown.Add({0, 0, area.Width(), area.Height()});
   tiles_.push_back(std::move(tile));
 }
 
 GamePlane::Buffer::~Buffer() {
   if (view.image != nullptr) cairo_surface_destroy(view.image);
-  if (stale != nullptr) cairo_region_destroy(stale);
 }
 
 GamePlane::~GamePlane() {
@@ -146,7 +167,6 @@ GamePlane::~GamePlane() {
     wl_surface_destroy(tile->surface);
     tile->buffers.clear();
     tile->held.reset();
-    cairo_region_destroy(tile->unshown);
   }
   tiles_.clear();
   wl_display_flush(globals_.display_);
@@ -164,8 +184,7 @@ GamePlane::Buffer* GamePlane::FreeBuffer(Tile& tile) {
   // The free buffer that lacks least; usually the one shown last.
   Buffer* best = nullptr;
   for (auto& b : tile.buffers) {
-    if (!b->busy && (best == nullptr || ExtentsArea(b->stale) < ExtentsArea(best->stale)))
-      best = b.get();
+    if (!b->busy && (best == nullptr || b->stale.Area() < best->stale.Area())) best = b.get();
   }
   if (best != nullptr || tile.buffers.size() >= kMaxBuffers) return best;
   const std::int32_t width = tile.area.Width();
@@ -181,8 +200,7 @@ GamePlane::Buffer* GamePlane::FreeBuffer(Tile& tile) {
                                                  height, stride),
              tile.area};
   b->memory = std::move(memory);
-  const cairo_rectangle_int_t whole{0, 0, width, height};
-  b->stale = cairo_region_create_rectangle(&whole);
+  b->stale.Add({0, 0, width, height});
   b->tile = &tile;
   static constexpr wl_buffer_listener kListener{&GamePlane::OnRelease};
   wl_buffer_add_listener(b->memory->buffer(), &kListener, b.get());
@@ -203,18 +221,17 @@ void GamePlane::Show(std::span<const gfx::Rect> changed) {
       for (std::int32_t column = first_column; column <= last_column; ++column) {
         Tile& tile = *tiles_[static_cast<std::size_t>(row * columns_ + column)];
         const gfx::Rect in_tile = gfx::Intersect(part, tile.area);
-        const cairo_rectangle_int_t local{in_tile.left - tile.area.left,
-                                          in_tile.top - tile.area.top, in_tile.Width(),
-                                          in_tile.Height()};
-        cairo_region_union_rectangle(tile.unshown, &local);
-        for (auto& b : tile.buffers) cairo_region_union_rectangle(b->stale, &local);
-        if (tile.held != nullptr) cairo_region_union_rectangle(tile.held->stale, &local);
+        const gfx::Rect local{in_tile.left - tile.area.left, in_tile.top - tile.area.top,
+                              in_tile.right - tile.area.left, in_tile.bottom - tile.area.top};
+        tile.unshown.Add(local);
+        for (auto& b : tile.buffers) b->stale.Add(local);
+        if (tile.held != nullptr) tile.held->stale.Add(local);
       }
     }
   }
   bool sent = false;
   for (auto& tile : tiles_) {
-    if (!cairo_region_is_empty(tile->unshown)) sent = Present(*tile, true) || sent;
+    if (!tile->unshown.empty()) sent = Present(*tile, true) || sent;
   }
   // One write for the whole frame.
   if (sent) wl_display_flush(globals_.display_);
@@ -223,22 +240,21 @@ void GamePlane::Show(std::span<const gfx::Rect> changed) {
 void GamePlane::Bring(Buffer& b, bool from_painter) {
   const Buffer* held = from_painter ? nullptr : b.tile->held.get();
   cairo_surface_flush(b.view.image);
-  for (int i = 0, n = cairo_region_num_rectangles(b.stale); i < n; ++i) {
-    cairo_rectangle_int_t r;
-    cairo_region_get_rectangle(b.stale, i, &r);
+  for (const gfx::Rect& r : b.stale.rects()) {
     if (held == nullptr) {
-      painter_.PaintPart(b.view, {b.view.at.left + r.x, b.view.at.top + r.y,
-                                  b.view.at.left + r.x + r.width, b.view.at.top + r.y + r.height});
+      painter_.PaintPart(b.view, {b.view.at.left + r.left, b.view.at.top + r.top,
+                                  b.view.at.left + r.right, b.view.at.top + r.bottom});
       continue;
     }
-    for (int y = r.y; y < r.y + r.height; ++y) {
-      std::memcpy(b.view.pixels + static_cast<std::ptrdiff_t>(y) * b.view.stride + r.x * 4,
-                  held->view.pixels + static_cast<std::ptrdiff_t>(y) * held->view.stride + r.x * 4,
-                  static_cast<std::size_t>(r.width) * 4);
+    for (std::int32_t y = r.top; y < r.bottom; ++y) {
+      std::memcpy(
+          b.view.pixels + static_cast<std::ptrdiff_t>(y) * b.view.stride + r.left * 4,
+          held->view.pixels + static_cast<std::ptrdiff_t>(y) * held->view.stride + r.left * 4,
+          static_cast<std::size_t>(r.Width()) * 4);
     }
   }
   cairo_surface_mark_dirty(b.view.image);
-  Clear(b.stale);
+  b.stale.Clear();
 }
 
 bool GamePlane::Present(Tile& tile, bool from_painter) {
@@ -256,8 +272,7 @@ bool GamePlane::Present(Tile& tile, bool from_painter) {
                       cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, width,
                                                           height, width * 4),
                       tile.area};
-        const cairo_rectangle_int_t whole{0, 0, width, height};
-        held->stale = cairo_region_create_rectangle(&whole);
+        held->stale.Add({0, 0, width, height});
         held->tile = &tile;
         tile.held = std::move(held);
       }
@@ -269,21 +284,19 @@ bool GamePlane::Present(Tile& tile, bool from_painter) {
   tile.held.reset();
 
   wl_surface_attach(tile.surface, b->memory->buffer(), 0, 0);
-  for (int i = 0, n = cairo_region_num_rectangles(tile.unshown); i < n; ++i) {
-    cairo_rectangle_int_t r;
-    cairo_region_get_rectangle(tile.unshown, i, &r);
+  for (const gfx::Rect& r : tile.unshown.rects()) {
     if (globals_.compositor_version_ >= 4) {
-      wl_surface_damage_buffer(tile.surface, r.x, r.y, r.width, r.height);
+      wl_surface_damage_buffer(tile.surface, r.left, r.top, r.Width(), r.Height());
     } else {
-      const int left = r.x / scale_;
-      const int top = r.y / scale_;
-      wl_surface_damage(tile.surface, left, top, (r.x + r.width + scale_ - 1) / scale_ - left,
-                        (r.y + r.height + scale_ - 1) / scale_ - top);
+      const int left = r.left / scale_;
+      const int top = r.top / scale_;
+      wl_surface_damage(tile.surface, left, top, (r.right + scale_ - 1) / scale_ - left,
+                        (r.bottom + scale_ - 1) / scale_ - top);
     }
   }
   wl_surface_commit(tile.surface);
   b->busy = true;
-  Clear(tile.unshown);
+  tile.unshown.Clear();
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <wayland-client.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -94,13 +95,29 @@ class GamePlane {
   void Show(std::span<const gfx::Rect> changed);
 
  private:
+  // A handful of rectangles (tile pixels), kept without allocating: a frame changes only a
+  // few things in a tile. Beyond the room for them a new one joins the one it grows least.
+  // They may overlap, which costs a few pixels copied and damaged twice.
+  class Parts {
+   public:
+    void Add(const gfx::Rect& r);
+    void Clear() { count_ = 0; }
+    bool empty() const { return count_ == 0; }
+    std::span<const gfx::Rect> rects() const { return {rects_.data(), count_}; }
+    std::int64_t Area() const;  // overlaps counted twice
+
+   private:
+    std::array<gfx::Rect, 8> rects_{};
+    std::size_t count_ = 0;
+  };
+
   struct Tile;
   struct Buffer {
     std::unique_ptr<ShmBuffer> memory;  // null for the held picture
     std::vector<std::uint32_t> held;    // the held picture's pixels
     PlaneBuffer view;
-    cairo_region_t* stale = nullptr;  // what it lacks of the picture, in tile pixels
-    bool busy = false;                // with the compositor
+    Parts stale;        // what it lacks of the picture
+    bool busy = false;  // with the compositor
     Tile* tile = nullptr;
     ~Buffer();
   };
@@ -110,7 +127,7 @@ class GamePlane {
     wl_surface* surface = nullptr;
     wl_subsurface* subsurface = nullptr;
     std::vector<std::unique_ptr<Buffer>> buffers;
-    cairo_region_t* unshown = nullptr;  // changed since its last buffer was shown, tile pixels
+    Parts unshown;  // changed since its last buffer was shown
     // The picture while every buffer is with the compositor, until one comes back.
     std::unique_ptr<Buffer> held;
   };

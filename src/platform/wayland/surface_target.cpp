@@ -153,7 +153,7 @@ void SurfaceTarget::Draw(int x, int y, const gfx::Bitmap& src) {
   frame_at_ = {x, y, x + src.width(), y + src.height()};
   if (!(old_at == frame_at_)) Invalidate(ToDevice(old_at));
   Invalidate(ToDevice(frame_at_));
-  if (GamePlane* plane = Plane()) {
+  if (GamePlane* plane = Plane(true)) {
     const gfx::Rect whole = Reach(ToDevice(frame_at_));
     ShowOnPlane(*plane, src, {&whole, 1});
     return;
@@ -181,7 +181,7 @@ void SurfaceTarget::DrawChanged(int x, int y, const gfx::Bitmap& src,
     if (!gfx::Empty(part)) parts_.push_back(part);
   }
   MergeNearby(parts_);
-  if (GamePlane* plane = Plane()) {
+  if (GamePlane* plane = Plane(false)) {
     shown_.clear();
     for (const gfx::Rect& part : parts_) {
       shown_.push_back(
@@ -209,7 +209,9 @@ void SurfaceTarget::DrawChanged(int x, int y, const gfx::Bitmap& src,
   cairo_region_destroy(changed_area);
 }
 
-GamePlane* SurfaceTarget::Plane() {
+GamePlane* SurfaceTarget::Plane(bool recheck) {
+  // Between full frames only Attach changes where the plane belongs, and it lets it go.
+  if (!recheck && plane_ != nullptr) return plane_.get();
   if (planes_ == nullptr || widget_ == nullptr || frame_ == nullptr) return nullptr;
   GdkWindow* window = gtk_widget_get_window(gtk_widget_get_toplevel(widget_));
   if (window == nullptr || !GDK_IS_WAYLAND_WINDOW(window)) return nullptr;

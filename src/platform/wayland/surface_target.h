@@ -59,8 +59,9 @@ class SurfaceTarget final : public scene::TargetCanvas, private PlanePainter {
   // PlanePainter: the frame being shown, copied as it is when not zoomed.
   void PaintPart(const PlaneBuffer& buffer, const gfx::Rect& part) override;
   // The plane for the frame where it lies now, made anew when the frame, the output's scale
-  // or GTK's surface has changed; null when there is none to be had.
-  GamePlane* Plane();
+  // or GTK's surface has changed (looked at again only when `recheck`, for a full frame, or
+  // when there is no plane); null when there is none to be had.
+  GamePlane* Plane(bool recheck);
   // The output's pixels that change when `r` (device pixels) of the frame does.
   gfx::Rect Reach(const gfx::Rect& r) const;
   // Where a rectangle of the game's screen lands on the output, in device pixels (rounded

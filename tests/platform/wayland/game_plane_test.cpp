@@ -232,6 +232,27 @@ TEST(GamePlane, ChangedPartsAloneArePaintedAndDamaged) {
   }
 }
 
+// More separate changes in a tile than it keeps apart: some are joined, none is lost.
+TEST(GamePlane, ManyChangesInOneTileAreJoinedNotLost) {
+  const gfx::Rect area{0, 0, 128, 128};
+  Session s(area, 1);
+  ASSERT_NE(s.plane, nullptr);
+  std::vector<gfx::Rect> changed;
+  for (int i = 0; i < 12; ++i) changed.push_back({i * 10, i * 10, i * 10 + 4, i * 10 + 4});
+  for (const auto& r : changed) s.picture.Change(r, 7);
+  s.picture.Show(*s.plane, changed);
+  s.client.Sync();
+  const auto tiles = Tiles(s.compositor);
+  ASSERT_EQ(tiles.size(), 1u);
+  EXPECT_EQ(Differences(s.compositor, area, s.picture), 0);
+  EXPECT_LE(tiles[0].damage.size(), 8u);
+  for (const auto& r : changed) {
+    bool damaged = false;
+    for (const auto& d : tiles[0].damage) damaged = damaged || gfx::Contains(d, r);
+    EXPECT_TRUE(damaged) << r.left << "," << r.top;
+  }
+}
+
 // A compositor that holds every buffer: a tile uses three, then keeps its picture and shows
 // the latest one, with all that changed meanwhile damaged, once a buffer comes back.
 TEST(GamePlane, WhileTheCompositorHoldsEveryBufferChangesWaitAndNoneIsLost) {
