@@ -22,6 +22,11 @@ constexpr bool Empty(const Rect& r) {
   return r.right <= r.left || r.bottom <= r.top;
 }
 
+// How many pixels it holds (0 when empty), wide enough for any product of two sides.
+constexpr std::int64_t Area(const Rect& r) {
+  return Empty(r) ? 0 : std::int64_t{r.Width()} * r.Height();
+}
+
 // The pixels both hold; empty (not necessarily all zero) when they share none.
 constexpr Rect Intersect(const Rect& a, const Rect& b) {
   return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),

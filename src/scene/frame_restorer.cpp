@@ -291,7 +291,6 @@ void MergeOverlapping(std::vector<gfx::Rect>& rects) {
   // two rectangles that mostly overlap, which whoever sends the changes would look at twice.
   // Two that overlap become their bounding box when that box is no larger than the two
   // together, until no such pair is left.
-  auto area = [](const gfx::Rect& r) { return std::int64_t{r.Width()} * r.Height(); };
   bool merged = true;
   while (merged) {
     merged = false;
@@ -299,7 +298,7 @@ void MergeOverlapping(std::vector<gfx::Rect>& rects) {
       for (std::size_t j = i + 1; j < rects.size(); ++j) {
         if (!gfx::Overlaps(rects[i], rects[j])) continue;
         const gfx::Rect box = gfx::Union(rects[i], rects[j]);
-        if (area(box) > area(rects[i]) + area(rects[j])) continue;
+        if (gfx::Area(box) > gfx::Area(rects[i]) + gfx::Area(rects[j])) continue;
         rects[i] = box;
         rects[j] = rects.back();
         rects.pop_back();

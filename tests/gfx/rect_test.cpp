@@ -72,5 +72,12 @@ TEST(Rect, EmptyWhereverItHasNoPixel) {
   EXPECT_FALSE(Empty({-3, -3, -2, -2}));
 }
 
+TEST(Rect, AreaIsNothingWhenEmptyAndDoesNotOverflow) {
+  EXPECT_EQ(Area({2, 3, 5, 7}), 12);
+  EXPECT_EQ(Area({5, 5, 10, 4}), 0);  // inverted: no pixel, not a negative or positive count
+  EXPECT_EQ(Area({-10, -10, -20, -30}), 0);
+  EXPECT_EQ(Area({0, 0, 100000, 100000}), std::int64_t{10000000000});
+}
+
 }  // namespace
 }  // namespace vorn::gfx

@@ -19,10 +19,6 @@ constexpr std::int32_t kTileSize = 128;
 // that a row holds at most this many, keeping the surfaces few for the compositor.
 constexpr std::int32_t kMostTilesAcross = 8;
 
-std::int64_t AreaOf(const gfx::Rect& r) {
-  return gfx::Empty(r) ? 0 : static_cast<std::int64_t>(r.Width()) * r.Height();
-}
-
 }  // namespace
 
 void GamePlane::Parts::Add(const gfx::Rect& r) {
@@ -40,7 +36,7 @@ void GamePlane::Parts::Add(const gfx::Rect& r) {
   std::size_t best = 0;
   std::int64_t least = -1;
   for (std::size_t i = 0; i < count_; ++i) {
-    const std::int64_t growth = AreaOf(gfx::Union(rects_[i], r)) - AreaOf(rects_[i]);
+    const std::int64_t growth = gfx::Area(gfx::Union(rects_[i], r)) - gfx::Area(rects_[i]);
     if (least < 0 || growth < least) {
       least = growth;
       best = i;
@@ -51,7 +47,7 @@ void GamePlane::Parts::Add(const gfx::Rect& r) {
 
 std::int64_t GamePlane::Parts::Area() const {
   std::int64_t area = 0;
-  for (const gfx::Rect& r : rects()) area += AreaOf(r);
+  for (const gfx::Rect& r : rects()) area += gfx::Area(r);
   return area;
 }
 

@@ -18,10 +18,6 @@ std::int64_t CeilDiv(std::int64_t a, std::int64_t b) {
   return -FloorDiv(-a, b);
 }
 
-std::int64_t Area(const gfx::Rect& r) {
-  return gfx::Empty(r) ? 0 : static_cast<std::int64_t>(r.Width()) * r.Height();
-}
-
 // Pixels a repaint may cover beyond the changed ones to save a rectangle: every rectangle
 // costs the compositor (damage, upload) and, without a plane, GTK and cairo (paths, clips)
 // passes of fixed cost, worth more than copying a few thousand unchanged pixels.
@@ -36,9 +32,9 @@ void MergeNearby(std::vector<gfx::Rect>& parts) {
     for (std::size_t i = 0; i < parts.size() && !merged; ++i) {
       for (std::size_t j = i + 1; j < parts.size(); ++j) {
         const gfx::Rect box = gfx::Union(parts[i], parts[j]);
-        const std::int64_t covered =
-            Area(parts[i]) + Area(parts[j]) - Area(gfx::Intersect(parts[i], parts[j]));
-        if (Area(box) - covered > kMergeSlack) continue;
+        const std::int64_t covered = gfx::Area(parts[i]) + gfx::Area(parts[j]) -
+                                     gfx::Area(gfx::Intersect(parts[i], parts[j]));
+        if (gfx::Area(box) - covered > kMergeSlack) continue;
         parts[i] = box;
         parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(j));
         merged = true;
@@ -151,13 +147,14 @@ void SurfaceTarget::Draw(int x, int y, const gfx::Bitmap& src) {
   }
   const gfx::Rect old_at = frame_at_;
   frame_at_ = {x, y, x + src.width(), y + src.height()};
+  // Where the frame was, GTK paints the fill; where it is, the plane shows it, or GTK does.
   if (!(old_at == frame_at_)) Invalidate(ToDevice(old_at));
-  Invalidate(ToDevice(frame_at_));
   if (GamePlane* plane = Plane(true)) {
     const gfx::Rect whole = Reach(ToDevice(frame_at_));
     ShowOnPlane(*plane, src, {&whole, 1});
     return;
   }
+  Invalidate(ToDevice(frame_at_));
   // Cairo's RGB24 is a native-endian 32-bit word 0x??RRGGBB per pixel: the bitmap's own
   // layout, so rows copy as they are.
   cairo_surface_flush(frame_);
