@@ -40,6 +40,24 @@ std::vector<Tap> Taps(int to_size, int src_size, int begin, int end) {
   return taps;
 }
 
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+  return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+// One axis of ScaledReach: the target positions (relative to the destination's start) that
+// source positions [begin, end) reach, when src source pixels span to target ones. The
+// source pixels reach from their left edge to their right (nearest pixel: a target pixel
+// takes the source pixel under its centre when enlarging, one within its span when
+// shrinking), half a pixel further for a bilinear blend; one target pixel more on either
+// side takes in the rounding of fixed-point sample positions.
+std::pair<std::int64_t, std::int64_t> ReachAlong(std::int64_t begin, std::int64_t end,
+                                                 std::int64_t src, std::int64_t to, bool smooth) {
+  const std::int64_t half = smooth ? 1 : 0;  // in half pixels
+  const std::int64_t first = FloorDiv((2 * begin - half) * to, 2 * src) - 1;
+  const std::int64_t last = -FloorDiv(-(2 * end + half) * to, 2 * src) + 1;  // rounded up
+  return {first, last};
+}
+
 // a and b blended, w/256 of b.
 inline Color Blend(Color a, Color b, std::uint32_t w) {
   const std::uint32_t v = 256 - w;
@@ -49,6 +67,19 @@ inline Color Blend(Color a, Color b, std::uint32_t w) {
 }
 
 }  // namespace
+
+Rect ScaledReach(const Rect& changed, int src_width, int src_height, const Rect& dest,
+                 bool smooth) {
+  const Rect part = Intersect(changed, {0, 0, src_width, src_height});
+  if (Empty(part) || Empty(dest)) return {};
+  const auto [left, right] = ReachAlong(part.left, part.right, src_width, dest.Width(), smooth);
+  const auto [top, bottom] = ReachAlong(part.top, part.bottom, src_height, dest.Height(), smooth);
+  const auto clamp = [](std::int64_t v, std::int32_t size) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, 0, size));
+  };
+  return {dest.left + clamp(left, dest.Width()), dest.top + clamp(top, dest.Height()),
+          dest.left + clamp(right, dest.Width()), dest.top + clamp(bottom, dest.Height())};
+}
 
 void ScaleSmooth(Bitmap& target, const Rect& to, const Bitmap& src) {
   const int to_w = to.Width();

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "gfx/canvas.h"
+
 namespace vorn::gfx {
 namespace {
 
@@ -69,6 +73,93 @@ TEST(ScaleSmoothTest, ClipsToTheTargetAndIgnoresEmptyInput) {
   ScaleSmooth(untouched, {2, 2, 2, 5}, src);
   ScaleSmooth(untouched, {5, 5, 9, 9}, src);
   for (Color c : untouched.Pixels()) EXPECT_EQ(c, Rgb(1, 2, 3));
+}
+
+// ScaledReach: a scaled picture repainted only where a change reaches must come out as the
+// whole picture scaled afresh, pixel for pixel, at every factor, enlarging and shrinking,
+// nearest pixel and bilinear.
+struct ReachCase {
+  const char* name;
+  int src_w, src_h;  // the picture
+  Rect dest;         // where it is scaled to, in a target of dest.right x dest.bottom
+  bool smooth;
+};
+
+// The picture scaled whole into dest, as the hosts' scalers do.
+void ScaleWhole(Bitmap& target, const Rect& dest, const Bitmap& picture, bool smooth) {
+  if (smooth) {
+    ScaleSmooth(target, dest, picture);
+  } else {
+    Canvas(target).CopyRect(dest, picture, {0, 0, picture.width(), picture.height()});
+  }
+}
+
+TEST(ScaledReachTest, RepaintingOnlyTheReachMatchesAFreshScaleAtEveryFactor) {
+  std::vector<ReachCase> cases;
+  // "Sharp" is a whole factor by nearest pixel, "Fill" bilinear at any factor: 1 to 8, with
+  // the fractional factors of real outputs between them (1920 / 800 = 2.4, 3840 / 800 =
+  // 4.8, 7680 / 800 = 9.6 shown smaller) and shrinking below 1.
+  for (int k = 1; k <= 8; ++k) {
+    cases.push_back({"sharp", 12, 9, {3, 2, 3 + 12 * k, 2 + 9 * k}, false});
+    cases.push_back({"fill", 12, 9, {3, 2, 3 + 12 * k, 2 + 9 * k}, true});
+    cases.push_back({"fill fractional", 10, 7, {1, 0, 1 + 10 * k + 3, 7 * k + 2}, true});
+    cases.push_back({"nearest fractional", 10, 7, {0, 1, 10 * k + 7, 1 + 7 * k + 5}, false});
+  }
+  cases.push_back({"fill 2.4", 20, 15, {0, 0, 48, 36}, true});
+  cases.push_back({"fill 3.6", 20, 15, {2, 1, 74, 55}, true});
+  cases.push_back({"fill 7.3", 10, 8, {0, 0, 73, 58}, true});
+  cases.push_back({"fill shrinking", 30, 24, {1, 1, 18, 15}, true});
+  cases.push_back({"nearest shrinking", 30, 24, {1, 1, 18, 15}, false});
+
+  // Changes of every kind: single pixels at the corners and inside, rows, columns, blocks.
+  const std::vector<Rect> changes = {{0, 0, 1, 1},  {4, 3, 5, 4}, {9, 6, 10, 7}, {2, 2, 6, 5},
+                                     {0, 3, 10, 4}, {5, 0, 6, 7}, {1, 1, 9, 6}};
+  for (const ReachCase& c : cases) {
+    const Bitmap before = Ramp(c.src_w, c.src_h);
+    Bitmap shown(c.dest.right + 2, c.dest.bottom + 2, Rgb(7, 7, 7));
+    ScaleWhole(shown, c.dest, before, c.smooth);
+    for (const Rect& change : changes) {
+      Bitmap after = before;
+      for (int y = change.top; y < change.bottom; ++y) {
+        for (int x = change.left; x < change.right; ++x) {
+          after.SetPixel(x, y, Rgb(255, static_cast<std::uint8_t>(x * 20), 0));
+        }
+      }
+      Bitmap fresh(shown.width(), shown.height(), Rgb(7, 7, 7));
+      ScaleWhole(fresh, c.dest, after, c.smooth);
+      // The host's repaint: only the reach is painted anew, from the new picture.
+      const Rect reach = ScaledReach(change, c.src_w, c.src_h, c.dest, c.smooth);
+      EXPECT_TRUE(Contains(c.dest, reach));
+      Bitmap repainted = shown;
+      for (int y = reach.top; y < reach.bottom; ++y) {
+        for (int x = reach.left; x < reach.right; ++x) repainted.SetPixel(x, y, fresh.Pixel(x, y));
+      }
+      int differ = 0;
+      for (int y = 0; y < fresh.height(); ++y) {
+        for (int x = 0; x < fresh.width(); ++x)
+          differ += repainted.Pixel(x, y) != fresh.Pixel(x, y);
+      }
+      const std::string what = std::string(c.name) + " " + std::to_string(c.src_w) + "x" +
+                               std::to_string(c.src_h) + " to " + std::to_string(c.dest.Width()) +
+                               "x" + std::to_string(c.dest.Height()) + ", change at " +
+                               std::to_string(change.left) + "," + std::to_string(change.top);
+      EXPECT_EQ(differ, 0) << what;
+      // ... and the reach stays near the change: at most the change scaled, a pixel and a
+      // half of the picture's and two of the target's on each side.
+      const double fx = static_cast<double>(c.dest.Width()) / c.src_w;
+      const double fy = static_cast<double>(c.dest.Height()) / c.src_h;
+      EXPECT_LE(reach.Width(), (change.Width() + 3) * fx + 4) << what;
+      EXPECT_LE(reach.Height(), (change.Height() + 3) * fy + 4) << what;
+    }
+  }
+}
+
+TEST(ScaledReachTest, NothingChangedReachesNothing) {
+  EXPECT_TRUE(Empty(ScaledReach({3, 3, 3, 5}, 10, 10, {0, 0, 40, 40}, true)));
+  EXPECT_TRUE(Empty(ScaledReach({20, 20, 25, 25}, 10, 10, {0, 0, 40, 40}, false)));
+  EXPECT_TRUE(Empty(ScaledReach({0, 0, 5, 5}, 10, 10, {4, 4, 4, 40}, true)));
+  // A change partly outside the picture reaches only as far as the picture is shown.
+  EXPECT_EQ(ScaledReach({-5, -5, 20, 20}, 10, 10, {10, 20, 50, 60}, true), (Rect{10, 20, 50, 60}));
 }
 
 }  // namespace

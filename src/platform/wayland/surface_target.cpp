@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gfx/rect.h"
+#include "gfx/scale.h"
 
 namespace vorn::wayland {
 namespace {
@@ -86,18 +87,17 @@ gfx::Rect SurfaceTarget::ToDevice(const gfx::Rect& r) const {
 }
 
 gfx::Rect SurfaceTarget::Reach(const gfx::Rect& r) const {
-  // A smooth zoom's filter reaches one pixel beyond the rectangle's edge.
-  const std::int32_t grow = layout_.smooth ? 1 : 0;
-  return {r.left - grow, r.top - grow, r.right + grow, r.bottom + grow};
+  if (!layout_.scaled) return r;
+  return gfx::ScaledReach(r, layout_.logical_width, layout_.logical_height, layout_.dest,
+                          layout_.smooth);
 }
 
 void SurfaceTarget::Invalidate(const gfx::Rect& device, cairo_region_t* batch) {
   if (widget_ == nullptr || gfx::Empty(device)) return;
-  const gfx::Rect reach = Reach(device);
-  const auto left = static_cast<int>(FloorDiv(reach.left, scale_));
-  const auto top = static_cast<int>(FloorDiv(reach.top, scale_));
-  const auto right = static_cast<int>(CeilDiv(reach.right, scale_));
-  const auto bottom = static_cast<int>(CeilDiv(reach.bottom, scale_));
+  const auto left = static_cast<int>(FloorDiv(device.left, scale_));
+  const auto top = static_cast<int>(FloorDiv(device.top, scale_));
+  const auto right = static_cast<int>(CeilDiv(device.right, scale_));
+  const auto bottom = static_cast<int>(CeilDiv(device.bottom, scale_));
   const cairo_rectangle_int_t area{left, top, right - left, bottom - top};
   if (batch != nullptr) {
     cairo_region_union_rectangle(batch, &area);
@@ -148,13 +148,13 @@ void SurfaceTarget::Draw(int x, int y, const gfx::Bitmap& src) {
   const gfx::Rect old_at = frame_at_;
   frame_at_ = {x, y, x + src.width(), y + src.height()};
   // Where the frame was, GTK paints the fill; where it is, the plane shows it, or GTK does.
-  if (!(old_at == frame_at_)) Invalidate(ToDevice(old_at));
+  if (!(old_at == frame_at_)) Invalidate(Reach(old_at));
   if (GamePlane* plane = Plane(true)) {
-    const gfx::Rect whole = Reach(ToDevice(frame_at_));
+    const gfx::Rect whole = Reach(frame_at_);
     ShowOnPlane(*plane, src, {&whole, 1});
     return;
   }
-  Invalidate(ToDevice(frame_at_));
+  Invalidate(Reach(frame_at_));
   // Cairo's RGB24 is a native-endian 32-bit word 0x??RRGGBB per pixel: the bitmap's own
   // layout, so rows copy as they are.
   cairo_surface_flush(frame_);
@@ -181,8 +181,7 @@ void SurfaceTarget::DrawChanged(int x, int y, const gfx::Bitmap& src,
   if (GamePlane* plane = Plane(false)) {
     shown_.clear();
     for (const gfx::Rect& part : parts_) {
-      shown_.push_back(
-          Reach(ToDevice({part.left + x, part.top + y, part.right + x, part.bottom + y})));
+      shown_.push_back(Reach({part.left + x, part.top + y, part.right + x, part.bottom + y}));
     }
     ShowOnPlane(*plane, src, shown_);
     return;
@@ -198,8 +197,7 @@ void SurfaceTarget::DrawChanged(int x, int y, const gfx::Bitmap& src,
   cairo_region_t* changed_area = cairo_region_create();
   for (const gfx::Rect& part : parts_) {
     Copy(src, part);
-    Invalidate(ToDevice({part.left + x, part.top + y, part.right + x, part.bottom + y}),
-               changed_area);
+    Invalidate(Reach({part.left + x, part.top + y, part.right + x, part.bottom + y}), changed_area);
   }
   if (widget_ != nullptr && !cairo_region_is_empty(changed_area))
     gtk_widget_queue_draw_region(widget_, changed_area);
@@ -215,7 +213,7 @@ GamePlane* SurfaceTarget::Plane(bool recheck) {
   wl_surface* parent = gdk_wayland_window_get_wl_surface(window);
   // The frame on the output, widened to whole surface pixels (a sub-surface lies at whole
   // ones); the widening shows the fill, as the window around it does.
-  const gfx::Rect frame = Reach(ToDevice(frame_at_));
+  const gfx::Rect frame = Reach(frame_at_);
   const gfx::Rect area =
       gfx::Intersect({static_cast<std::int32_t>(FloorDiv(frame.left, scale_) * scale_),
                       static_cast<std::int32_t>(FloorDiv(frame.top, scale_) * scale_),

@@ -62,7 +62,8 @@ class SurfaceTarget final : public scene::TargetCanvas, private PlanePainter {
   // or GTK's surface has changed (looked at again only when `recheck`, for a full frame, or
   // when there is no plane); null when there is none to be had.
   GamePlane* Plane(bool recheck);
-  // The output's pixels that change when `r` (device pixels) of the frame does.
+  // The output's pixels (device pixels) that change when `r` (the game's screen) of the
+  // frame does: r itself unzoomed, else as far as the zoom's scaling spreads it.
   gfx::Rect Reach(const gfx::Rect& r) const;
   // Where a rectangle of the game's screen lands on the output, in device pixels (rounded
   // outwards when zoomed).

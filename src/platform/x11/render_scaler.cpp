@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "gfx/rect.h"
+#include "gfx/scale.h"
 #include "platform/x11/x11_display.h"
 
 namespace vorn::x11 {
@@ -79,18 +80,8 @@ bool RenderScaler::SetLayout(const linux_host::FrameLayout& layout) {
 }
 
 gfx::Rect RenderScaler::DestOf(const gfx::Rect& r) const {
-  const gfx::Rect& d = layout_.dest;
-  const std::int64_t w = std::max(layout_.logical_width, 1);
-  const std::int64_t h = std::max(layout_.logical_height, 1);
-  // One picture pixel more on each side covers both the nearest pixel's rounding and the
-  // bilinear filter's second sample.
-  const auto left = static_cast<int>(d.left + (r.left - 1) * std::int64_t{d.Width()} / w);
-  const auto top = static_cast<int>(d.top + (r.top - 1) * std::int64_t{d.Height()} / h);
-  const auto right =
-      static_cast<int>(d.left + ((r.right + 1) * std::int64_t{d.Width()} + w - 1) / w);
-  const auto bottom =
-      static_cast<int>(d.top + ((r.bottom + 1) * std::int64_t{d.Height()} + h - 1) / h);
-  return gfx::Intersect({left, top, right, bottom}, d);
+  return gfx::ScaledReach(r, layout_.logical_width, layout_.logical_height, layout_.dest,
+                          layout_.smooth);
 }
 
 void RenderScaler::Show(const gfx::Bitmap& picture, std::span<const gfx::Rect> changed, bool bars) {

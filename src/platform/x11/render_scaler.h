@@ -41,8 +41,7 @@ class RenderScaler {
   RenderScaler(Display* display, Window window, Visual* visual, int depth,
                XRenderPictFormat* format);
   void DropPixmap();
-  // The part of the destination whose pixels sample `r` of the picture, with a margin for
-  // the filter's neighbours.
+  // The part of the destination whose pixels sample `r` of the picture (gfx::ScaledReach).
   gfx::Rect DestOf(const gfx::Rect& r) const;
 
   Display* display_;
