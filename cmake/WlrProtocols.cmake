@@ -1,6 +1,7 @@
 # Client code for the wlroots Wayland protocols, generated at build time with wayland-scanner.
 # Debian packages their XML inside the Rust crate wayland-protocols
-# (librust-wayland-protocols-dev); any version of it carries the same stable XML.
+# (librust-wayland-protocols-dev); any version of it carries the same stable XML. KDE's
+# protocols (plasma-wayland-protocols) are found the same way, for test tools.
 #
 #   vorn_wlr_protocol(NAME OUT_SOURCES)
 #
@@ -17,7 +18,8 @@ function(vorn_wlr_protocol name out_sources)
   set(${out_sources}_XML "" PARENT_SCOPE)
   file(GLOB xml
     /usr/share/cargo/registry/wayland-protocols-*/wlr-protocols/unstable/${name}.xml
-    /usr/share/wlr-protocols/unstable/${name}.xml)
+    /usr/share/wlr-protocols/unstable/${name}.xml
+    /usr/share/plasma-wayland-protocols/${name}.xml)
   if(NOT VORN_WAYLAND_SCANNER OR NOT xml)
     return()
   endif()

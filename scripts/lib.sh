@@ -47,6 +47,9 @@ VORN_TEST_PACKAGES+=(xserver-xorg-core xserver-xorg-video-dummy x11-xserver-util
 # in librust-wayland-protocols-dev (both among the build packages); swaybg shows the
 # wallpaper the "Desktop" background is checked with.
 VORN_TEST_PACKAGES+=(sway swaybg grim wtype swayidle weston jq libgtk-layer-shell-dev)
+# Touch ends the Wayland saver: KWin's fake input (its XML in plasma-wayland-protocols, for
+# the probe) under headless KWin, which runs inside dbus-run-session.
+VORN_TEST_PACKAGES+=(kwin-wayland plasma-wayland-protocols dbus)
 # The pictures in docs/: Wine's own fonts (fonts-wine: Marlett draws the title bars' close
 # boxes, Tahoma the controls) for the Windows ones, a window manager (openbox) to give the
 # Linux settings window its title bar (tools/readme/make_settings_picture.sh).

@@ -190,13 +190,16 @@ class FullScreen final : public saver::FullScreenHost {
     s.area = gtk_drawing_area_new();
     gtk_container_add(GTK_CONTAINER(window), s.area);
     gtk_widget_set_app_paintable(s.window, TRUE);
+    // Every kind of input the seat may bring, as on X11, where the wheel comes as buttons and
+    // touch and tablets as the core pointer: keys, buttons, motion, the wheel and smooth
+    // (touchpad) scrolling, touch, and a tablet's pen (GDK brings it as buttons and motion)
+    // and pad.
     gtk_widget_add_events(s.window, GDK_KEY_PRESS_MASK | GDK_BUTTON_PRESS_MASK |
-                                        GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK);
+                                        GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
+                                        GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK | GDK_TOUCH_MASK |
+                                        GDK_TABLET_PAD_MASK);
     g_signal_connect(s.area, "draw", G_CALLBACK(OnDraw), this);
-    g_signal_connect(s.window, "key-press-event", G_CALLBACK(OnKey), this);
-    g_signal_connect(s.window, "button-press-event", G_CALLBACK(OnButtonPress), this);
-    g_signal_connect(s.window, "button-release-event", G_CALLBACK(OnButtonRelease), this);
-    g_signal_connect(s.window, "motion-notify-event", G_CALLBACK(OnMotion), this);
+    g_signal_connect(s.window, "event", G_CALLBACK(OnInput), this);
     g_signal_connect(s.window, "delete-event", G_CALLBACK(OnDelete), this);
     g_signal_connect(monitor, "notify::geometry", G_CALLBACK(OnMonitorChanged), this);
     g_signal_connect(monitor, "notify::scale-factor", G_CALLBACK(OnMonitorChanged), this);
@@ -261,22 +264,41 @@ class FullScreen final : public saver::FullScreenHost {
     }
     return TRUE;
   }
-  static gboolean OnKey(GtkWidget*, GdkEvent*, gpointer data) {
-    static_cast<FullScreen*>(data)->rules_.KeyDown();
-    return TRUE;
-  }
-  static gboolean OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer data) {
-    // A double click also brings a second press of its own kind, not a new press.
-    if (event->type == GDK_BUTTON_PRESS) static_cast<FullScreen*>(data)->rules_.FormMouseDown();
-    return TRUE;
-  }
-  static gboolean OnButtonRelease(GtkWidget*, GdkEvent*, gpointer data) {
-    static_cast<FullScreen*>(data)->rules_.FormMouseUp();
-    return TRUE;
-  }
-  static gboolean OnMotion(GtkWidget*, GdkEvent*, gpointer data) {
-    static_cast<FullScreen*>(data)->rules_.FormMouseMove();
-    return TRUE;
+  static gboolean OnInput(GtkWidget*, GdkEvent* event, gpointer data) {
+    saver::FullScreenRules& rules = static_cast<FullScreen*>(data)->rules_;
+    switch (event->type) {
+      case GDK_KEY_PRESS:
+        rules.KeyDown();
+        return TRUE;
+      // A double click also brings a second press of its own kind (GDK_2BUTTON_PRESS), not a
+      // new press. A touch is a press where it lands, and the pad of a tablet has buttons,
+      // rings and strips.
+      case GDK_BUTTON_PRESS:
+      case GDK_TOUCH_BEGIN:
+      case GDK_PAD_BUTTON_PRESS:
+      case GDK_PAD_RING:
+      case GDK_PAD_STRIP:
+        rules.FormMouseDown();
+        return TRUE;
+      case GDK_BUTTON_RELEASE:
+      case GDK_TOUCH_END:
+        rules.FormMouseUp();
+        return TRUE;
+      case GDK_MOTION_NOTIFY:
+      case GDK_TOUCH_UPDATE:
+        rules.FormMouseMove();
+        return TRUE;
+      case GDK_SCROLL:
+        // X11 brings a step of the wheel as a press and release of buttons 4 to 7; smooth
+        // scrolling ends with a stop that carries no movement, like the pointer's arrival.
+        if (!gdk_event_is_scroll_stop_event(event)) {
+          rules.FormMouseDown();
+          rules.FormMouseUp();
+        }
+        return TRUE;
+      default:
+        return FALSE;
+    }
   }
   static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
     auto* self = static_cast<FullScreen*>(data);

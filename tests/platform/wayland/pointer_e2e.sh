@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# End-to-end: the mouse ends the Wayland saver as it ends the X11 one. Headless Sway's seat
-# has no pointer, so wl_pointer_probe brings a virtual one.
+# End-to-end: the mouse, the wheel, touchpad scrolling and touch end the Wayland saver as
+# they end the X11 one. Headless Sway's seat has no pointer, so wl_pointer_probe brings a
+# virtual one; touch comes from the same probe through KWin's fake input.
 #
 #   pointer_e2e.sh VORN VORN_WAYLAND WL_POINTER_PROBE
 #
-# Run as root (Sway runs as the unprivileged user vorn-wl). Needs sway, grim, wtype, jq and
-# ImageMagick's convert.
+# Run as root (the compositors run as the unprivileged user vorn-wl). Needs sway, grim,
+# wtype, jq, ImageMagick's convert, and kwin_wayland with dbus-run-session for touch.
 #
 # The pointer appearing (wl_pointer.enter with no movement) and going (leave) are no input;
 # six movements pass and the seventh ends the saver, a button press ends it at once, on any
@@ -94,5 +95,59 @@ wl_check "  one movement onto the black output leaves it running" wl_running "$S
 wl_pointer click right >/dev/null
 wl_check "a right click on the black output ends it with 0" ended_with_zero
 end_saver
+
+wl_section "Every kind of input ends it, as on X11"
+# One start each; the input goes to the game's output. The wheel and a touchpad's smooth
+# scrolling come as wl_pointer axis events, which X11 brings as buttons 4 to 7.
+for kind in "key:wl_key Escape" "button:wl_pointer click" "middle button:wl_pointer click middle" \
+  "wheel down:wl_pointer wheel down" "wheel up:wl_pointer wheel up" \
+  "smooth scroll:wl_pointer scroll 0 40 4" "sideways smooth scroll:wl_pointer scroll 30 0 3"; do
+  name=${kind%%:*} action=${kind#*:}
+  start_saver || { wl_fail "the saver starts for: $name"; continue; }
+  $action >/dev/null
+  wl_check "$name ends it with 0" ended_with_zero
+  end_saver
+done
+
+wl_section "Touch ends it (KWin's fake input)"
+# Sway offers no virtual touch screen; KWin offers fake input (touch included) to every client
+# when started with KWIN_WAYLAND_NO_PERMISSION_CHECKS=1. Its program carries a file
+# capability this machine's bounding set cannot grant; the staged copy has none and runs.
+if command -v kwin_wayland >/dev/null && command -v dbus-run-session >/dev/null; then
+  wl_stage "$(command -v kwin_wayland)"
+  wl_spawn KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 dbus-run-session -- "$WL_BIN/kwin_wayland" \
+    --virtual --width 1024 --height 768 --socket kwin-touch --no-lockscreen
+  kwin=$WL_PID
+  for ((i = 0; i < 100; i++)); do [ -S "$WL_RUN/kwin-touch" ] && break; sleep 0.1; done
+  if [ -S "$WL_RUN/kwin-touch" ]; then
+    sway_display=$WL_DISPLAY sway_sock=$SWAYSOCK
+    WL_DISPLAY=kwin-touch SWAYSOCK=""
+    # KWin's outputs cannot be photographed by grim: the saver is up once it has said nothing
+    # for two seconds and still runs.
+    for kind in "nothing:wait 300:runs" "a tap:touch 500 400:ends" \
+      "a tap on the black border:touch 20 20:ends" "a button:click:ends" \
+      "the wheel:wheel down:ends"; do
+      IFS=: read -r name action outcome <<<"$kind"
+      wl_spawn "$WL_BIN/vorn" /s
+      SAVER=$WL_PID SAVER_LOG=$WL_LOG
+      sleep 2
+      # shellcheck disable=SC2086
+      wl_pointer $action >/dev/null
+      if [ "$outcome" = runs ]; then
+        sleep 1
+        wl_check "$name leaves it running" wl_running "$SAVER"
+      else
+        wl_check "$name ends it with 0" ended_with_zero
+      fi
+      wl_stop "$SAVER"
+    done
+    wl_stop "$kwin"
+    WL_DISPLAY=$sway_display SWAYSOCK=$sway_sock
+  else
+    wl_fail "KWin starts (its log: $(tail -n 3 "$WL_LOG" | tr '\n' ' '))"
+  fi
+else
+  wl_fail "kwin_wayland and dbus-run-session are needed for the touch test"
+fi
 
 exit $((WL_FAILURES > 0))

@@ -1,5 +1,7 @@
-/* wl_pointer_probe: moves and clicks a virtual pointer on a wlroots compositor, for tests on
- * headless seats, which have no pointer of their own.
+/* wl_pointer_probe: moves, clicks and scrolls a virtual pointer and touches a virtual touch
+ * screen, for tests on headless seats, which have no input devices of their own. It speaks
+ * the wlroots virtual pointer (Sway) and, where that is missing, KWin's fake input (KWin
+ * offers it when started with KWIN_WAYLAND_NO_PERMISSION_CHECKS=1).
  *
  *   wl_pointer_probe [-v] [--settle MS] [--step MS] [--extent W H] COMMAND...
  *     move DX DY [STEPS]  relative motion, split into STEPS equal events (default 1)
@@ -7,6 +9,10 @@
  *     click [BUTTON]      press and release; BUTTON is left, right, middle or a code
  *     press [BUTTON]      press only
  *     release [BUTTON]    release only
+ *     wheel [up|down]     one step of a mouse wheel (default down)
+ *     scroll DX DY [STEPS] smooth scrolling as a touchpad's fingers bring it, split into
+ *                         STEPS events, then the fingers' lift (KWin: the motion only)
+ *     touch X Y           a tap on a touch screen at X, Y (layout pixels; KWin only)
  *     wait MS             pause
  *
  * Each event is followed by a frame event and sent at once. A client learns of a new pointer
@@ -30,6 +36,9 @@
 #include <wayland-client.h>
 
 #include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
+#ifdef WL_PROBE_FAKE_INPUT
+#include "fake-input-client-protocol.h"
+#endif
 
 /* Linux input event codes of the mouse buttons (linux/input-event-codes.h). */
 enum { kBtnLeft = 0x110, kBtnRight = 0x111, kBtnMiddle = 0x112 };
@@ -39,6 +48,9 @@ struct probe {
   struct wl_seat* seat;
   struct zwlr_virtual_pointer_manager_v1* manager;
   struct zwlr_virtual_pointer_v1* pointer;
+#ifdef WL_PROBE_FAKE_INPUT
+  struct org_kde_kwin_fake_input* fake; /* used when there is no virtual pointer */
+#endif
   int settle_ms;
   int step_ms;
   uint32_t extent_w, extent_h;
@@ -51,6 +63,11 @@ static void on_global(void* data, struct wl_registry* registry, uint32_t name,
   struct probe* p = data;
   if (strcmp(interface, zwlr_virtual_pointer_manager_v1_interface.name) == 0 && !p->manager) {
     p->manager = wl_registry_bind(registry, name, &zwlr_virtual_pointer_manager_v1_interface, 1);
+#ifdef WL_PROBE_FAKE_INPUT
+  } else if (strcmp(interface, org_kde_kwin_fake_input_interface.name) == 0 && !p->fake) {
+    p->fake = wl_registry_bind(registry, name, &org_kde_kwin_fake_input_interface,
+                               version < 4 ? version : 4);
+#endif
   } else if (strcmp(interface, wl_seat_interface.name) == 0 && !p->seat) {
     p->seat = wl_registry_bind(registry, name, &wl_seat_interface, 1);
   }
@@ -100,7 +117,7 @@ static bool parse_button(const char* text, uint32_t* out) {
 
 /* Sends what is queued; the first event waits for clients to have bound the new pointer. */
 static bool send_frame(struct probe* p) {
-  zwlr_virtual_pointer_v1_frame(p->pointer);
+  if (p->pointer) zwlr_virtual_pointer_v1_frame(p->pointer);
   p->sent_any = true;
   if (wl_display_flush(p->display) < 0) {
     fprintf(stderr, "wl_pointer_probe: lost the compositor: %s\n", strerror(errno));
@@ -120,8 +137,12 @@ static bool do_move(struct probe* p, long dx, long dy, long steps) {
   for (long i = 1; i <= steps; i++) {
     long to_x = dx * i / steps, to_y = dy * i / steps;
     before_event(p);
-    zwlr_virtual_pointer_v1_motion(p->pointer, now_ms(), wl_fixed_from_int((int)(to_x - done_x)),
-                                   wl_fixed_from_int((int)(to_y - done_y)));
+    wl_fixed_t mx = wl_fixed_from_int((int)(to_x - done_x));
+    wl_fixed_t my = wl_fixed_from_int((int)(to_y - done_y));
+    if (p->pointer) zwlr_virtual_pointer_v1_motion(p->pointer, now_ms(), mx, my);
+#ifdef WL_PROBE_FAKE_INPUT
+    else org_kde_kwin_fake_input_pointer_motion(p->fake, mx, my);
+#endif
     done_x = to_x;
     done_y = to_y;
     if (!send_frame(p)) return false;
@@ -131,24 +152,99 @@ static bool do_move(struct probe* p, long dx, long dy, long steps) {
 
 static bool do_moveto(struct probe* p, long x, long y) {
   before_event(p);
-  zwlr_virtual_pointer_v1_motion_absolute(p->pointer, now_ms(), (uint32_t)x, (uint32_t)y,
-                                          p->extent_w, p->extent_h);
+  if (p->pointer)
+    zwlr_virtual_pointer_v1_motion_absolute(p->pointer, now_ms(), (uint32_t)x, (uint32_t)y,
+                                            p->extent_w, p->extent_h);
+#ifdef WL_PROBE_FAKE_INPUT
+  else
+    org_kde_kwin_fake_input_pointer_motion_absolute(p->fake, wl_fixed_from_int((int)x),
+                                                    wl_fixed_from_int((int)y));
+#endif
   return send_frame(p);
+}
+
+static void send_button(struct probe* p, uint32_t button, uint32_t state) {
+  if (p->pointer) zwlr_virtual_pointer_v1_button(p->pointer, now_ms(), button, state);
+#ifdef WL_PROBE_FAKE_INPUT
+  else org_kde_kwin_fake_input_button(p->fake, button, state);
+#endif
 }
 
 static bool do_button(struct probe* p, uint32_t button, bool press, bool release) {
   if (press) {
     before_event(p);
-    zwlr_virtual_pointer_v1_button(p->pointer, now_ms(), button, WL_POINTER_BUTTON_STATE_PRESSED);
+    send_button(p, button, WL_POINTER_BUTTON_STATE_PRESSED);
     if (!send_frame(p)) return false;
   }
   if (release) {
     before_event(p);
-    zwlr_virtual_pointer_v1_button(p->pointer, now_ms(), button,
-                                   WL_POINTER_BUTTON_STATE_RELEASED);
+    send_button(p, button, WL_POINTER_BUTTON_STATE_RELEASED);
     if (!send_frame(p)) return false;
   }
   return true;
+}
+
+/* One step of a wheel: 15 units of vertical scrolling, as libinput reports a detent. */
+static bool do_wheel(struct probe* p, int direction) {
+  before_event(p);
+  const wl_fixed_t value = wl_fixed_from_int(15 * direction);
+  if (p->pointer) {
+    zwlr_virtual_pointer_v1_axis_source(p->pointer, WL_POINTER_AXIS_SOURCE_WHEEL);
+    zwlr_virtual_pointer_v1_axis_discrete(p->pointer, now_ms(), WL_POINTER_AXIS_VERTICAL_SCROLL,
+                                          value, direction);
+  }
+#ifdef WL_PROBE_FAKE_INPUT
+  else org_kde_kwin_fake_input_axis(p->fake, WL_POINTER_AXIS_VERTICAL_SCROLL, value);
+#endif
+  return send_frame(p);
+}
+
+/* Fingers on a touchpad: continuous scrolling in `steps` events, then the lift (axis_stop). */
+static bool do_scroll(struct probe* p, long dx, long dy, long steps) {
+  for (long i = 0; i < steps; i++) {
+    before_event(p);
+    const wl_fixed_t sx = wl_fixed_from_double((double)dx / steps);
+    const wl_fixed_t sy = wl_fixed_from_double((double)dy / steps);
+    if (p->pointer) {
+      zwlr_virtual_pointer_v1_axis_source(p->pointer, WL_POINTER_AXIS_SOURCE_FINGER);
+      if (dx) zwlr_virtual_pointer_v1_axis(p->pointer, now_ms(), WL_POINTER_AXIS_HORIZONTAL_SCROLL, sx);
+      if (dy) zwlr_virtual_pointer_v1_axis(p->pointer, now_ms(), WL_POINTER_AXIS_VERTICAL_SCROLL, sy);
+    }
+#ifdef WL_PROBE_FAKE_INPUT
+    else {
+      if (dx) org_kde_kwin_fake_input_axis(p->fake, WL_POINTER_AXIS_HORIZONTAL_SCROLL, sx);
+      if (dy) org_kde_kwin_fake_input_axis(p->fake, WL_POINTER_AXIS_VERTICAL_SCROLL, sy);
+    }
+#endif
+    if (!send_frame(p)) return false;
+  }
+  if (p->pointer) {
+    zwlr_virtual_pointer_v1_axis_source(p->pointer, WL_POINTER_AXIS_SOURCE_FINGER);
+    if (dx) zwlr_virtual_pointer_v1_axis_stop(p->pointer, now_ms(), WL_POINTER_AXIS_HORIZONTAL_SCROLL);
+    if (dy) zwlr_virtual_pointer_v1_axis_stop(p->pointer, now_ms(), WL_POINTER_AXIS_VERTICAL_SCROLL);
+    return send_frame(p);
+  }
+  return true;
+}
+
+/* A tap: one finger down at x, y and up again. */
+static bool do_touch(struct probe* p, long x, long y) {
+#ifdef WL_PROBE_FAKE_INPUT
+  if (p->fake) {
+    before_event(p);
+    org_kde_kwin_fake_input_touch_down(p->fake, 1, wl_fixed_from_int((int)x),
+                                       wl_fixed_from_int((int)y));
+    org_kde_kwin_fake_input_touch_frame(p->fake);
+    if (!send_frame(p)) return false;
+    org_kde_kwin_fake_input_touch_up(p->fake, 1);
+    org_kde_kwin_fake_input_touch_frame(p->fake);
+    return send_frame(p);
+  }
+#endif
+  (void)x;
+  (void)y;
+  fprintf(stderr, "wl_pointer_probe: touch needs KWin's fake input\n");
+  return false;
 }
 
 static int usage(const char* why) {
@@ -156,7 +252,8 @@ static int usage(const char* why) {
           "wl_pointer_probe: %s\n"
           "usage: wl_pointer_probe [-v] [--settle MS] [--step MS] [--extent W H] COMMAND...\n"
           "  move DX DY [STEPS] | moveto X Y | click [BUTTON] | press [BUTTON] |\n"
-          "  release [BUTTON] | wait MS      (BUTTON: left, right, middle or a code)\n",
+          "  release [BUTTON] | wheel [up|down] | scroll DX DY [STEPS] | touch X Y |\n"
+          "  wait MS      (BUTTON: left, right, middle or a code)\n",
           why);
   return 2;
 }
@@ -192,6 +289,26 @@ static int run(struct probe* p, int argc, char** argv, bool dry) {
       if (has_button) i++;
       bool press = cmd[0] != 'r', release = cmd[0] != 'p';
       if (!dry && !do_button(p, button, press, release)) return 1;
+    } else if (strcmp(cmd, "wheel") == 0) {
+      int direction = 1;
+      if (i < argc && (strcmp(argv[i], "up") == 0 || strcmp(argv[i], "down") == 0)) {
+        direction = strcmp(argv[i], "up") == 0 ? -1 : 1;
+        i++;
+      }
+      if (!dry && !do_wheel(p, direction)) return 1;
+    } else if (strcmp(cmd, "scroll") == 0) {
+      if (i + 2 > argc || !parse_int(argv[i], -100000, 100000, &a) ||
+          !parse_int(argv[i + 1], -100000, 100000, &b))
+        return usage("scroll needs DX DY");
+      i += 2;
+      if (i < argc && parse_int(argv[i], 1, 10000, &c)) i++;
+      if (!dry && !do_scroll(p, a, b, c)) return 1;
+    } else if (strcmp(cmd, "touch") == 0) {
+      if (i + 2 > argc || !parse_int(argv[i], 0, 100000, &a) ||
+          !parse_int(argv[i + 1], 0, 100000, &b))
+        return usage("touch needs X Y");
+      i += 2;
+      if (!dry && !do_touch(p, a, b)) return 1;
     } else if (strcmp(cmd, "wait") == 0) {
       if (i >= argc || !parse_int(argv[i], 0, 600000, &a)) return usage("wait needs MS");
       i++;
@@ -246,12 +363,22 @@ int main(int argc, char** argv) {
     fprintf(stderr, "wl_pointer_probe: lost the compositor\n");
     return 1;
   }
-  if (!p.manager) {
-    fprintf(stderr, "wl_pointer_probe: the compositor offers no zwlr_virtual_pointer_manager_v1\n");
+  if (p.manager) {
+    p.pointer = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(p.manager, p.seat);
+#ifdef WL_PROBE_FAKE_INPUT
+  } else if (p.fake) {
+    org_kde_kwin_fake_input_authenticate(p.fake, "wl_pointer_probe", "end-to-end tests");
+#endif
+  } else {
+    fprintf(stderr,
+            "wl_pointer_probe: the compositor offers no zwlr_virtual_pointer_manager_v1"
+#ifdef WL_PROBE_FAKE_INPUT
+            " and no org_kde_kwin_fake_input"
+#endif
+            "\n");
     wl_display_disconnect(p.display);
     return 1;
   }
-  p.pointer = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(p.manager, p.seat);
   if (wl_display_roundtrip(p.display) < 0) {
     fprintf(stderr, "wl_pointer_probe: the compositor refused the virtual pointer\n");
     return 1;
@@ -263,8 +390,11 @@ int main(int argc, char** argv) {
     fprintf(stderr, "wl_pointer_probe: lost the compositor\n");
     status = 1;
   }
-  zwlr_virtual_pointer_v1_destroy(p.pointer);
-  zwlr_virtual_pointer_manager_v1_destroy(p.manager);
+  if (p.pointer) zwlr_virtual_pointer_v1_destroy(p.pointer);
+  if (p.manager) zwlr_virtual_pointer_manager_v1_destroy(p.manager);
+#ifdef WL_PROBE_FAKE_INPUT
+  if (p.fake) org_kde_kwin_fake_input_destroy(p.fake);
+#endif
   if (p.seat) wl_seat_destroy(p.seat);
   wl_registry_destroy(registry);
   wl_display_flush(p.display);

@@ -269,10 +269,14 @@ check "frames keep coming" frames_change "$root"
 xdotool key a
 ends_with_zero "a key ends it with 0" "$VORN_PID"
 
-start_vorn /s --background default
-wait_match "$root" 112 84 0.8 >/dev/null
-xdotool click 1
-ends_with_zero "a mouse button ends it with 0" "$VORN_PID"
+# Every button, the wheel's too (X11 brings a step of the wheel, or of a touchpad's
+# scrolling, as a click of buttons 4 to 7).
+for button in "1:a mouse button" "4:the wheel"; do
+  start_vorn /s --background default
+  wait_match "$root" 112 84 0.8 >/dev/null
+  xdotool click "${button%%:*}"
+  ends_with_zero "${button#*:} ends it with 0" "$VORN_PID"
+done
 
 # ---------------------------------------------------------------------------------------
 section "Background kinds"
