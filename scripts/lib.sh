@@ -50,6 +50,9 @@ VORN_TEST_PACKAGES+=(sway swaybg grim wtype swayidle weston jq libgtk-layer-shel
 # Touch ends the Wayland saver: KWin's fake input (its XML in plasma-wayland-protocols, for
 # the probe) under headless KWin, which runs inside dbus-run-session.
 VORN_TEST_PACKAGES+=(kwin-wayland plasma-wayland-protocols dbus)
+# The documented idle line locks: the real swaylock, and a stand-in for logind (python3 with
+# D-Bus and GLib) on a private bus that swayidle takes for the system bus.
+VORN_TEST_PACKAGES+=(swaylock python3-dbus python3-gi)
 # The pictures in docs/: Wine's own fonts (fonts-wine: Marlett draws the title bars' close
 # boxes, Tahoma the controls) for the Windows ones, a window manager (openbox) to give the
 # Linux settings window its title bar (tools/readme/make_settings_picture.sh).

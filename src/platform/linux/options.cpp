@@ -120,9 +120,13 @@ const std::vector<OptionInfo>& KnownOptions() {
       {"zoom", "MODE", "as-designed (1:1), sharp (whole steps) or fill (smoothed)"},
       {"root", "", "xscreensaver's hack: draw into $XSCREENSAVER_WINDOW or the root"},
       {"window-id", "ID", "draw into that X window and follow its size"},
-      {"backend", "NAME", "x11 or wayland: what shows the full screen (default: wayland\n"
-                          "                          when $WAYLAND_DISPLAY is set, else x11)"},
+      {"backend", "NAME",
+       "x11 or wayland: what shows the full screen (default: wayland\n"
+       "                          when $WAYLAND_DISPLAY is set, else x11)"},
       {"output", "NAME", "on Wayland, the output the game plays on (e.g. DP-1)"},
+      {"daemonize", "",
+       "with /s: return once the saver shows, leaving it running (for\n"
+       "                          idle daemons that wait for each command)"},
   };
   return options;
 }
@@ -135,8 +139,7 @@ LaunchOptions ParseLaunchOptions(const std::vector<std::string>& args) {
       only_saver_words = true;
       continue;
     }
-    const std::optional<OptionWord> word =
-        only_saver_words ? std::nullopt : AsOption(args[i]);
+    const std::optional<OptionWord> word = only_saver_words ? std::nullopt : AsOption(args[i]);
     if (!word) {
       options.saver_args.push_back(args[i]);
       continue;
@@ -202,6 +205,8 @@ LaunchOptions ParseLaunchOptions(const std::vector<std::string>& args) {
       with_value(BackendValue, [&](Backend backend) { options.backend = backend; });
     } else if (name == "output") {
       with_value(OutputValue, [&](const std::string& output) { options.output = output; });
+    } else if (name == "daemonize") {
+      options.daemonize = true;
     }
     if (!options.error.empty()) return options;
   }
@@ -234,13 +239,14 @@ std::string UsageText() {
   return out.str();
 }
 
-std::string VersionText() { return std::string("vorn ") + VORN_VERSION + "\n"; }
+std::string VersionText() {
+  return std::string("vorn ") + VORN_VERSION + "\n";
+}
 
 std::optional<int> AnswerWithoutRunning(const LaunchOptions& options, std::FILE* out,
                                         std::FILE* err) {
   if (!options.error.empty()) {
-    std::fprintf(err, "vorn: %s\nTry 'vorn --help' for more information.\n",
-                 options.error.c_str());
+    std::fprintf(err, "vorn: %s\nTry 'vorn --help' for more information.\n", options.error.c_str());
     return 2;
   }
   if (options.help) {
@@ -286,7 +292,8 @@ std::string DescribeSettings(const std::string& settings_path, std::int32_t spee
       << "  vorn /p WINDOW-ID        preview inside that X window\n"
       << "  vorn --root              draw into $XSCREENSAVER_WINDOW or the root window\n"
       << "  vorn --window-id ID      draw into that window (xscreensaver's preview)\n"
-      << "  vorn /c, vorn            the settings window (vorn-settings); without a display, this\n";
+      << "  vorn /c, vorn            the settings window (vorn-settings); without a display, "
+         "this\n";
   return out.str();
 }
 

@@ -54,6 +54,9 @@ struct LaunchOptions {
   std::optional<Backend> backend;
   // --output NAME: on Wayland, the output (connector name, e.g. "DP-1") the game plays on.
   std::optional<std::string> output;
+  // --daemonize: the full-screen saver goes on in a process of its own, and the command
+  // returns once it shows (or with its exit code when it could not), as `swaylock -f` does.
+  bool daemonize = false;
   RunOverrides overrides;
   // Every word that is not an option, in order: the saver's own command line (/s, /p ID, ...).
   std::vector<std::string> saver_args;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/linux/alsa_output.h"
+#include "platform/linux/daemonize.h"
 #include "platform/linux/options.h"
 #include "platform/linux/run_settings.h"
 #include "platform/linux/stop_signals.h"
@@ -66,6 +67,8 @@ int Run(int argc, char** argv) {
     return 1;
   }
 
+  // Before GTK starts a thread or reaches the compositor: the child alone goes on with them.
+  if (options.daemonize) linux_host::Daemonize();
   g_log_set_writer_func(WriteLogLine, nullptr, nullptr);
   g_set_prgname("vorn");
   gdk_set_allowed_backends("wayland");

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/linux/daemonize.h"
 #include "platform/linux/output_choice.h"
 #include "platform/linux/pacing_thread.h"
 #include "platform/linux/run_settings.h"
@@ -115,6 +116,9 @@ class FullScreen final : public saver::FullScreenHost {
     // The drawing thread starts before the surfaces show, as on every other system.
     rules_.FormShow();
     for (Surface& s : surfaces_) Show(s);
+    // Once the compositor has the surfaces, a command started with --daemonize may return.
+    gdk_display_sync(display_);
+    linux_host::SaverShows();
 
     loop_ = g_main_loop_new(nullptr, FALSE);
     std::vector<guint> sources;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <thread>
 
+#include "platform/linux/daemonize.h"
 #include "platform/linux/pacing_thread.h"
 #include "platform/x11/buffered_window_target.h"
 #include "platform/x11/direct_window_target.h"
@@ -111,6 +112,9 @@ class FullScreenWindow final : public saver::FullScreenHost {
     rules.FormShow();
     XMapRaised(x_.display(), window_);
     Grab();
+    // Mapped and holding the input: a command started with --daemonize may return.
+    XSync(x_.display(), False);
+    linux_host::SaverShows();
 
     LoopHandlers h;
     h.on_event = [&](XEvent& event) {

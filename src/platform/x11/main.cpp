@@ -16,6 +16,7 @@
 
 #include "platform/linux/alsa_output.h"
 #include "platform/linux/backend.h"
+#include "platform/linux/daemonize.h"
 #include "platform/linux/options.h"
 #include "platform/linux/run_settings.h"
 #include "platform/linux/settings_program.h"
@@ -152,6 +153,8 @@ int Run(int argc, char** argv) {
       }
       if (!x) x = OpenDisplay();
       if (!x) return 0;
+      // Before any thread starts; the X connection goes on in the child alone.
+      if (options.daemonize) linux_host::Daemonize();
       linux_host::AlsaOutput sound;
       x11::RunFullScreen(*x, settings, sound);
       return 0;

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <regex>
 #include <set>
-#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -60,8 +60,17 @@ Runs WhatRuns(const LaunchOptions& o) {
 
 // Every kind of word and what the program does with it: answer and end (help, version, a
 // usage error with exit code 2, before any window), or run a mode.
-enum class Does { Help, Version, UsageError, Hack, Nothing, FullScreen, Configuration, Preview,
-                  PasswordChange };
+enum class Does {
+  Help,
+  Version,
+  UsageError,
+  Hack,
+  Nothing,
+  FullScreen,
+  Configuration,
+  Preview,
+  PasswordChange
+};
 
 Does WhatItDoes(const Args& args) {
   const LaunchOptions o = ParseLaunchOptions(args);
@@ -112,6 +121,7 @@ TEST(LaunchOptions, EveryWordAndWhatItDoes) {
       {{"-window-id"}, Does::UsageError},
       {{"--backend", "mir"}, Does::UsageError},
       {{"--output"}, Does::UsageError},
+      {{"/s", "--daemonize=yes"}, Does::UsageError},
       // "--" ends the options: what follows is the saver's, even with two dashes.
       {{"--", "--help"}, Does::FullScreen},
       {{"--speed", "3", "--", "/p", "1234"}, Does::Preview},
@@ -235,7 +245,8 @@ TEST(ManualPage, NamesEveryOptionThatTheCommandLineAcceptsAndNoOther) {
     EXPECT_TRUE(documented.count(o.name)) << "vorn(6) does not document --" << o.name;
   }
   for (const std::string& name : documented) {
-    EXPECT_TRUE(accepted.count(name)) << "vorn(6) documents --" << name << ", which is not accepted";
+    EXPECT_TRUE(accepted.count(name))
+        << "vorn(6) documents --" << name << ", which is not accepted";
   }
 }
 
@@ -394,6 +405,16 @@ TEST(LaunchOptions, BackendAndOutput) {
   }
 }
 
+TEST(LaunchOptions, DaemonizeIsAFlagBesideTheSaversWords) {
+  EXPECT_TRUE(ParseLaunchOptions({"/s", "--daemonize"}).daemonize);
+  EXPECT_TRUE(ParseLaunchOptions({"--daemonize", "-s"}).daemonize);
+  EXPECT_FALSE(ParseLaunchOptions({"/s"}).daemonize);
+  // After "--" it is the saver's word, as every option is.
+  const LaunchOptions late = ParseLaunchOptions({"/s", "--", "--daemonize"});
+  EXPECT_FALSE(late.daemonize);
+  EXPECT_EQ(late.saver_args, (Args{"/s", "--daemonize"}));
+}
+
 TEST(LaunchOptions, ZoomOverridesTheStoredChoiceForOneRun) {
   struct Case {
     std::vector<std::string> args;
@@ -535,7 +556,8 @@ TEST(VornXml, EveryChoiceStartsAtVornsOwnSettingsAndThenPassesItsValue) {
   ASSERT_TRUE(std::regex_search(xml, file, std::regex("<file\\s[^>]*>")));
   const std::string file_arg = std::regex_replace(Attribute(file.str(), "arg").value_or(""),
                                                   std::regex("%"), "/pics/sky.bmp");
-  const LaunchOptions picture = ParseLaunchOptions(Words("--root --background default " + file_arg));
+  const LaunchOptions picture =
+      ParseLaunchOptions(Words("--root --background default " + file_arg));
   EXPECT_EQ(picture.overrides.Type_Scrren, 2);
   EXPECT_EQ(picture.overrides.NameFile_Background, "/pics/sky.bmp");
 }
@@ -558,7 +580,8 @@ TEST(VornXml, TheSettingsFileRulesUntilAChoiceIsPicked) {
   EXPECT_EQ(from_file.Zoom, 2);
 
   // A choice picked in xscreensaver's dialog wins for its value only; the file is not touched.
-  OverriddenSettings picked(file, ParseLaunchOptions({"--root", "--background", "black"}).overrides);
+  OverriddenSettings picked(file,
+                            ParseLaunchOptions({"--root", "--background", "black"}).overrides);
   saver::TRegIniFile picked_store(picked);
   const saver::SaverSettings mixed = saver::ReadDialogSettings(picked_store);
   EXPECT_EQ(mixed.Type_Scrren, 0);

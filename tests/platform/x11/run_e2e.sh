@@ -278,6 +278,26 @@ for button in "1:a mouse button" "4:the wheel"; do
   ends_with_zero "${button#*:} ends it with 0" "$VORN_PID"
 done
 
+# --daemonize: the command returns once the saver's window is up, the saver goes on in a
+# process of its own, and a key ends it.
+start=$(date +%s%N)
+"$VORN" /s --background default --daemonize >"$WORK/vorn.out" 2>"$WORK/vorn.err"
+rc=$?
+took=$((($(date +%s%N) - start) / 1000000))
+saver=$(pgrep -f "^$VORN /s --background default --daemonize" | head -n1)
+check "--daemonize returns with 0 ($rc, after $took ms) and the saver runs on" \
+  test "$rc" = 0 -a -n "$saver"
+v=$(wait_match "$root" 112 84 0.8)
+check "  ... showing the playfield ($v)" at_least "$v" 0.8
+xdotool key a
+gone=""
+for ((i = 0; i < END_BOUND * 20; i++)); do
+  kill -0 "$saver" 2>/dev/null || { gone=1; break; }
+  sleep 0.05
+done
+check "  ... and a key ends it" test -n "$gone"
+[ -n "$gone" ] || kill -9 "$saver" 2>/dev/null
+
 # ---------------------------------------------------------------------------------------
 section "Background kinds"
 # The desktop: a window of one colour covers the screen when the saver starts; the saver
