@@ -53,6 +53,8 @@ VORN_TEST_PACKAGES+=(kwin-wayland plasma-wayland-protocols dbus)
 # The documented idle line locks: the real swaylock, and a stand-in for logind (python3 with
 # D-Bus and GLib) on a private bus that swayidle takes for the system bus.
 VORN_TEST_PACKAGES+=(swaylock python3-dbus python3-gi)
+# vorn --root on a Wayland desktop's rootless X server: Xwayland as a client of headless Sway.
+VORN_TEST_PACKAGES+=(xwayland)
 # The pictures in docs/: Wine's own fonts (fonts-wine: Marlett draws the title bars' close
 # boxes, Tahoma the controls) for the Windows ones, a window manager (openbox) to give the
 # Linux settings window its title bar (tools/readme/make_settings_picture.sh).

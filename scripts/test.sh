@@ -51,6 +51,8 @@ else
     build/dev/src/platform/x11/vorn-wayland build/dev/tests/platform/wayland/wl_pointer_probe
   bash tests/platform/wayland/idle_lock_e2e.sh build/dev/src/platform/x11/vorn \
     build/dev/src/platform/x11/vorn-wayland
+  bash tests/platform/wayland/session_e2e.sh build/dev/src/platform/x11/vorn \
+    build/dev/src/platform/x11/vorn-wayland
 fi
 step "The settings window (vorn-settings, GTK 3) end to end under Xvfb"
 bash tests/platform/gtk/settings_e2e.sh build/dev/src/platform/x11/vorn \

@@ -20,6 +20,7 @@ struct SessionFacts {
   bool wayland_session = false;   // $WAYLAND_DISPLAY is set and not empty
   bool wayland_program = false;   // vorn-wayland was found
   bool x11_display = false;       // the X display ($DISPLAY) can be opened
+  bool wayland_answers = true;    // a compositor listens where $WAYLAND_DISPLAY points
 };
 
 // Where the full-screen saver runs, and the one line to print on stderr with it (a notice
@@ -34,9 +35,16 @@ struct BackendChoice {
 // --backend wins: Wayland needs a compositor and the program, X11 a display, else the run is
 // Unreachable. Without it a Wayland session (even with an X display beside it, as XWayland
 // gives) runs the Wayland saver; when its program is missing, X11 through XWayland with a
-// notice, or Unreachable without an X display either. Any other session is X11's, which
-// reports a missing display itself.
+// notice, or Unreachable without an X display either. A $WAYLAND_DISPLAY at which no
+// compositor answers (left over in a terminal multiplexer or a remote shell inside an X11
+// session) gives way to a working X display, with a notice; without one the Wayland saver
+// reports it. Any other session is X11's, which reports a missing display itself.
 BackendChoice ChooseBackend(const SessionFacts& facts);
+
+// Whether a Wayland compositor takes connections at `display` ($WAYLAND_DISPLAY: a socket
+// name in `runtime_folder`, $XDG_RUNTIME_DIR, or an absolute path), as a client would reach
+// it. False for a missing or dead socket and when the folder is needed but not given.
+bool WaylandCompositorAnswers(const char* display, const char* runtime_folder);
 
 // Where the Debian package puts vorn-wayland (its install prefix is /usr whatever the build's
 // configured prefix was).

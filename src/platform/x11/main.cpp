@@ -3,8 +3,8 @@
 // vorn-wayland's, which it starts. Every run ends with exit code 0: a saver's host has
 // nothing to do with a failure code. Only a command line that names an unknown option or a
 // bad value ends with 2, before any window opens, as Linux programs do (--help and --version
-// print and end with 0), and a full-screen saver whose display system cannot be reached says
-// so and ends with 1.
+// print and end with 0), and a full-screen saver whose display system cannot be reached, or a
+// hack asked to draw into XWayland's root window, which nobody sees, says so and ends with 1.
 #include <unistd.h>
 
 #include <cstdio>
@@ -103,8 +103,13 @@ linux_host::BackendChoice ChooseFullScreenBackend(const linux_host::LaunchOption
         linux_host::IsExecutableFile);
     facts.wayland_program = wayland_program.has_value();
   }
+  if (facts.wayland_session && facts.forced != linux_host::Backend::X11) {
+    facts.wayland_answers =
+        linux_host::WaylandCompositorAnswers(wayland, std::getenv("XDG_RUNTIME_DIR"));
+  }
   if (facts.forced == linux_host::Backend::X11 ||
-      (!facts.forced && facts.wayland_session && !facts.wayland_program)) {
+      (!facts.forced && facts.wayland_session &&
+       (!facts.wayland_program || !facts.wayland_answers))) {
     x = x11::XConnection::Open(nullptr);
     facts.x11_display = x != nullptr;
   }
@@ -128,6 +133,14 @@ int Run(int argc, char** argv) {
     const char* env_window = options.root ? std::getenv("XSCREENSAVER_WINDOW") : nullptr;
     const Window window =
         linux_host::HackWindow(options, env_window, static_cast<std::uint32_t>(x->root()));
+    // Drawn into the root window of XWayland, the hack would run where nobody sees it, with the
+    // desktop still up and the keys going to other programs, until killed.
+    if (window == x->root() && x->IsXWayland()) {
+      std::fprintf(stderr,
+                   "vorn: the root window of XWayland is never shown, so xscreensaver's hacks "
+                   "cannot be seen on this desktop; use vorn /s\n");
+      return 1;
+    }
     linux_host::AlsaOutput sound;
     x11::RunHack(*x, settings, sound, window);
     return 0;

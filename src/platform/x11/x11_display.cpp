@@ -1,8 +1,10 @@
 #include "platform/x11/x11_display.h"
 
+#include <X11/extensions/Xrandr.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstring>
 
 namespace vorn::x11 {
 namespace {
@@ -37,6 +39,27 @@ int OnXIOError(Display*) {
 }
 
 }  // namespace
+
+bool XConnection::IsXWayland() const {
+  int opcode = 0;
+  int event = 0;
+  int error = 0;
+  // Newer XWayland servers name themselves with an extension; every one names its RandR
+  // outputs after itself (XWAYLAND0, XWAYLAND1, ...).
+  if (XQueryExtension(display_, "XWAYLAND", &opcode, &event, &error)) return true;
+  if (!XRRQueryExtension(display_, &event, &error)) return false;
+  XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display_, root());
+  if (resources == nullptr) return false;
+  bool xwayland = false;
+  for (int i = 0; i < resources->noutput && !xwayland; ++i) {
+    XRROutputInfo* output = XRRGetOutputInfo(display_, resources, resources->outputs[i]);
+    if (output == nullptr) continue;
+    xwayland = std::strncmp(output->name, "XWAYLAND", 8) == 0;
+    XRRFreeOutputInfo(output);
+  }
+  XRRFreeScreenResources(resources);
+  return xwayland;
+}
 
 std::unique_ptr<XConnection> XConnection::Open(const char* name) {
   XSetErrorHandler(OnXError);

@@ -28,6 +28,9 @@ class XConnection {
   Window root() const { return RootWindow(display_, screen()); }
   int ScreenWidth() const { return DisplayWidth(display_, screen()); }
   int ScreenHeight() const { return DisplayHeight(display_, screen()); }
+  // Whether the server is XWayland (it has the XWAYLAND extension): X clients on a Wayland
+  // desktop, whose root window the compositor never shows (XWayland runs rootless there).
+  bool IsXWayland() const;
 
   // The window whose loss ends the run: an error naming it (BadWindow, BadDrawable) sets
   // WatchedWindowGone. Main thread.
