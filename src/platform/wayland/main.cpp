@@ -2,8 +2,13 @@
 // own arguments) on a Wayland session, so the user types the same command on X11 and Wayland;
 // GTK and the Wayland libraries load into this program alone. Exit code 0 when the saver has
 // run, 1 when it could not (no compositor, a mode it does not show).
+#include <gdk/gdkwayland.h>
+#include <gtk-layer-shell/gtk-layer-shell.h>
 #include <gtk/gtk.h>
+#include <poll.h>
 #include <signal.h>
+#include <stdlib.h>
+#include <wayland-client.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,29 +29,59 @@ namespace {
 
 using namespace vorn;
 
-// GDK reports a lost compositor connection with a message of its own and ends the process;
-// every message of GLib, GDK and GTK comes out as one line of ours instead of GLib's
-// decorated form, and the lost connection says what happened. Debug and info messages are
-// left out, as GLib leaves them out by default.
+// While this is set, GLib's warnings are not passed on: gtk-layer-shell prints one of its own
+// when it is asked whether the compositor offers the layer shell and it does not, which the
+// saver then says in its own words.
+bool quiet_warnings = false;
+
+// Whether the connection to the compositor has failed for good (the compositor has gone or
+// closed it), whatever GDK says about it.
+bool CompositorLost() {
+  GdkDisplay* display = gdk_display_get_default();
+  if (display == nullptr || !GDK_IS_WAYLAND_DISPLAY(display)) return false;
+  wl_display* wayland = gdk_wayland_display_get_wl_display(display);
+  if (wayland == nullptr) return false;
+  if (wl_display_get_error(wayland) != 0) return true;
+  // A failed write (GDK: "Error flushing display") leaves no error on the connection; the
+  // socket, closed at the other end, tells.
+  pollfd socket{wl_display_get_fd(wayland), POLLIN, 0};
+  return poll(&socket, 1, 0) == 1 && (socket.revents & (POLLHUP | POLLERR)) != 0;
+}
+
+// Every message of GLib, GDK and GTK comes out as one line of ours instead of GLib's
+// decorated form. GDK reports a lost compositor connection with a message of its own and
+// ends the process; the line then says what happened in the saver's words. Debug and info
+// messages are left out, as GLib leaves them out by default.
 GLogWriterOutput WriteLogLine(GLogLevelFlags level, const GLogField* fields, gsize count,
                               gpointer) {
   if ((level & (G_LOG_LEVEL_DEBUG | G_LOG_LEVEL_INFO)) != 0) return G_LOG_WRITER_HANDLED;
+  if (quiet_warnings && (level & G_LOG_LEVEL_WARNING) != 0) return G_LOG_WRITER_HANDLED;
   const char* message = "";
   for (gsize i = 0; i < count; ++i) {
     if (std::strcmp(fields[i].key, "MESSAGE") == 0 && fields[i].length < 0) {
       message = static_cast<const char*>(fields[i].value);
     }
   }
-  const bool lost = std::strstr(message, "display") != nullptr &&
-                    (std::strstr(message, "Error reading events") != nullptr ||
-                     std::strstr(message, "dispatching") != nullptr ||
-                     std::strstr(message, "Lost connection") != nullptr);
-  if (lost) {
+  if (CompositorLost()) {
     std::fprintf(stderr, "vorn-wayland: the connection to the compositor was lost (%s)\n", message);
   } else {
     std::fprintf(stderr, "vorn-wayland: %s\n", message);
   }
   return G_LOG_WRITER_HANDLED;
+}
+
+// The token of the program that started the saver (a launcher, a shortcut), which lets the
+// compositor raise and focus the saver's window as the user's own request: handed to GDK,
+// which presents the first window with it, and taken out of the environment as the
+// activation protocol asks.
+void PassOnActivationToken() {
+  const char* token = std::getenv("XDG_ACTIVATION_TOKEN");
+  if (token == nullptr || *token == '\0') return;
+  GdkDisplay* display = gdk_display_get_default();
+  if (display != nullptr && GDK_IS_WAYLAND_DISPLAY(display)) {
+    gdk_wayland_display_set_startup_notification_id(display, token);
+  }
+  unsetenv("XDG_ACTIVATION_TOKEN");
 }
 
 int Run(int argc, char** argv) {
@@ -78,6 +113,10 @@ int Run(int argc, char** argv) {
                  name != nullptr ? name : "");
     return 1;
   }
+  PassOnActivationToken();
+  quiet_warnings = true;
+  const bool layer_shell = gtk_layer_is_supported();
+  quiet_warnings = false;
   // The sound thread writes to a device that may go away; that must not end the process.
   signal(SIGPIPE, SIG_IGN);
 
@@ -85,7 +124,7 @@ int Run(int argc, char** argv) {
   const std::unique_ptr<saver::SettingsBackend> file = linux_host::OpenUserSettings(path);
   linux_host::OverriddenSettings settings(*file, options.overrides);
   linux_host::AlsaOutput sound;
-  return wayland::RunFullScreen(settings, sound, options.output);
+  return wayland::RunFullScreen(settings, sound, options.output, layer_shell);
 }
 
 }  // namespace

@@ -54,8 +54,8 @@ struct Surface {
 class FullScreen final : public saver::FullScreenHost {
  public:
   FullScreen(saver::SettingsBackend& settings, audio::SoundOutput& sound,
-             const std::optional<std::string>& output)
-      : settings_(settings), display_(gdk_display_get_default()) {
+             const std::optional<std::string>& output, bool layer_shell)
+      : settings_(settings), display_(gdk_display_get_default()), layer_shell_(layer_shell) {
     // Caught from the start, handled once the loop runs: a stop signal that comes while the
     // surfaces are still being made ends the saver as soon as it shows.
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
@@ -63,7 +63,6 @@ class FullScreen final : public saver::FullScreenHost {
     }
     // Held back until now (see main): one that came meanwhile is handled like any other.
     linux_host::LetStopSignalsIn();
-    layer_shell_ = gtk_layer_is_supported();
     if (!layer_shell_) {
       std::fprintf(stderr,
                    "vorn-wayland: the compositor offers no layer shell; full-screen windows "
@@ -102,6 +101,7 @@ class FullScreen final : public saver::FullScreenHost {
 
   ~FullScreen() override {
     for (guint source : signal_sources_) g_source_remove(source);
+    if (keyboard_check_ != 0) g_source_remove(keyboard_check_);
     g_signal_handler_disconnect(display_, added_);
     g_signal_handler_disconnect(display_, removed_);
     run_.Stop();
@@ -115,7 +115,9 @@ class FullScreen final : public saver::FullScreenHost {
     rules_.FormCreate();
     // The drawing thread starts before the surfaces show, as on every other system.
     rules_.FormShow();
+    if (!layer_shell_) CloseGnomeOverview();
     for (Surface& s : surfaces_) Show(s);
+    if (!layer_shell_) keyboard_check_ = g_timeout_add(1000, &FullScreen::OnKeyboardCheck, this);
     // Once the compositor has the surfaces, a command started with --daemonize may return.
     gdk_display_sync(display_);
     linux_host::SaverShows();
@@ -220,7 +222,38 @@ class FullScreen final : public saver::FullScreenHost {
       gtk_window_fullscreen_on_monitor(GTK_WINDOW(s.window), screen, index);
     }
     gtk_widget_show_all(s.window);
+    // Raised and given the keyboard, with the activation token the saver was started with
+    // (main hands it to GDK): a compositor without the layer shell treats a window that
+    // maps unasked, while another one has the focus, as one to show only as a notice.
+    if (!layer_shell_) gtk_window_present(GTK_WINDOW(s.window));
     ApplyCursor(s);
+  }
+
+  // Without the layer shell (GNOME), the shell's Activities overview would show the saver's
+  // windows only as thumbnails, with the keys going to its search: it is closed first.
+  // Asked of GNOME Shell on the session bus, and of no one where it does not run.
+  static void CloseGnomeOverview() {
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (bus == nullptr) return;
+    g_dbus_connection_call(
+        bus, "org.gnome.Shell", "/org/gnome/Shell", "org.freedesktop.DBus.Properties", "Set",
+        g_variant_new("(ssv)", "org.gnome.Shell", "OverviewActive", g_variant_new_boolean(FALSE)),
+        nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, 1000, nullptr, nullptr, nullptr);
+    g_object_unref(bus);
+  }
+
+  // A second after the windows showed, one of them must be the active one (the keyboard's);
+  // where the compositor has given it to another window, the user hears it in one line.
+  static gboolean OnKeyboardCheck(gpointer data) {
+    auto* self = static_cast<FullScreen*>(data);
+    self->keyboard_check_ = 0;
+    for (const Surface& s : self->surfaces_) {
+      if (gtk_window_is_active(GTK_WINDOW(s.window))) return G_SOURCE_REMOVE;
+    }
+    std::fprintf(stderr,
+                 "vorn-wayland: the compositor has not given the saver the keyboard; keys go to "
+                 "another window until it does\n");
+    return G_SOURCE_REMOVE;
   }
 
   void ApplyCursor(Surface& s) {
@@ -353,7 +386,8 @@ class FullScreen final : public saver::FullScreenHost {
 
   saver::SettingsBackend& settings_;
   GdkDisplay* display_;
-  bool layer_shell_ = false;
+  const bool layer_shell_;
+  guint keyboard_check_ = 0;  // the look for the keyboard a second after showing, until then
   std::vector<Surface> surfaces_;
   GdkMonitor* game_monitor_ = nullptr;
   std::vector<guint> signal_sources_;
@@ -377,8 +411,8 @@ class FullScreen final : public saver::FullScreenHost {
 }  // namespace
 
 int RunFullScreen(saver::SettingsBackend& settings, audio::SoundOutput& sound,
-                  const std::optional<std::string>& output) {
-  FullScreen saver(settings, sound, output);
+                  const std::optional<std::string>& output, bool layer_shell) {
+  FullScreen saver(settings, sound, output, layer_shell);
   return saver.Run();
 }
 

@@ -393,8 +393,9 @@ if start_saver HEADLESS-1 112 84 sway-lost; then
   wl_stop_sway
   if wl_wait_exit "$SAVER" 5; then
     wl_pass "the saver ends when Sway ends (status $WL_STATUS)"
-    wl_check "  ... saying so in one line: $(tr '\n' '|' <"$SAVER_LOG")" \
-      test "$(grep -c . "$SAVER_LOG")" = 1
+    wl_check "  ... saying so in one line, in its own words: $(tr '\n' '|' <"$SAVER_LOG")" \
+      test "$(grep -c . "$SAVER_LOG")" = 1 -a \
+      "$(grep -c 'the connection to the compositor was lost' "$SAVER_LOG")" = 1
   else
     wl_fail "the saver ends when Sway ends"
     wl_stop "$SAVER"
@@ -424,7 +425,8 @@ SAVER_LOG=$WL_LOG
 wl_check "the full-screen window shows the playfield at (112, 84)" \
   weston_shows_playfield weston.png
 wl_check "  ... with black all around it" black_around "$SHOTS/weston.png" 112 84
-wl_check "  ... and one notice line on stderr" test "$(grep -c 'no layer shell' "$SAVER_LOG")" = 1
+wl_check "  ... and one notice line on stderr, nothing else: $(tr '\n' '|' <"$SAVER_LOG")" \
+  test "$(grep -c 'no layer shell' "$SAVER_LOG")" = 1 -a "$(grep -c . "$SAVER_LOG")" = 1
 wl_key Escape
 ends_with_zero "a key ends it with 0" 5
 # Weston hands no client another's pixels: "Desktop" keeps the built-in picture.
@@ -435,6 +437,22 @@ wl_check "\"Desktop\" without screen copy: the built-in picture, as when it cann
   weston_shows_playfield weston-desktop.png
 wl_key Escape
 ends_with_zero "  ... and a key ends it with 0" 5
+# Weston goes away while the saver shows: one line in the saver's words, whatever GDK says.
+wl_spawn "$WL_BIN/vorn" /s --background default
+SAVER=$WL_PID
+SAVER_LOG=$WL_LOG
+if weston_shows_playfield weston-lost.png; then
+  wl_stop_weston
+  if wl_wait_exit "$SAVER" 5; then
+    wl_check "Weston gone: the saver ends with 1 ($WL_STATUS), saying so: $(tail -n1 "$SAVER_LOG")" \
+      test "$WL_STATUS" = 1 -a "$(grep -c 'the connection to the compositor was lost' "$SAVER_LOG")" = 1
+  else
+    wl_fail "the saver ends when Weston ends"
+    wl_stop "$SAVER"
+  fi
+else
+  wl_fail "the saver shows before Weston goes"
+fi
 
 echo
 if [ "$WL_FAILURES" -eq 0 ]; then echo "Wayland end to end: all passed."; else echo "Wayland end to end: $WL_FAILURES failed."; fi
