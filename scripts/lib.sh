@@ -55,6 +55,9 @@ VORN_TEST_PACKAGES+=(kwin-wayland plasma-wayland-protocols dbus)
 VORN_TEST_PACKAGES+=(swaylock python3-dbus python3-gi)
 # vorn --root on a Wayland desktop's rootless X server: Xwayland as a client of headless Sway.
 VORN_TEST_PACKAGES+=(xwayland)
+# The saver on top with the keyboard under GNOME Shell 43, run headless (its screenshots,
+# its remote-desktop keys through python3-dbus, its JavaScript's gjs, a private system bus).
+VORN_TEST_PACKAGES+=(gnome-shell mutter gnome-screenshot gjs dbus-daemon)
 # The pictures in docs/: Wine's own fonts (fonts-wine: Marlett draws the title bars' close
 # boxes, Tahoma the controls) for the Windows ones, a window manager (openbox) to give the
 # Linux settings window its title bar (tools/readme/make_settings_picture.sh).

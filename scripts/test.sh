@@ -53,6 +53,8 @@ else
     build/dev/src/platform/x11/vorn-wayland
   bash tests/platform/wayland/session_e2e.sh build/dev/src/platform/x11/vorn \
     build/dev/src/platform/x11/vorn-wayland
+  bash tests/platform/wayland/gnome_focus_e2e.sh build/dev/src/platform/x11/vorn \
+    build/dev/src/platform/x11/vorn-wayland build/dev/tests/platform/wayland/wl_input_fixture
 fi
 step "The settings window (vorn-settings, GTK 3) end to end under Xvfb"
 bash tests/platform/gtk/settings_e2e.sh build/dev/src/platform/x11/vorn \
