@@ -42,7 +42,7 @@ std::vector<std::string> SettingsProgramPlaces(std::string_view own_folder,
   return places;
 }
 
-std::optional<std::string> FindSettingsProgram(
+std::optional<std::string> FindProgram(
     const std::vector<std::string>& places,
     const std::function<bool(const std::string&)>& is_executable) {
   for (const std::string& place : places) {

@@ -21,8 +21,9 @@ inline constexpr char kSettingsProgramName[] = "vorn-settings";
 std::vector<std::string> SettingsProgramPlaces(std::string_view own_folder,
                                                std::string_view path_env);
 
-// The first of `places` that `is_executable` accepts; nullopt when none does.
-std::optional<std::string> FindSettingsProgram(
+// The first of `places` that `is_executable` accepts; nullopt when none does. For any of the
+// programs vorn starts: vorn-settings here, vorn-wayland (WaylandProgramPlaces).
+std::optional<std::string> FindProgram(
     const std::vector<std::string>& places,
     const std::function<bool(const std::string&)>& is_executable);
 

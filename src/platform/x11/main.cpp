@@ -50,7 +50,7 @@ bool RunSettingsWindow() {
   const bool wayland_session = wayland != nullptr && *wayland != '\0';
   if (!wayland_session && !x11::XConnection::Open(nullptr)) return false;
   const char* path_env = std::getenv("PATH");
-  const auto program = linux_host::FindSettingsProgram(
+  const auto program = linux_host::FindProgram(
       linux_host::SettingsProgramPlaces(linux_host::OwnProgramFolder(),
                                         path_env != nullptr ? path_env : ""),
       linux_host::IsExecutableFile);
@@ -98,7 +98,7 @@ linux_host::BackendChoice ChooseFullScreenBackend(const linux_host::LaunchOption
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   facts.wayland_session = wayland != nullptr && *wayland != '\0';
   if (facts.wayland_session && facts.forced != linux_host::Backend::X11) {
-    wayland_program = linux_host::FindSettingsProgram(
+    wayland_program = linux_host::FindProgram(
         linux_host::WaylandProgramPlaces(linux_host::OwnProgramFolder(), VORN_LIBEXEC_FOLDER),
         linux_host::IsExecutableFile);
     facts.wayland_program = wayland_program.has_value();

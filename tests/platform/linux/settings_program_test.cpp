@@ -45,9 +45,9 @@ TEST(SettingsProgramTest, TheFirstExecutablePlaceWins) {
                                            "/c/vorn-settings"};
   std::set<std::string> executable = {"/b/vorn-settings", "/c/vorn-settings"};
   const auto is = [&](const std::string& p) { return executable.count(p) > 0; };
-  EXPECT_EQ(FindSettingsProgram(places, is), "/b/vorn-settings");
+  EXPECT_EQ(FindProgram(places, is), "/b/vorn-settings");
   executable.clear();
-  EXPECT_EQ(FindSettingsProgram(places, is), std::nullopt);
+  EXPECT_EQ(FindProgram(places, is), std::nullopt);
 }
 
 class ProgramFileTest : public ::testing::Test {
