@@ -2,7 +2,6 @@
 
 #include <gdk/gdkwayland.h>
 #include <glib-unix.h>
-#include <gtk-layer-shell/gtk-layer-shell.h>
 #include <gtk/gtk.h>
 #include <signal.h>
 
@@ -19,6 +18,7 @@
 #include "platform/wayland/desktop_capture.h"
 #include "platform/wayland/game_plane.h"
 #include "platform/wayland/output_names.h"
+#include "platform/wayland/output_windows.h"
 #include "platform/wayland/surface_target.h"
 #include "saver/background.h"
 #include "saver/exit_rules.h"
@@ -44,26 +44,23 @@ MonitorSize DeviceSizeOf(GdkMonitor* monitor) {
   return {geometry.width * scale, geometry.height * scale};
 }
 
-// The surface that covers one output.
-struct Surface {
-  GdkMonitor* monitor = nullptr;
-  GtkWidget* window = nullptr;
-  GtkWidget* area = nullptr;
-};
-
-class FullScreen final : public saver::FullScreenHost {
+// The full-screen saver's run: the exit rules, the drawing thread and the scene it draws,
+// the game placed on one of the output windows, stop signals and GTK's loop.
+class FullScreenRun final : public saver::FullScreenHost, private OutputWindowsListener {
  public:
-  FullScreen(saver::SettingsBackend& settings, audio::SoundOutput& sound,
-             const std::optional<std::string>& output, bool layer_shell)
-      : settings_(settings), display_(gdk_display_get_default()), layer_shell_(layer_shell) {
+  FullScreenRun(saver::SettingsBackend& settings, audio::SoundOutput& sound,
+                const std::optional<std::string>& output, bool layer_shell)
+      : settings_(settings),
+        display_(gdk_display_get_default()),
+        windows_(display_, layer_shell, *this) {
     // Caught from the start, handled once the loop runs: a stop signal that comes while the
-    // surfaces are still being made ends the saver as soon as it shows.
+    // windows are still being made ends the saver as soon as it shows.
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
-      signal_sources_.push_back(g_unix_signal_add(signal, &FullScreen::OnStopSignal, this));
+      signal_sources_.push_back(g_unix_signal_add(signal, &FullScreenRun::OnStopSignal, this));
     }
     // Held back until now (see main): one that came meanwhile is handled like any other.
     linux_host::LetStopSignalsIn();
-    if (!layer_shell_) {
+    if (!layer_shell) {
       std::fprintf(stderr,
                    "vorn-wayland: the compositor offers no layer shell; full-screen windows "
                    "cover the outputs instead, panels may stay above them\n");
@@ -73,7 +70,7 @@ class FullScreen final : public saver::FullScreenHost {
     for (int i = 0; i < count; ++i) {
       GdkMonitor* monitor = gdk_display_get_monitor(display_, i);
       sizes.push_back(DeviceSizeOf(monitor));
-      AddSurface(monitor);
+      windows_.Add(monitor);
     }
     const std::vector<std::string> names =
         NamesForMonitors(sizes, ListNamedOutputs(gdk_wayland_display_get_wl_display(display_)));
@@ -85,10 +82,10 @@ class FullScreen final : public saver::FullScreenHost {
     target_ = &run_.Make<SurfaceTarget>(saver::ZoomModeOf(saver::ReadZoomSetting(store)),
                                         planes_.usable() ? &planes_ : nullptr);
     if (game) {
-      const Surface& s = surfaces_[game->index];
+      const OutputWindow& w = windows_.all()[game->index];
       const MonitorSize size = sizes[game->index];
-      target_->Attach(s.area, size.width, size.height, gdk_monitor_get_scale_factor(s.monitor));
-      game_monitor_ = s.monitor;
+      target_->Attach(w.area, size.width, size.height, gdk_monitor_get_scale_factor(w.monitor));
+      game_monitor_ = w.monitor;
     }
     desktop_ = &run_.Make<linux_host::ResizableDesktop>(target_->layout().logical_width,
                                                         target_->layout().logical_height);
@@ -99,26 +96,21 @@ class FullScreen final : public saver::FullScreenHost {
     removed_ = g_signal_connect(display_, "monitor-removed", G_CALLBACK(OnMonitorRemoved), this);
   }
 
-  ~FullScreen() override {
+  ~FullScreenRun() override {
     for (guint source : signal_sources_) g_source_remove(source);
-    if (keyboard_check_ != 0) g_source_remove(keyboard_check_);
     g_signal_handler_disconnect(display_, added_);
     g_signal_handler_disconnect(display_, removed_);
     run_.Stop();
     target_->Attach(nullptr, 1, 1, 1);
-    for (Surface& s : surfaces_) gtk_widget_destroy(s.window);
-    surfaces_.clear();
-    gdk_display_flush(display_);
+    // The windows go with windows_, after the run's members that draw into them.
   }
 
   int Run() {
     rules_.FormCreate();
-    // The drawing thread starts before the surfaces show, as on every other system.
+    // The drawing thread starts before the windows show, as on every other system.
     rules_.FormShow();
-    if (!layer_shell_) CloseGnomeOverview();
-    for (Surface& s : surfaces_) Show(s);
-    if (!layer_shell_) keyboard_check_ = g_timeout_add(1000, &FullScreen::OnKeyboardCheck, this);
-    // Once the compositor has the surfaces, a command started with --daemonize may return.
+    windows_.ShowAll();
+    // Once the compositor has the windows, a command started with --daemonize may return.
     gdk_display_sync(display_);
     linux_host::SaverShows();
 
@@ -130,11 +122,11 @@ class FullScreen final : public saver::FullScreenHost {
     GSource* frames = g_unix_fd_source_new(
         run_.Thread<linux_host::PipePacingThread>()->hand_off().wake_fd(), G_IO_IN);
     g_source_set_can_recurse(frames, TRUE);
-    g_source_set_callback(frames, G_SOURCE_FUNC(&FullScreen::OnWake), this, nullptr);
+    g_source_set_callback(frames, G_SOURCE_FUNC(&FullScreenRun::OnWake), this, nullptr);
     sources.push_back(g_source_attach(frames, nullptr));
     g_source_unref(frames);
     sources.push_back(
-        g_timeout_add(saver::FullScreenRules::kTimerInterval, &FullScreen::OnTick, this));
+        g_timeout_add(saver::FullScreenRules::kTimerInterval, &FullScreenRun::OnTick, this));
     if (!closed_) g_main_loop_run(loop_);
     for (guint source : sources) g_source_remove(source);
     if (!rules_.Closing()) rules_.FormClose();
@@ -146,7 +138,7 @@ class FullScreen final : public saver::FullScreenHost {
   // FullScreenHost.
   void StartThread() override {
     linux_host::PlainSleeper& frame_sleeper = run_.Make<linux_host::PlainSleeper>();
-    // The game's output as the user left it: this runs before any of the saver's surfaces
+    // The game's output as the user left it: this runs before any of the saver's windows
     // maps. Where the compositor does not hand out the picture the capture is empty and the
     // background stays as it is, as when a desktop cannot be read anywhere else.
     OutputCapture capture(
@@ -164,7 +156,7 @@ class FullScreen final : public saver::FullScreenHost {
   void SetScreenSaverRunning(bool) override {}
   void ShowCursor(bool show) override {
     cursor_count_ += show ? 1 : -1;
-    for (Surface& s : surfaces_) ApplyCursor(s);
+    windows_.HideCursor(cursor_count_ < 0);
   }
   void CloseWindow() override {
     closed_ = true;
@@ -172,141 +164,20 @@ class FullScreen final : public saver::FullScreenHost {
   }
 
  private:
-  void AddSurface(GdkMonitor* monitor) {
-    Surface s;
-    s.monitor = monitor;
-    GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
-    s.window = GTK_WIDGET(window);
-    gtk_window_set_title(window, "Vorn");
-    gtk_window_set_decorated(window, FALSE);
-    GdkRectangle geometry{};
-    gdk_monitor_get_geometry(monitor, &geometry);
-    gtk_window_set_default_size(window, geometry.width, geometry.height);
-    if (layer_shell_) {
-      gtk_layer_init_for_window(window);
-      gtk_layer_set_namespace(window, "vorn");
-      gtk_layer_set_layer(window, GTK_LAYER_SHELL_LAYER_OVERLAY);
-      gtk_layer_set_monitor(window, monitor);
-      for (int edge = 0; edge < GTK_LAYER_SHELL_EDGE_ENTRY_NUMBER; ++edge) {
-        gtk_layer_set_anchor(window, static_cast<GtkLayerShellEdge>(edge), TRUE);
-      }
-      gtk_layer_set_exclusive_zone(window, -1);
-      gtk_layer_set_keyboard_mode(window, GTK_LAYER_SHELL_KEYBOARD_MODE_EXCLUSIVE);
-    }
-    s.area = gtk_drawing_area_new();
-    gtk_container_add(GTK_CONTAINER(window), s.area);
-    gtk_widget_set_app_paintable(s.window, TRUE);
-    // Every kind of input the seat may bring, as on X11, where the wheel comes as buttons and
-    // touch and tablets as the core pointer: keys, buttons, motion, the wheel and smooth
-    // (touchpad) scrolling, touch, and a tablet's pen (GDK brings it as buttons and motion)
-    // and pad.
-    gtk_widget_add_events(s.window, GDK_KEY_PRESS_MASK | GDK_BUTTON_PRESS_MASK |
-                                        GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
-                                        GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK | GDK_TOUCH_MASK |
-                                        GDK_TABLET_PAD_MASK);
-    g_signal_connect(s.area, "draw", G_CALLBACK(OnDraw), this);
-    g_signal_connect(s.window, "event", G_CALLBACK(OnInput), this);
-    g_signal_connect(s.window, "delete-event", G_CALLBACK(OnDelete), this);
-    g_signal_connect(monitor, "notify::geometry", G_CALLBACK(OnMonitorChanged), this);
-    g_signal_connect(monitor, "notify::scale-factor", G_CALLBACK(OnMonitorChanged), this);
-    surfaces_.push_back(s);
-  }
-
-  void Show(Surface& s) {
-    if (!layer_shell_) {
-      GdkScreen* screen = gdk_display_get_default_screen(display_);
-      int index = 0;
-      for (int i = 0; i < gdk_display_get_n_monitors(display_); ++i) {
-        if (gdk_display_get_monitor(display_, i) == s.monitor) index = i;
-      }
-      gtk_window_fullscreen_on_monitor(GTK_WINDOW(s.window), screen, index);
-    }
-    gtk_widget_show_all(s.window);
-    // Raised and given the keyboard, with the activation token the saver was started with
-    // (main hands it to GDK): a compositor without the layer shell treats a window that
-    // maps unasked, while another one has the focus, as one to show only as a notice.
-    if (!layer_shell_) gtk_window_present(GTK_WINDOW(s.window));
-    ApplyCursor(s);
-  }
-
-  // Without the layer shell (GNOME), the shell's Activities overview would show the saver's
-  // windows only as thumbnails, with the keys going to its search: it is closed first.
-  // Asked of GNOME Shell on the session bus, and of no one where it does not run.
-  static void CloseGnomeOverview() {
-    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-    if (bus == nullptr) return;
-    g_dbus_connection_call(
-        bus, "org.gnome.Shell", "/org/gnome/Shell", "org.freedesktop.DBus.Properties", "Set",
-        g_variant_new("(ssv)", "org.gnome.Shell", "OverviewActive", g_variant_new_boolean(FALSE)),
-        nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, 1000, nullptr, nullptr, nullptr);
-    g_object_unref(bus);
-  }
-
-  // A second after the windows showed, one of them must be the active one (the keyboard's);
-  // where the compositor has given it to another window, the user hears it in one line.
-  static gboolean OnKeyboardCheck(gpointer data) {
-    auto* self = static_cast<FullScreen*>(data);
-    self->keyboard_check_ = 0;
-    for (const Surface& s : self->surfaces_) {
-      if (gtk_window_is_active(GTK_WINDOW(s.window))) return G_SOURCE_REMOVE;
-    }
-    std::fprintf(stderr,
-                 "vorn-wayland: the compositor has not given the saver the keyboard; keys go to "
-                 "another window until it does\n");
-    return G_SOURCE_REMOVE;
-  }
-
-  void ApplyCursor(Surface& s) {
-    GdkWindow* window = gtk_widget_get_window(s.window);
-    if (window == nullptr) return;
-    GdkCursor* cursor =
-        cursor_count_ < 0 ? gdk_cursor_new_for_display(display_, GDK_BLANK_CURSOR) : nullptr;
-    gdk_window_set_cursor(window, cursor);
-    if (cursor != nullptr) g_object_unref(cursor);
-  }
-
-  // Puts the game on `s` (null: nowhere) at its output's current size, telling the scene when
-  // the screen it draws for has changed.
-  void PlaceGame(Surface* s) {
-    if (s == nullptr) {
-      game_monitor_ = nullptr;
-      target_->Attach(nullptr, target_->layout().logical_width, target_->layout().logical_height,
-                      1);
-      return;
-    }
-    game_monitor_ = s->monitor;
-    const MonitorSize size = DeviceSizeOf(s->monitor);
-    if (target_->Attach(s->area, size.width, size.height,
-                        gdk_monitor_get_scale_factor(s->monitor))) {
-      const linux_host::FrameLayout& layout = target_->layout();
-      desktop_->Set(layout.logical_width, layout.logical_height);
-      scene_->form().Reshape(desktop_->PrimaryArea(), layout.logical_width, layout.logical_height);
-    }
-  }
-
-  Surface* SurfaceOf(GdkMonitor* monitor) {
-    for (Surface& s : surfaces_) {
-      if (s.monitor == monitor) return &s;
-    }
-    return nullptr;
-  }
-
-  static gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer data) {
-    auto* self = static_cast<FullScreen*>(data);
-    if (widget == self->target_->widget()) {
-      self->target_->Paint(cr);
+  // OutputWindowsListener.
+  void Paint(GtkWidget* area, cairo_t* cr) override {
+    if (area == target_->widget()) {
+      target_->Paint(cr);
     } else {
       cairo_set_source_rgb(cr, 0, 0, 0);
       cairo_paint(cr);
     }
-    return TRUE;
   }
-  static gboolean OnInput(GtkWidget*, GdkEvent* event, gpointer data) {
-    saver::FullScreenRules& rules = static_cast<FullScreen*>(data)->rules_;
-    switch (event->type) {
+  bool Input(const GdkEvent& event) override {
+    switch (event.type) {
       case GDK_KEY_PRESS:
-        rules.KeyDown();
-        return TRUE;
+        rules_.KeyDown();
+        return true;
       // A double click also brings a second press of its own kind (GDK_2BUTTON_PRESS), not a
       // new press. A touch is a press where it lands, and the pad of a tablet has buttons,
       // rings and strips.
@@ -315,80 +186,94 @@ class FullScreen final : public saver::FullScreenHost {
       case GDK_PAD_BUTTON_PRESS:
       case GDK_PAD_RING:
       case GDK_PAD_STRIP:
-        rules.FormMouseDown();
-        return TRUE;
+        rules_.FormMouseDown();
+        return true;
       case GDK_BUTTON_RELEASE:
       case GDK_TOUCH_END:
-        rules.FormMouseUp();
-        return TRUE;
+        rules_.FormMouseUp();
+        return true;
       case GDK_MOTION_NOTIFY:
       case GDK_TOUCH_UPDATE:
-        rules.FormMouseMove();
-        return TRUE;
+        rules_.FormMouseMove();
+        return true;
       case GDK_SCROLL:
         // X11 brings a step of the wheel as a press and release of buttons 4 to 7; smooth
         // scrolling ends with a stop that carries no movement, like the pointer's arrival.
-        if (!gdk_event_is_scroll_stop_event(event)) {
-          rules.FormMouseDown();
-          rules.FormMouseUp();
+        if (!gdk_event_is_scroll_stop_event(&event)) {
+          rules_.FormMouseDown();
+          rules_.FormMouseUp();
         }
-        return TRUE;
+        return true;
       default:
-        return FALSE;
+        return false;
     }
   }
-  static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
-    auto* self = static_cast<FullScreen*>(data);
-    // A layer surface is closed by the compositor when its output goes, which the monitor's
-    // removal handles; a full-screen window closed by the compositor ends the saver.
-    if (!self->layer_shell_) {
-      self->rules_.FormClose();
-      self->CloseWindow();
-    }
-    return TRUE;
+  void Closed() override {
+    rules_.FormClose();
+    CloseWindow();
   }
+  void MonitorChanged(GdkMonitor* monitor) override {
+    if (monitor == game_monitor_) PlaceGame(windows_.Of(monitor));
+  }
+
+  // Puts the game on `w` (null: nowhere) at its output's current size, telling the scene when
+  // the screen it draws for has changed.
+  void PlaceGame(OutputWindow* w) {
+    if (w == nullptr) {
+      game_monitor_ = nullptr;
+      target_->Attach(nullptr, target_->layout().logical_width, target_->layout().logical_height,
+                      1);
+      return;
+    }
+    game_monitor_ = w->monitor;
+    const MonitorSize size = DeviceSizeOf(w->monitor);
+    if (target_->Attach(w->area, size.width, size.height,
+                        gdk_monitor_get_scale_factor(w->monitor))) {
+      const linux_host::FrameLayout& layout = target_->layout();
+      desktop_->Set(layout.logical_width, layout.logical_height);
+      scene_->form().Reshape(desktop_->PrimaryArea(), layout.logical_width, layout.logical_height);
+    }
+  }
+
   static gboolean OnWake(gint, GIOCondition, gpointer data) {
-    static_cast<FullScreen*>(data)->run_.Thread<linux_host::PipePacingThread>()->hand_off().Serve();
+    static_cast<FullScreenRun*>(data)
+        ->run_.Thread<linux_host::PipePacingThread>()
+        ->hand_off()
+        .Serve();
     return G_SOURCE_CONTINUE;
   }
   static gboolean OnTick(gpointer data) {
-    static_cast<FullScreen*>(data)->rules_.Timer1Timer();
+    static_cast<FullScreenRun*>(data)->rules_.Timer1Timer();
     return G_SOURCE_CONTINUE;
   }
   static gboolean OnStopSignal(gpointer data) {
-    auto* self = static_cast<FullScreen*>(data);
+    auto* self = static_cast<FullScreenRun*>(data);
     self->rules_.FormClose();
     self->CloseWindow();
     return G_SOURCE_CONTINUE;
   }
   static void OnMonitorAdded(GdkDisplay*, GdkMonitor* monitor, gpointer data) {
-    auto* self = static_cast<FullScreen*>(data);
-    self->AddSurface(monitor);
-    self->Show(self->surfaces_.back());
-    if (self->game_monitor_ == nullptr) self->PlaceGame(&self->surfaces_.back());
+    auto* self = static_cast<FullScreenRun*>(data);
+    OutputWindow& w = self->windows_.Add(monitor);
+    self->windows_.Show(w);
+    if (self->game_monitor_ == nullptr) self->PlaceGame(&w);
   }
   static void OnMonitorRemoved(GdkDisplay*, GdkMonitor* monitor, gpointer data) {
-    auto* self = static_cast<FullScreen*>(data);
-    const auto it = std::find_if(self->surfaces_.begin(), self->surfaces_.end(),
-                                 [&](const Surface& s) { return s.monitor == monitor; });
-    if (it == self->surfaces_.end()) return;
-    g_signal_handlers_disconnect_by_data(monitor, self);
-    const bool had_game = self->target_->widget() == it->area;
+    auto* self = static_cast<FullScreenRun*>(data);
+    const OutputWindow* w = self->windows_.Of(monitor);
+    if (w == nullptr) return;
+    const bool had_game = self->target_->widget() == w->area;
     if (had_game) self->target_->Attach(nullptr, 1, 1, 1);
-    gtk_widget_destroy(it->window);
-    self->surfaces_.erase(it);
-    if (had_game) self->PlaceGame(self->surfaces_.empty() ? nullptr : &self->surfaces_.front());
-  }
-  static void OnMonitorChanged(GdkMonitor* monitor, GParamSpec*, gpointer data) {
-    auto* self = static_cast<FullScreen*>(data);
-    if (monitor == self->game_monitor_) self->PlaceGame(self->SurfaceOf(monitor));
+    self->windows_.Remove(monitor);
+    if (had_game) {
+      self->PlaceGame(self->windows_.all().empty() ? nullptr : &self->windows_.all().front());
+    }
   }
 
   saver::SettingsBackend& settings_;
   GdkDisplay* display_;
-  const bool layer_shell_;
-  guint keyboard_check_ = 0;  // the look for the keyboard a second after showing, until then
-  std::vector<Surface> surfaces_;
+  // The windows outlive everything below, which draws into them.
+  OutputWindows windows_;
   GdkMonitor* game_monitor_ = nullptr;
   std::vector<guint> signal_sources_;
   gulong added_ = 0;
@@ -412,7 +297,7 @@ class FullScreen final : public saver::FullScreenHost {
 
 int RunFullScreen(saver::SettingsBackend& settings, audio::SoundOutput& sound,
                   const std::optional<std::string>& output, bool layer_shell) {
-  FullScreen saver(settings, sound, output, layer_shell);
+  FullScreenRun saver(settings, sound, output, layer_shell);
   return saver.Run();
 }
 
