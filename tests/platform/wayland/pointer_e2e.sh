@@ -122,15 +122,17 @@ if command -v kwin_wayland >/dev/null && command -v dbus-run-session >/dev/null;
   if [ -S "$WL_RUN/kwin-touch" ]; then
     sway_display=$WL_DISPLAY sway_sock=$SWAYSOCK
     WL_DISPLAY=kwin-touch SWAYSOCK=""
-    # KWin's outputs cannot be photographed by grim: the saver is up once it has said nothing
-    # for two seconds and still runs.
+    # KWin's outputs cannot be photographed by grim: the saver is up once its protocol log
+    # shows a buffer attached to a surface (and a moment later, composited).
     for kind in "nothing:wait 300:runs" "a tap:touch 500 400:ends" \
       "a tap on the black border:touch 20 20:ends" "a button:click:ends" \
       "the wheel:wheel down:ends"; do
       IFS=: read -r name action outcome <<<"$kind"
-      wl_spawn "$WL_BIN/vorn" /s
+      wl_spawn WAYLAND_DEBUG=1 "$WL_BIN/vorn" /s
       SAVER=$WL_PID SAVER_LOG=$WL_LOG
-      sleep 2
+      wl_wait_log "$SAVER_LOG" 'wl_surface@[0-9]+\.attach\(wl_buffer' 10 ||
+        wl_fail "the saver shows under KWin"
+      sleep 0.5
       # shellcheck disable=SC2086
       wl_pointer $action >/dev/null
       if [ "$outcome" = runs ]; then
