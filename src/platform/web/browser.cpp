@@ -80,6 +80,10 @@ EM_JS(void, vorn_digest, (const char* text), {
   if (Module.onDigest) Module.onDigest(UTF8ToString(text));
 });
 
+EM_JS(void, vorn_sound_played, (int item), {
+  if (Module.onSoundPlay) Module.onSoundPlay(item);
+});
+
 namespace vorn::web::browser {
 
 std::optional<std::string> StorageGet(const std::string& key) {
@@ -109,6 +113,7 @@ void LeaveFullScreen() { vorn_leave_full_screen(); }
 void ShowPointer(bool show) { vorn_show_pointer(show ? 1 : 0); }
 void GameEnded() { vorn_game_ended(); }
 void Digest(const std::string& text) { vorn_digest(text.c_str()); }
+void SoundPlayed(int item) { vorn_sound_played(item); }
 
 long SetTimeout(void (*callback)(void*), double milliseconds, void* data) {
   return emscripten_set_timeout(callback, milliseconds, data);

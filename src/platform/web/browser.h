@@ -27,6 +27,10 @@ void GameEnded();
 // Tells the page a digest it was asked for (test runs): Module.onDigest(text).
 void Digest(const std::string& text);
 
+// Tells the page that the scene asked for sound item `item` (a test records it beside the
+// mix it pulls): Module.onSoundPlay(item).
+void SoundPlayed(int item);
+
 // Timers of the page's event loop. The callbacks run on the main thread.
 long SetTimeout(void (*callback)(void*), double milliseconds, void* data);
 void ClearTimeout(long id);

@@ -111,6 +111,13 @@ EMSCRIPTEN_KEEPALIVE const std::int16_t* vorn_sound_render(int frames) {
 }
 EMSCRIPTEN_KEEPALIVE int vorn_sound_rate() { return ThePage().sound.rate(); }
 
+// The running game's Status (PageSaver::Status); empty when none runs.
+EMSCRIPTEN_KEEPALIVE const char* vorn_status() {
+  Page& page = ThePage();
+  page.text = page.saver ? page.saver->Status() : "";
+  return page.text.c_str();
+}
+
 // The stored settings as the page's settings panel shows them, one "name=value" a line:
 // speed, sound, background (0 Black, 1 Desktop, 2 Picture, 3 Default), picture, zoom.
 EMSCRIPTEN_KEEPALIVE const char* vorn_settings_text() {

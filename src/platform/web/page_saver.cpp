@@ -4,6 +4,7 @@
 #include "platform/web/browser.h"
 #include "platform/web/timer_pacing.h"
 #include "saver/integer_syntax.h"
+#include "saver/pacing.h"
 #include "saver/scene_settings.h"
 #include "saver/settings.h"
 #include "saver/zoom.h"
@@ -45,6 +46,7 @@ PageSaver::PageSaver(std::int32_t width, std::int32_t height, const std::string&
       run_(std::make_unique<TimerPacing>([this] { AfterFrame(); })) {
   saver::TRegIniFile store(settings_);
   zoom_mode_ = saver::ZoomModeOf(saver::ReadZoomSetting(store));
+  delay_ = saver::DelayForSpeed(saver::ReadThreadSettings(store).Speed);
   target_ = &run_.Make<PageTarget>();
   desktop_.area = target_->Layout(width, height, zoom_mode_);
   saver::SceneSettings reader(settings_);
@@ -69,6 +71,8 @@ void PageSaver::StartThread() {
   scene::TDlg_Vorn& form = scene_->form();
   run_.Start(saver::SaverMode::FullScreen, target_, desktop_.area,
              {settings_, *scene_, form.Image4, form.Image1, screen, *pictures_, sleeper});
+  // Set once the scene has started, so that what StartScene did is not announced.
+  form.DXWaveList1.on_play = [](int item) { browser::SoundPlayed(item); };
 }
 
 void PageSaver::StopThread() {
@@ -82,8 +86,23 @@ void PageSaver::AfterFrame() {
   if (digest_.frames() < test_.digest_frames) {
     digest_.Add(target_->frame().Pixels());
     digest_.CountFrame();
-    if (digest_.frames() == test_.digest_frames) browser::Digest(digest_.Hex());
+    if (digest_.frames() == test_.digest_frames) {
+      // The test compares the canvas with the recorder's frame next: it stays as it is.
+      StopThread();
+      browser::Digest(digest_.Hex());
+    }
   }
+}
+
+std::string PageSaver::Status() {
+  const gfx::Rect& at = target_->picture_rect();
+  return "delay=" + std::to_string(delay_) +
+         "\nzoom=" + std::to_string(static_cast<int>(zoom_mode_)) +
+         "\nsound=" + (scene_->form().SoundRunning() ? "1" : "0") +
+         "\nscreen=" + std::to_string(desktop_.area.Width()) + "x" +
+         std::to_string(desktop_.area.Height()) + "\npicture=" + std::to_string(at.left) + "," +
+         std::to_string(at.top) + "," + std::to_string(at.Width()) + "x" +
+         std::to_string(at.Height()) + "\n";
 }
 
 void PageSaver::Resize(std::int32_t width, std::int32_t height) {

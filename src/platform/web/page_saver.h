@@ -101,6 +101,10 @@ class PageSaver final : public saver::FullScreenHost {
   void CloseWindow() override;
 
   const PageTarget& target() const { return *target_; }
+  // What this run took from its settings and how it shows the game, one "name=value" a
+  // line: delay (ms after each frame), zoom (0 ... 2), sound (1 when a device plays),
+  // screen (the size the scene draws for), picture (where the frame lies on the canvas).
+  std::string Status();
 
  private:
   void AfterFrame();
@@ -112,6 +116,7 @@ class PageSaver final : public saver::FullScreenHost {
   TestOptions test_;
   PagePictures* pictures_;
   saver::ZoomMode zoom_mode_;
+  std::int32_t delay_ = 0;
   PageDesktop desktop_;
   saver::NoPasswordServices passwords_;
   FrameDigest digest_;

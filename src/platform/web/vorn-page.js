@@ -22,19 +22,32 @@
     size.height = canvas.height = height;
     if (vorn) vorn._vorn_resize(width, height);
   }
-  function measure() {
+  function measure(box) {
     var r = canvas.getBoundingClientRect();
-    setSize(r.width * devicePixelRatio, r.height * devicePixelRatio);
+    var width = r.width * devicePixelRatio, height = r.height * devicePixelRatio;
+    // The exact device pixels where the browser tells them (fractional ratios round either
+    // way); its answer is taken only when it agrees with the ratio in effect.
+    if (box && Math.abs(box.inlineSize - width) < 1.5 && Math.abs(box.blockSize - height) < 1.5) {
+      width = box.inlineSize;
+      height = box.blockSize;
+    }
+    setSize(width, height);
   }
   if (window.ResizeObserver) {
     new ResizeObserver(function (entries) {
       var e = entries[0];
-      var box = e.devicePixelContentBoxSize && e.devicePixelContentBoxSize[0];
-      if (box) setSize(box.inlineSize, box.blockSize); else measure();
-    }).observe(canvas, { box: 'device-pixel-content-box' });
-  } else {
-    window.addEventListener('resize', measure);
+      measure(e.devicePixelContentBoxSize && e.devicePixelContentBoxSize[0]);
+    }).observe(canvas);
   }
+  window.addEventListener('resize', function () { measure(); });
+  // A new device pixel ratio (the window moved to another screen, the page zoomed).
+  (function watchRatio() {
+    if (!window.matchMedia) return;
+    matchMedia('(resolution: ' + devicePixelRatio + 'dppx)').addEventListener('change', function () {
+      measure();
+      watchRatio();
+    }, { once: true });
+  })();
   measure();
 
   // --- Sound: an AudioWorklet plays what the page posts to it; the mix is pulled from the
@@ -248,10 +261,22 @@
     canvas: canvas,
     onPresent: function () { state.presents++; },
     onGameEnded: ended,
-    onDigest: function (text) { state.digest = text; }
+    onDigest: function (text) { state.digest = text; },
+    onSoundPlay: function (item) { if (sound.record) sound.log.push(-1 - item); }
   }).then(function (module) {
     vorn = module;
     state.ready = true;
+    state.status = function () {
+      var values = {};
+      vorn.UTF8ToString(vorn._vorn_status()).split('\n').forEach(function (line) {
+        var eq = line.indexOf('=');
+        if (eq > 0) values[line.slice(0, eq)] = line.slice(eq + 1);
+      });
+      values.armed = vorn._vorn_armed();
+      values.ended = vorn._vorn_ended();
+      values.fullScreen = !!document.fullscreenElement;
+      return values;
+    };
     givePicture(storedPicture());
     restart();
   });

@@ -1,0 +1,227 @@
+"""The web page end to end, in headless Chromium: the page served from 127.0.0.1 (and the
+one-file page from file://), driven in real time through the DevTools protocol.
+
+    web_e2e.py WEB_DIR VORN_RENDER SOUND_REPLAY [ARTIFACT_DIR]
+
+WEB_DIR is the web build's output folder (index.html, vorn-page.js, vorn.js, vorn.wasm,
+vorn.html). Prints one line a check and ends with status 1 when one failed.
+"""
+import functools
+import http.server
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+import cdp
+
+WEB_DIR, VORN_RENDER, SOUND_REPLAY = sys.argv[1:4]
+ARTIFACTS = sys.argv[4] if len(sys.argv) > 4 else tempfile.mkdtemp(prefix="vorn-web-")
+os.makedirs(ARTIFACTS, exist_ok=True)
+failures = []
+
+
+def check(name, ok, detail=""):
+    print(("ok     " if ok else "FAILED ") + name + (": " + detail if detail else ""))
+    if not ok:
+        failures.append(name)
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+def serve(folder):
+    handler = functools.partial(QuietHandler, directory=folder)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+def render(*args):
+    return subprocess.run([VORN_RENDER, *args], check=True, capture_output=True, text=True).stdout
+
+
+def recorder_frame(frame, seed, *options):
+    """The recorder's PNG of frame `frame`, as bytes."""
+    folder = tempfile.mkdtemp(dir=ARTIFACTS, prefix="render-")
+    render("--seed", str(seed), "--frames", str(frame), "--from", str(frame), "--every",
+           str(frame), "--out", folder, *options)
+    with open(os.path.join(folder, "frame-%06d.png" % frame), "rb") as f:
+        return f.read()
+
+
+def open_page(browser, url, width=800, height=600, scale=1):
+    page = browser.open(url, width, height, scale)
+    page.wait_for("window.vornPage && window.vornPage.ready")
+    return page
+
+
+def hide_card(page):
+    """The page's card fades after a few seconds; the comparisons need the canvas alone now."""
+    page.evaluate("document.getElementById('card').style.display = 'none'")
+    time.sleep(0.1)
+
+
+def status(page):
+    return page.evaluate("vornPage.status()")
+
+
+server = serve(WEB_DIR)
+BASE = "http://127.0.0.1:%d/index.html" % server.server_address[1]
+# What the recorder draws: the built-in background, seed 1. Speed 10 keeps the runs short;
+# the game does not depend on its pace.
+TEST_RUN = "?seed=1&background=default&speed=10&digest="
+
+with cdp.Browser() as browser:
+    # --- The same game as the recorder's, and on screen exactly its frame.
+    frames = 200
+    native = [line.split()[-1] for line in render("--seed", "1", "--frames", str(frames),
+                                                  "--digest").splitlines()
+              if line.startswith("pixels")][0]
+    page = open_page(browser, BASE + TEST_RUN + str(frames))
+    digest = page.wait_for("vornPage.digest", timeout=60)
+    check("digest of %d frames equals vorn-render's" % frames, digest == native,
+          "page %s, vorn-render %s" % (digest, native))
+    hide_card(page)
+    shot = page.screenshot(os.path.join(ARTIFACTS, "page-800x600.png"))
+    with open(shot, "rb") as f:
+        compared = cdp.compare_pngs(browser, f.read(), recorder_frame(frames, 1))
+    check("screenshot shows the playfield: frame %d exactly" % frames,
+          compared["differ"] == 0 and compared["sizes"][0] == [800, 600] and
+          compared["lit"] > 800 * 600 // 5, json.dumps(compared))
+
+    # The one-file page from disk plays the same game.
+    one_file = "file://" + os.path.abspath(os.path.join(WEB_DIR, "vorn.html"))
+    page = open_page(browser, one_file + TEST_RUN + "50")
+    check("one-file page from file:// gives the recorder's digest",
+          page.wait_for("vornPage.digest", timeout=60) ==
+          [line.split()[-1] for line in render("--seed", "1", "--frames", "50", "--digest")
+           .splitlines() if line.startswith("pixels")][0])
+
+    # --- Zoom at device pixel ratio 2: the canvas in device pixels, painted by our scaling.
+    for zoom, picture in (("as-designed", "400,300,800x600"), ("sharp", "0,0,1600x1200")):
+        page = open_page(browser, BASE + TEST_RUN + "120&zoom=" + zoom, 800, 600, 2)
+        page.wait_for("vornPage.digest", timeout=60)
+        got = status(page)
+        hide_card(page)
+        shot = page.screenshot(os.path.join(ARTIFACTS, "page-dpr2-%s.png" % zoom))
+        with open(shot, "rb") as f:
+            compared = cdp.compare_pngs(browser, f.read(),
+                                        recorder_frame(120, 1, "--screen", "1600x1200",
+                                                       "--zoom", zoom))
+        check("zoom %s at DPR 2 is pixel-exact" % zoom,
+              compared["differ"] == 0 and compared["sizes"][0] == [1600, 1200] and
+              got["picture"] == picture, json.dumps(compared) + " " + json.dumps(got))
+
+    # --- Settings from the address; a bad value reads as its default.
+    cases = [
+        ("?speed=9&zoom=fill&sound=on", {"delay": "10", "zoom": "2", "sound": "1"}),
+        ("?speed=0&zoom=sharp&sound=off", {"delay": "100", "zoom": "1", "sound": "0"}),
+        ("?speed=fast&zoom=huge&sound=maybe", {"delay": "50", "zoom": "0", "sound": "0"}),
+        ("?speed=11&zoom=3", {"delay": "50", "zoom": "0"}),
+        ("?speed=-1&sound=", {"delay": "50", "sound": "0"}),
+        ("?speed=$A&zoom=FILL", {"delay": "5", "zoom": "2"}),
+    ]
+    for query, want in cases:
+        page = open_page(browser, BASE + query)
+        got = status(page)
+        check("address %s" % query, all(got.get(k) == v for k, v in want.items()),
+              json.dumps(got))
+    # A stored value is used when the address says nothing, and a bad address value wins
+    # over it as the default; a bad stored value is the default too.
+    page = open_page(browser, BASE)
+    page.evaluate("localStorage.setItem('Screen Vorn\\\\Screen Saver\\\\Speed', '2');"
+                  "localStorage.setItem('Screen Vorn\\\\Screen Saver\\\\Zoom', 'wide')")
+    page.evaluate("location.reload()")
+    time.sleep(0.5)
+    page.wait_for("window.vornPage && window.vornPage.ready")
+    got = status(page)
+    check("stored speed 2 is used, stored zoom 'wide' reads as its default",
+          got["delay"] == "80" and got["zoom"] == "0", json.dumps(got))
+    page.send("Page.navigate", {"url": BASE + "?speed=slow"})
+    time.sleep(0.5)
+    page.wait_for("window.vornPage && window.vornPage.ready")
+    got = status(page)
+    check("a bad address speed reads as the default, not the stored one",
+          got["delay"] == "50", json.dumps(got))
+    page.evaluate("localStorage.clear()")
+
+    # --- The exit rules after the gesture.
+    page = open_page(browser, BASE)
+    page.wait_for("vornPage.presents > 3")
+    for i in range(20):
+        page.mouse("mouseMoved", 100 + i * 5, 100)
+    time.sleep(0.2)
+    got = status(page)
+    check("before the gesture, movements end nothing", got["ended"] == 0 and got["armed"] == 0,
+          json.dumps(got))
+    page.key()
+    got = page.wait_for("vornPage.status().armed && vornPage.status()")
+    check("a key starts the saver, full screen", got["fullScreen"], json.dumps(got))
+    page.key("b", "KeyB", 66)
+    got = page.wait_for("vornPage.status().ended && vornPage.status()", timeout=5)
+    check("a key ends it and leaves full screen",
+          got["ended"] == 1 and page.wait_for("!document.fullscreenElement"), json.dumps(got))
+    frames_then = page.evaluate("vornPage.presents")
+    time.sleep(0.5)
+    check("the ended game draws no more frames", page.evaluate("vornPage.presents") == frames_then)
+
+    page = open_page(browser, BASE)
+    page.wait_for("vornPage.presents > 3")
+    page.key()
+    page.wait_for("vornPage.status().armed")
+    time.sleep(0.3)
+    for i in range(6):
+        page.mouse("mouseMoved", 200 + i * 7, 150 + i * 3)
+    time.sleep(0.3)
+    got = status(page)
+    check("six movements stay within the grace", got["ended"] == 0, json.dumps(got))
+    # The grace is refilled every two seconds at fixed ticks: within thirteen quick
+    # movements one falls beyond it whatever the ticks.
+    moved = 6
+    while status(page)["ended"] == 0 and moved < 13:
+        page.mouse("mouseMoved", 300 + moved * 7, 200)
+        moved += 1
+    check("a movement beyond the grace ends it", status(page)["ended"] == 1, "%d movements" % moved)
+
+    page = open_page(browser, BASE)
+    page.wait_for("vornPage.presents > 3")
+    page.click(400, 300)
+    page.wait_for("vornPage.status().armed")
+    page.mouse("mousePressed", 410, 300, "left")
+    got = page.wait_for("vornPage.status().ended && vornPage.status()", timeout=5)
+    check("a button ends it after the click that started it", got["ended"] == 1, json.dumps(got))
+    page.key()
+    got = page.wait_for("vornPage.status().armed && vornPage.status()", timeout=5)
+    check("the next gesture starts a new game", got["ended"] == 0)
+
+    # --- Sound: nothing before the gesture; then the page's mix, sample for sample the
+    # native mixer's (within 1 LSB: the limiter's tanh differs between C libraries).
+    page = open_page(browser, BASE + "?sound=on&soundlog=1&seed=3&speed=8")
+    time.sleep(1.0)
+    before = page.evaluate("[vornPage.sound.posted, typeof AudioContext]")
+    check("no sound before the gesture", before[0] == 0, json.dumps(before))
+    page.key()
+    got = page.wait_for("vornPage.sound.posted > 44100 * 3 && vornPage.sound.peak > 0 && "
+                        "[vornPage.sound.posted, vornPage.sound.peak]", timeout=30)
+    check("sound plays after the gesture", True, "%d frames posted, peak %d" % tuple(got))
+    log = page.evaluate("vornPage.sound.log")
+    samples = page.evaluate("vornPage.sound.samples")
+    with open(os.path.join(ARTIFACTS, "sound-log.txt"), "w") as f:
+        f.write(" ".join(map(str, log)) + "\n")
+    with open(os.path.join(ARTIFACTS, "sound-samples.txt"), "w") as f:
+        f.write(" ".join(map(str, samples)) + "\n")
+    replay = subprocess.run([SOUND_REPLAY, os.path.join(ARTIFACTS, "sound-log.txt"),
+                             os.path.join(ARTIFACTS, "sound-samples.txt")],
+                            capture_output=True, text=True)
+    check("the page's mix equals the native mixer's within 1 LSB", replay.returncode == 0,
+          (replay.stdout + replay.stderr).strip())
+
+server.shutdown()
+print("%d failed" % len(failures) if failures else "all passed")
+sys.exit(1 if failures else 0)
