@@ -122,6 +122,7 @@
   }
   function gesture() {
     if (!vorn || !panel.hidden) return;
+    inFullScreen = false;
     enterFullScreen();
     startSound();
     vorn._vorn_gesture();
@@ -155,8 +156,16 @@
   document.addEventListener('pointerup', function () {
     if (armed()) vorn._vorn_mouse_up();
   });
+  // Leaving the full screen this run entered ends it (the browser's Escape); the end of an
+  // earlier run's full screen, still on its way when a new gesture came, does not.
+  var inFullScreen = false;
   document.addEventListener('fullscreenchange', function () {
-    if (!document.fullscreenElement && vorn) vorn._vorn_full_screen_left();
+    if (document.fullscreenElement) {
+      inFullScreen = true;
+    } else if (inFullScreen) {
+      inFullScreen = false;
+      if (vorn) vorn._vorn_full_screen_left();
+    }
   });
 
   var fadeTimer = 0;

@@ -1,25 +1,23 @@
 """The web page end to end, in headless Chromium: the page served from 127.0.0.1 (and the
 one-file page from file://), driven in real time through the DevTools protocol.
 
-    web_e2e.py WEB_DIR VORN_RENDER SOUND_REPLAY [ARTIFACT_DIR]
+    web_e2e.py PAGE_URL ONE_FILE_PAGE VORN_RENDER SOUND_REPLAY [ARTIFACT_DIR]
 
-WEB_DIR is the web build's output folder (index.html, vorn-page.js, vorn.js, vorn.wasm,
-vorn.html). Prints one line a check and ends with status 1 when one failed.
+PAGE_URL is where a server on 127.0.0.1 serves the page's folder (index.html, vorn-page.js,
+vorn.js, vorn.wasm), ONE_FILE_PAGE the path of vorn.html. Prints one line a check and ends
+with status 1 when one failed.
 """
-import functools
-import http.server
 import json
 import os
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 import cdp
 
-WEB_DIR, VORN_RENDER, SOUND_REPLAY = sys.argv[1:4]
-ARTIFACTS = sys.argv[4] if len(sys.argv) > 4 else tempfile.mkdtemp(prefix="vorn-web-")
+PAGE_URL, ONE_FILE_PAGE, VORN_RENDER, SOUND_REPLAY = sys.argv[1:5]
+ARTIFACTS = sys.argv[5] if len(sys.argv) > 5 else tempfile.mkdtemp(prefix="vorn-web-")
 os.makedirs(ARTIFACTS, exist_ok=True)
 failures = []
 
@@ -28,18 +26,6 @@ def check(name, ok, detail=""):
     print(("ok     " if ok else "FAILED ") + name + (": " + detail if detail else ""))
     if not ok:
         failures.append(name)
-
-
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
-
-
-def serve(folder):
-    handler = functools.partial(QuietHandler, directory=folder)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    return server
 
 
 def render(*args):
@@ -71,8 +57,7 @@ def status(page):
     return page.evaluate("vornPage.status()")
 
 
-server = serve(WEB_DIR)
-BASE = "http://127.0.0.1:%d/index.html" % server.server_address[1]
+BASE = PAGE_URL.rstrip("/") + "/index.html"
 # What the recorder draws: the built-in background, seed 1. Speed 10 keeps the runs short;
 # the game does not depend on its pace.
 TEST_RUN = "?seed=1&background=default&speed=10&digest="
@@ -96,7 +81,7 @@ with cdp.Browser() as browser:
           compared["lit"] > 800 * 600 // 5, json.dumps(compared))
 
     # The one-file page from disk plays the same game.
-    one_file = "file://" + os.path.abspath(os.path.join(WEB_DIR, "vorn.html"))
+    one_file = "file://" + os.path.abspath(ONE_FILE_PAGE)
     page = open_page(browser, one_file + TEST_RUN + "50")
     check("one-file page from file:// gives the recorder's digest",
           page.wait_for("vornPage.digest", timeout=60) ==
@@ -222,6 +207,5 @@ with cdp.Browser() as browser:
     check("the page's mix equals the native mixer's within 1 LSB", replay.returncode == 0,
           (replay.stdout + replay.stderr).strip())
 
-server.shutdown()
 print("%d failed" % len(failures) if failures else "all passed")
 sys.exit(1 if failures else 0)
