@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <vector>
 
+// The JavaScript inside EM_JS is not C++: the formatter leaves it as written.
+// clang-format off
+
 // A string handed out of JavaScript in memory of ours, freed by the caller; null for none.
 EM_JS(char*, vorn_storage_get, (const char* key), {
   var value = null;
@@ -84,6 +87,8 @@ EM_JS(void, vorn_sound_played, (int item), {
   if (Module.onSoundPlay) Module.onSoundPlay(item);
 });
 
+// clang-format on
+
 namespace vorn::web::browser {
 
 std::optional<std::string> StorageGet(const std::string& key) {
@@ -109,19 +114,33 @@ void Present(const PageTarget::Puts& puts, const PageTarget& target) {
                rects.data(), static_cast<int>(puts.rects.size()));
 }
 
-void LeaveFullScreen() { vorn_leave_full_screen(); }
-void ShowPointer(bool show) { vorn_show_pointer(show ? 1 : 0); }
-void GameEnded() { vorn_game_ended(); }
-void Digest(const std::string& text) { vorn_digest(text.c_str()); }
-void SoundPlayed(int item) { vorn_sound_played(item); }
+void LeaveFullScreen() {
+  vorn_leave_full_screen();
+}
+void ShowPointer(bool show) {
+  vorn_show_pointer(show ? 1 : 0);
+}
+void GameEnded() {
+  vorn_game_ended();
+}
+void Digest(const std::string& text) {
+  vorn_digest(text.c_str());
+}
+void SoundPlayed(int item) {
+  vorn_sound_played(item);
+}
 
 long SetTimeout(void (*callback)(void*), double milliseconds, void* data) {
   return emscripten_set_timeout(callback, milliseconds, data);
 }
-void ClearTimeout(long id) { emscripten_clear_timeout(id); }
+void ClearTimeout(long id) {
+  emscripten_clear_timeout(id);
+}
 long SetInterval(void (*callback)(void*), double milliseconds, void* data) {
   return emscripten_set_interval(callback, milliseconds, data);
 }
-void ClearInterval(long id) { emscripten_clear_interval(id); }
+void ClearInterval(long id) {
+  emscripten_clear_interval(id);
+}
 
 }  // namespace vorn::web::browser

@@ -39,8 +39,8 @@ PageSaver& FreshSaver() {
   Page& page = ThePage();
   if (!page.saver || page.saver->Ended()) {
     page.saver.reset();
-    page.saver = std::make_unique<PageSaver>(page.width, page.height, page.query, page.pictures,
-                                             page.sound);
+    page.saver =
+        std::make_unique<PageSaver>(page.width, page.height, page.query, page.pictures, page.sound);
   }
   return *page.saver;
 }
@@ -69,7 +69,9 @@ EMSCRIPTEN_KEEPALIVE void vorn_resize(int width, int height) {
 
 // The visitor's gesture that makes the game the full-screen saver (starting a new game
 // when the last one has ended).
-EMSCRIPTEN_KEEPALIVE void vorn_gesture() { FreshSaver().Arm(); }
+EMSCRIPTEN_KEEPALIVE void vorn_gesture() {
+  FreshSaver().Arm();
+}
 
 EMSCRIPTEN_KEEPALIVE int vorn_armed() {
   const Page& page = ThePage();
@@ -109,7 +111,9 @@ EMSCRIPTEN_KEEPALIVE void vorn_set_picture(const char* name, std::uint8_t* bytes
 EMSCRIPTEN_KEEPALIVE const std::int16_t* vorn_sound_render(int frames) {
   return ThePage().sound.Render(frames);
 }
-EMSCRIPTEN_KEEPALIVE int vorn_sound_rate() { return ThePage().sound.rate(); }
+EMSCRIPTEN_KEEPALIVE int vorn_sound_rate() {
+  return ThePage().sound.rate();
+}
 
 // The running game's Status (PageSaver::Status); empty when none runs.
 EMSCRIPTEN_KEEPALIVE const char* vorn_status() {

@@ -122,7 +122,7 @@ class PageSaver final : public saver::FullScreenHost {
   FrameDigest digest_;
   // The pacing and everything its frames reach: stopped before any of it goes.
   saver::SaverRun run_;
-  PageTarget* target_ = nullptr;           // owned by run_
+  PageTarget* target_ = nullptr;             // owned by run_
   saver::FormSceneDriver* scene_ = nullptr;  // owned by run_
   std::optional<saver::FullScreenRules> rules_;
   long tick_ = 0;

@@ -38,7 +38,9 @@ std::string Unescape(std::string_view text) {
   return out;
 }
 
-std::string Lower(std::string_view text) { return base::AsciiLowered(text); }
+std::string Lower(std::string_view text) {
+  return base::AsciiLowered(text);
+}
 
 std::string SpeedText(const std::string& value) {
   const std::optional<std::int32_t> speed = saver::ParseInteger(value);

@@ -26,7 +26,7 @@ void ReachOfChange(std::int32_t first, std::int32_t end, std::int32_t source_siz
   const std::int64_t d = dest_size;
   const std::int64_t lo = std::max<std::int64_t>(first - 2, 0);
   const std::int64_t hi = std::min<std::int64_t>(end + 2, s);
-  dest_first = static_cast<std::int32_t>(lo * d / s);               // rounded down
+  dest_first = static_cast<std::int32_t>(lo * d / s);                       // rounded down
   dest_end = static_cast<std::int32_t>(std::min((hi * d + s - 1) / s, d));  // rounded up
 }
 
@@ -77,9 +77,8 @@ void PageTarget::ConvertAll() {
 }
 
 void PageTarget::Draw(int x, int y, const gfx::Bitmap& src) {
-  const bool same_place =
-      holds_frame_ && x == frame_x_ && y == frame_y_ && src.width() == frame_.width() &&
-      src.height() == frame_.height();
+  const bool same_place = holds_frame_ && x == frame_x_ && y == frame_y_ &&
+                          src.width() == frame_.width() && src.height() == frame_.height();
   frame_ = src;
   frame_x_ = x;
   frame_y_ = y;

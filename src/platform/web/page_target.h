@@ -77,11 +77,11 @@ class PageTarget final : public scene::TargetCanvas {
   std::int32_t frame_x_ = 0;
   std::int32_t frame_y_ = 0;
   bool holds_frame_ = false;
-  gfx::Rect picture_rect_;               // on the canvas
-  std::vector<std::uint32_t> picture_;   // RGBA
-  gfx::Bitmap scratch_;                  // one scaled part, before its conversion
-  gfx::DamageList puts_;                 // picture coordinates
-  std::vector<gfx::Rect> taken_;         // what TakePuts handed out last
+  gfx::Rect picture_rect_;              // on the canvas
+  std::vector<std::uint32_t> picture_;  // RGBA
+  gfx::Bitmap scratch_;                 // one scaled part, before its conversion
+  gfx::DamageList puts_;                // picture coordinates
+  std::vector<gfx::Rect> taken_;        // what TakePuts handed out last
   bool clear_ = true;
 };
 

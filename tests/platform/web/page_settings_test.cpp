@@ -22,7 +22,8 @@ TEST(ReadAddressSettings, TurnsTheAddressIntoStoredTexts) {
   } cases[] = {
       {"?speed=9&zoom=fill", {{"Speed", "9"}, {"Zoom", "2"}}},
       {"speed=0&sound=on&background=black", {{"Speed", "0"}, {"SB", "1"}, {"Type_Scrren", "0"}}},
-      {"?SOUND=Off&Background=DEFAULT&zoom=Sharp", {{"SB", "0"}, {"Type_Scrren", "3"}, {"Zoom", "1"}}},
+      {"?SOUND=Off&Background=DEFAULT&zoom=Sharp",
+       {{"SB", "0"}, {"Type_Scrren", "3"}, {"Zoom", "1"}}},
       {"?background=desktop&background=picture", {{"Type_Scrren", "2"}}},  // the last counts
       {"?zoom=as%2Ddesigned&speed=%37", {{"Zoom", "0"}, {"Speed", "7"}}},
       {"?speed=$A", {{"Speed", "10"}}},

@@ -18,8 +18,9 @@ gfx::Bitmap Pattern(int w, int h) {
   gfx::Bitmap b(w, h);
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
-      b.SetPixel(x, y, static_cast<gfx::Color>(((x * 7) & 0xFF) << 16 | ((y * 5) & 0xFF) << 8 |
-                                               ((x ^ y) & 0xFF)));
+      b.SetPixel(x, y,
+                 static_cast<gfx::Color>(((x * 7) & 0xFF) << 16 | ((y * 5) & 0xFF) << 8 |
+                                         ((x ^ y) & 0xFF)));
     }
   }
   return b;
@@ -123,7 +124,10 @@ INSTANTIATE_TEST_SUITE_P(
     Zooms, PageTargetZoom,
     ::testing::Values(
         Case{"AsDesignedCentred", 1000, 700, saver::ZoomMode::AsDesigned, {100, 50, 900, 650}},
-        Case{"AsDesignedSmallerThanPlayfield", 640, 480, saver::ZoomMode::AsDesigned,
+        Case{"AsDesignedSmallerThanPlayfield",
+             640,
+             480,
+             saver::ZoomMode::AsDesigned,
              {-80, -60, 720, 540}},
         Case{"SharpTwice", 1700, 1300, saver::ZoomMode::Sharp, {50, 50, 1650, 1250}},
         Case{"FillEnlarged", 1000, 700, saver::ZoomMode::Fill, {33, 0, 966, 700}},
