@@ -130,6 +130,8 @@ void SoundPlayed(int item) {
   vorn_sound_played(item);
 }
 
+double Now() { return emscripten_get_now(); }
+
 long SetTimeout(void (*callback)(void*), double milliseconds, void* data) {
   return emscripten_set_timeout(callback, milliseconds, data);
 }

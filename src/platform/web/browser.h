@@ -31,6 +31,9 @@ void Digest(const std::string& text);
 // mix it pulls): Module.onSoundPlay(item).
 void SoundPlayed(int item);
 
+// The page's clock, in milliseconds (performance.now()).
+double Now();
+
 // Timers of the page's event loop. The callbacks run on the main thread.
 long SetTimeout(void (*callback)(void*), double milliseconds, void* data);
 void ClearTimeout(long id);

@@ -1,5 +1,7 @@
 #include "platform/web/page_saver.h"
 
+#include <cstdio>
+
 #include "gfx/bmp.h"
 #include "platform/web/browser.h"
 #include "platform/web/timer_pacing.h"
@@ -102,7 +104,16 @@ std::string PageSaver::Status() {
          "\nscreen=" + std::to_string(desktop_.area.Width()) + "x" +
          std::to_string(desktop_.area.Height()) + "\npicture=" + std::to_string(at.left) + "," +
          std::to_string(at.top) + "," + std::to_string(at.Width()) + "x" +
-         std::to_string(at.Height()) + "\n";
+         std::to_string(at.Height()) + "\n" + Timing();
+}
+
+std::string PageSaver::Timing() {
+  const TimerPacing* pacing = run_.Thread<TimerPacing>();
+  if (pacing == nullptr) return "";
+  char text[64];
+  std::snprintf(text, sizeof text, "frames=%ld\nbusy_ms=%.3f\n", pacing->frames(),
+                pacing->busy_ms());
+  return text;
 }
 
 void PageSaver::Resize(std::int32_t width, std::int32_t height) {

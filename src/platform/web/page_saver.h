@@ -103,8 +103,11 @@ class PageSaver final : public saver::FullScreenHost {
   const PageTarget& target() const { return *target_; }
   // What this run took from its settings and how it shows the game, one "name=value" a
   // line: delay (ms after each frame), zoom (0 ... 2), sound (1 when a device plays),
-  // screen (the size the scene draws for), picture (where the frame lies on the canvas).
+  // screen (the size the scene draws for), picture (where the frame lies on the canvas),
+  // and Timing's two lines.
   std::string Status();
+  // The frames run so far and the time they took ("frames", "busy_ms"), as in Status.
+  std::string Timing();
 
  private:
   void AfterFrame();

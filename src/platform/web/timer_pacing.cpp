@@ -34,8 +34,11 @@ void TimerPacing::Pass(void* self) {
     pacing->Stop();
     return;
   }
+  const double start = browser::Now();
   run->PaintFrame();
   if (pacing->after_frame_) pacing->after_frame_();
+  pacing->busy_ms_ += browser::Now() - start;
+  ++pacing->frames_;
   if (pacing->pacing_ && !run->Terminated()) pacing->Schedule(run->Delay > 0 ? run->Delay : 0);
 }
 

@@ -21,6 +21,11 @@ class TimerPacing final : public saver::PacingThread {
   bool Start(std::shared_ptr<saver::TSaverBasics> pacing) override;
   void Stop() override;
 
+  // How many frames ran and the time they took together, frame and showing it (the pauses
+  // left out), in milliseconds: for the benchmark beside the desktop saver.
+  long frames() const { return frames_; }
+  double busy_ms() const { return busy_ms_; }
+
  private:
   static void Pass(void* self);
   void Schedule(double milliseconds);
@@ -28,6 +33,8 @@ class TimerPacing final : public saver::PacingThread {
   std::function<void()> after_frame_;
   std::shared_ptr<saver::TSaverBasics> pacing_;
   long timer_ = 0;
+  long frames_ = 0;
+  double busy_ms_ = 0;
 };
 
 // The frame sleeper a run must own. Only the preview's frames sleep on the main thread, and
