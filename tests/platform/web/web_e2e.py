@@ -7,6 +7,7 @@ PAGE_URL is where a server on 127.0.0.1 serves the page's folder (index.html, vo
 vorn.js, vorn.wasm), ONE_FILE_PAGE the path of vorn.html. Prints one line a check and ends
 with status 1 when one failed.
 """
+import base64
 import json
 import os
 import subprocess
@@ -135,6 +136,57 @@ with cdp.Browser() as browser:
     check("a bad address speed reads as the default, not the stored one",
           got["delay"] == "50", json.dumps(got))
     page.evaluate("localStorage.clear()")
+
+    # "Desktop": a page cannot see the screen, so the built-in picture, as the recorder has it.
+    page = open_page(browser, BASE + "?seed=1&speed=10&background=desktop&digest=50")
+    check("background=desktop falls back to the built-in picture",
+          page.wait_for("vornPage.digest", timeout=60) ==
+          [line.split()[-1] for line in render("--seed", "1", "--frames", "50", "--digest")
+           .splitlines() if line.startswith("pixels")][0])
+
+    # A picture chosen in the settings (kept in local storage): an 8 x 6 BMP of one colour,
+    # stretched over the playfield. One that is no BMP keeps the built-in picture.
+    def bmp(width, height, rgb):
+        row = bytes([rgb[2], rgb[1], rgb[0]]) * width
+        row += b"\0" * ((4 - len(row) % 4) % 4)
+        pixels = row * height
+        header = b"BM" + (54 + len(pixels)).to_bytes(4, "little") + b"\0" * 4 + \
+            (54).to_bytes(4, "little")
+        info = (40).to_bytes(4, "little") + width.to_bytes(4, "little") + \
+            height.to_bytes(4, "little") + (1).to_bytes(2, "little") + \
+            (24).to_bytes(2, "little") + b"\0" * 24
+        return header + info + pixels
+    share = ("(() => { const c = document.getElementById('game');"
+             " const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;"
+             " let n = 0; for (let i = 0; i < d.length; i += 4)"
+             " if (d[i] === 200 && d[i + 1] === 40 && d[i + 2] === 90) n++;"
+             " return n / (d.length / 4); })()")
+    for name, data, want in (("dune.bmp", bmp(8, 6, (200, 40, 90)), True),
+                             ("broken.bmp", b"not a picture", False)):
+        page = open_page(browser, BASE)
+        page.evaluate(
+            "localStorage.setItem('Screen Vorn\\\\picture', JSON.stringify({name: %s, data: %s}));"
+            "localStorage.setItem('Screen Vorn\\\\Screen Saver\\\\Type_Scrren', '2');"
+            "localStorage.setItem('Screen Vorn\\\\Screen Saver\\\\NameFile_Background', %s)"
+            % (json.dumps(name), json.dumps(base64.b64encode(data).decode()), json.dumps(name)))
+        page.evaluate("location.reload()")
+        time.sleep(0.5)
+        page.wait_for("window.vornPage && window.vornPage.ready && vornPage.presents > 5")
+        got = page.evaluate(share)
+        check("a chosen picture %s: %s" % (name, "the background" if want else
+                                            "the built-in picture, still playing"),
+              (got > 0.5) if want else (got == 0 and page.evaluate("vornPage.presents") > 5),
+              "share of its colour %.3f" % got)
+        page.evaluate("localStorage.clear()")
+
+    # A new window size while playing: the scene draws for it, the frame in its middle.
+    page = open_page(browser, BASE)
+    page.wait_for("vornPage.presents > 3")
+    page.send("Emulation.setDeviceMetricsOverride",
+              {"width": 1000, "height": 700, "deviceScaleFactor": 1, "mobile": False})
+    got = page.wait_for("vornPage.status().screen === '1000x700' && vornPage.status()")
+    check("a new window size: the game drawn for it, centred", got["picture"] == "100,50,800x600",
+          json.dumps(got))
 
     # --- The exit rules after the gesture.
     page = open_page(browser, BASE)
