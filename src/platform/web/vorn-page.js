@@ -124,8 +124,9 @@
     if (!vorn || !panel.hidden) return;
     inFullScreen = false;
     enterFullScreen();
-    startSound();
     vorn._vorn_gesture();
+    // Still inside the gesture, which the browser requires; only when the settings want sound.
+    if (vorn._vorn_sound_rate() > 0) startSound();
     state.armed = true;
     state.ended = false;
     card.classList.add('faded');
