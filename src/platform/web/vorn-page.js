@@ -267,6 +267,15 @@
     showCard();
   }
 
+  function cannotRun(why) {
+    cardText.textContent = 'Vorn cannot run here: ' + why;
+    card.classList.add('ended');
+    document.getElementById('open-settings').hidden = true;
+  }
+  if (typeof VornModule !== 'function' || typeof WebAssembly !== 'object') {
+    cannotRun('this browser has no WebAssembly, or vorn.js is missing beside the page.');
+    return;
+  }
   VornModule({
     canvas: canvas,
     onPresent: function () { state.presents++; },
@@ -289,5 +298,9 @@
     };
     givePicture(storedPicture());
     restart();
+  }).catch(function (e) {
+    cannotRun(location.protocol === 'file:'
+      ? 'a page opened from disk cannot load vorn.wasm; open vorn.html, the one-file page, instead.'
+      : 'the game did not load (' + e + ').');
   });
 })();

@@ -89,6 +89,13 @@ with cdp.Browser() as browser:
           [line.split()[-1] for line in render("--seed", "1", "--frames", "50", "--digest")
            .splitlines() if line.startswith("pixels")][0])
 
+    # The two-file page opened from disk cannot fetch its .wasm: it points to the one-file page.
+    page = browser.open("file://" + os.path.join(os.path.dirname(os.path.abspath(ONE_FILE_PAGE)),
+                                                 "index.html"))
+    text = page.wait_for("document.getElementById('card-text').textContent.includes('cannot') &&"
+                         " document.getElementById('card-text').textContent", timeout=20)
+    check("index.html from file:// points to vorn.html", "vorn.html" in text, text)
+
     # --- Zoom at device pixel ratio 2: the canvas in device pixels, painted by our scaling.
     for zoom, picture in (("as-designed", "400,300,800x600"), ("sharp", "0,0,1600x1200")):
         page = open_page(browser, BASE + TEST_RUN + "120&zoom=" + zoom, 800, 600, 2)
@@ -236,6 +243,29 @@ with cdp.Browser() as browser:
     page.key()
     got = page.wait_for("vornPage.status().armed && vornPage.status()", timeout=5)
     check("the next gesture starts a new game", got["ended"] == 0)
+
+    # --- Sound off (the default): nothing plays after the gesture either.
+    page = open_page(browser, BASE)
+    page.key()
+    page.wait_for("vornPage.status().armed")
+    time.sleep(1.0)
+    got = page.evaluate("[vornPage.sound.posted, vornPage.status().sound]")
+    check("sound off: nothing plays after the gesture", got == [0, "0"], json.dumps(got))
+
+    # The page without its glue beside it says so instead of staying black.
+    page = browser.open(PAGE_URL.rstrip("/") + "/vorn-page.js", 800, 600, 1)
+    page.wait_for("document.readyState === 'complete'")
+    page.evaluate("document.open(); document.write(%s); document.close()" % json.dumps(
+        "<div id=stage><canvas id=game></canvas></div><div id=card><div id=card-text></div>"
+        "<button id=open-settings></button></div><form id=settings hidden>"
+        "<input id=speed><span id=speed-value></span><input id=sound><span id=picture-name>"
+        "</span><input id=picture><select id=zoom></select><div id=settings-note></div>"
+        "<button id=settings-cancel></button></form>"))
+    page.evaluate("(() => { const s = document.createElement('script');"
+                  " s.src = '/vorn-page.js'; document.body.appendChild(s); })()")
+    text = page.wait_for("document.getElementById('card-text').textContent.includes('cannot') &&"
+                         " document.getElementById('card-text').textContent")
+    check("without vorn.js the page says it cannot run", "vorn.js" in text, text)
 
     # --- Sound: nothing before the gesture; then the page's mix, sample for sample the
     # native mixer's (within 1 LSB: the limiter's tanh differs between C libraries).
