@@ -138,10 +138,9 @@ gfx::Rect PageTarget::ConvertPart(const gfx::Rect& part) {
   ReachOfChange(part.left, part.right, frame_.width(), pw, reach.left, reach.right);
   ReachOfChange(part.top, part.bottom, frame_.height(), ph, reach.top, reach.bottom);
   if (gfx::Empty(reach)) return {};
-  if (zoom_.smooth) {
-    // Filtering reads around the change: the whole reach is filtered again.
-  } else {
-    // Nearest pixel at a whole-number scale reaches exactly the part times the scale.
+  if (!zoom_.smooth) {
+    // Nearest pixel at a whole-number scale (Sharp) reaches exactly the part times the scale;
+    // filtering (Fill) reads around the change, and the whole reach is filtered again.
     reach = {part.left * pw / frame_.width(), part.top * ph / frame_.height(),
              part.right * pw / frame_.width(), part.bottom * ph / frame_.height()};
   }

@@ -130,11 +130,18 @@ class Page:
         """Waits until `expression` is truthy in the page; returns its value."""
         end = time.monotonic() + timeout
         while True:
-            value = self.evaluate(expression)
+            # The page may still be loading (or be about:blank): an error is "not yet".
+            try:
+                value = self.evaluate(expression)
+            except RuntimeError as error:
+                value, last_error = None, error
+            else:
+                last_error = None
             if value:
                 return value
             if time.monotonic() > end:
-                raise TimeoutError(f"waited {timeout} s for: {expression}")
+                raise TimeoutError(f"waited {timeout} s for: {expression}"
+                                   + (f" (last: {last_error})" if last_error else ""))
             time.sleep(interval)
 
     def key(self, key="a", code="KeyA", key_code=65):
