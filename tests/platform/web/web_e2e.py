@@ -97,18 +97,23 @@ with cdp.Browser() as browser:
     check("index.html from file:// points to vorn.html", "vorn.html" in text, text)
 
     # --- Zoom at device pixel ratio 2: the canvas in device pixels, painted by our scaling.
-    for zoom, picture in (("as-designed", "400,300,800x600"), ("sharp", "0,0,1600x1200")):
-        page = open_page(browser, BASE + TEST_RUN + "120&zoom=" + zoom, 800, 600, 2)
+    # Fill too, at a scale that is no whole number: the parts scaled frame by frame give what
+    # the recorder's scaling of each whole frame gives.
+    for zoom, css, picture in (("as-designed", (800, 600), "400,300,800x600"),
+                               ("sharp", (800, 600), "0,0,1600x1200"),
+                               ("fill", (1000, 700), "67,0,1866x1400")):
+        device = "%dx%d" % (css[0] * 2, css[1] * 2)
+        page = open_page(browser, BASE + TEST_RUN + "120&zoom=" + zoom, css[0], css[1], 2)
         page.wait_for("vornPage.digest", timeout=60)
         got = status(page)
         hide_card(page)
         shot = page.screenshot(os.path.join(ARTIFACTS, "page-dpr2-%s.png" % zoom))
         with open(shot, "rb") as f:
             compared = cdp.compare_pngs(browser, f.read(),
-                                        recorder_frame(120, 1, "--screen", "1600x1200",
+                                        recorder_frame(120, 1, "--screen", device,
                                                        "--zoom", zoom))
         check("zoom %s at DPR 2 is pixel-exact" % zoom,
-              compared["differ"] == 0 and compared["sizes"][0] == [1600, 1200] and
+              compared["differ"] == 0 and compared["sizes"][0] == [css[0] * 2, css[1] * 2] and
               got["picture"] == picture, json.dumps(compared) + " " + json.dumps(got))
 
     # --- Settings from the address; a bad value reads as its default.
