@@ -67,7 +67,10 @@ PageSaver::~PageSaver() {
 }
 
 void PageSaver::StartThread() {
-  if (run_.Running() || ended_) return;
+  // Once a run: the page starts it when made, the gesture's FormShow finds it started, and
+  // a scene is started only once.
+  if (started_) return;
+  started_ = true;
   NoScreen screen;
   NoSleeper& sleeper = run_.Make<NoSleeper>();
   scene::TDlg_Vorn& form = scene_->form();

@@ -130,6 +130,7 @@ class PageSaver final : public saver::FullScreenHost {
   std::optional<saver::FullScreenRules> rules_;
   long tick_ = 0;
   int cursor_count_ = 0;
+  bool started_ = false;
   bool ended_ = false;
 };
 
