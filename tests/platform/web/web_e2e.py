@@ -191,6 +191,35 @@ with cdp.Browser() as browser:
               "share of its colour %.3f" % got)
         page.evaluate("localStorage.clear()")
 
+    # The settings panel: a picture chosen with the file picker, speed and zoom; OK stores
+    # every value as the dialog does and starts a new game with them.
+    picture_file = os.path.join(ARTIFACTS, "dune.bmp")
+    with open(picture_file, "wb") as f:
+        f.write(bmp(8, 6, (200, 40, 90)))
+    page = open_page(browser, BASE)
+    page.evaluate("document.getElementById('open-settings').click()")
+    root = page.send("DOM.getDocument")["root"]["nodeId"]
+    node = page.send("DOM.querySelector", {"nodeId": root, "selector": "#picture"})["nodeId"]
+    page.send("DOM.setFileInputFiles", {"nodeId": node, "files": [picture_file]})
+    page.wait_for("document.getElementById('picture-name').textContent === 'dune.bmp'")
+    page.evaluate("document.getElementById('speed').value = 9;"
+                  "document.getElementById('zoom').value = '2';"
+                  "document.getElementById('settings-ok').click()")
+    time.sleep(0.5)
+    stored = page.evaluate("Object.fromEntries(Object.keys(localStorage)"
+                           ".filter(k => k.startsWith('Screen Vorn\\\\Screen Saver\\\\'))"
+                           ".map(k => [k.split('\\\\')[2], localStorage.getItem(k)]))")
+    want = {"Speed": "9", "SB": "0", "NameFileBmp": "", "DirNameFileBmp": "",
+            "DirNameFile_Background": "", "NameFile_Background": "dune.bmp",
+            "Type_Scrren": "2", "Zoom": "2"}
+    check("the settings panel's OK stores the eight values", stored == want, json.dumps(stored))
+    page.wait_for("vornPage.presents > 3")
+    got = status(page)
+    check("the new game plays with them: the chosen picture, speed 9, Fill",
+          got["delay"] == "10" and got["zoom"] == "2" and page.evaluate(share) > 0.5,
+          json.dumps(got))
+    page.evaluate("localStorage.clear()")
+
     # A new window size while playing: the scene draws for it, the frame in its middle.
     page = open_page(browser, BASE)
     page.wait_for("vornPage.presents > 3")
@@ -282,8 +311,8 @@ with cdp.Browser() as browser:
     got = page.wait_for("vornPage.sound.posted > 44100 * 3 && vornPage.sound.peak > 0 && "
                         "[vornPage.sound.posted, vornPage.sound.peak]", timeout=30)
     check("sound plays after the gesture", True, "%d frames posted, peak %d" % tuple(got))
-    log = page.evaluate("vornPage.sound.log")
-    samples = page.evaluate("vornPage.sound.samples")
+    # Taken together, in one turn of the page, so that no pull falls between them.
+    log, samples = page.evaluate("[vornPage.sound.log, vornPage.sound.samples]")
     with open(os.path.join(ARTIFACTS, "sound-log.txt"), "w") as f:
         f.write(" ".join(map(str, log)) + "\n")
     with open(os.path.join(ARTIFACTS, "sound-samples.txt"), "w") as f:
