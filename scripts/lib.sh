@@ -65,4 +65,10 @@ VORN_TEST_PACKAGES+=(fonts-wine openbox)
 # The asset generator's layout reader, checked against the compiled layout (standard library only).
 VORN_TEST_PACKAGES+=(python3)
 
+# The web page: Debian's Emscripten builds it (scripts/package.sh zips it), and its tests
+# drive headless Chromium.
+VORN_WEB_PACKAGES=(emscripten cmake make zip)
+VORN_PACKAGE_PACKAGES+=("${VORN_WEB_PACKAGES[@]}")
+VORN_TEST_PACKAGES+=("${VORN_WEB_PACKAGES[@]}" chromium unzip)
+
 vorn_jobs() { nproc 2>/dev/null || echo 2; }

@@ -61,6 +61,10 @@ bash tests/platform/gtk/settings_e2e.sh build/dev/src/platform/x11/vorn \
   build/dev/src/platform/headless/vorn-render build/dev/tests/platform/x11/x11_probe
 bash tests/platform/x11/zoom_e2e.sh build/dev/src/platform/x11/vorn
 
+step "The web page (Emscripten) in headless Chromium: built, zipped, served, played"
+bash tests/platform/web/web_e2e.sh build/dev/src/platform/headless/vorn-render \
+  build/dev/tests/platform/web/web_sound_replay
+
 step "Unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize -j"$jobs"
