@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cstring>
+
+#include "platform/wayland/private_queue.h"
 
 namespace vorn::wayland {
 namespace {
@@ -51,44 +54,32 @@ std::int64_t GamePlane::Parts::Area() const {
   return area;
 }
 
-void PlaneGlobals::OnGlobal(void* data, wl_registry* registry, std::uint32_t name,
-                            const char* interface, std::uint32_t version) {
-  auto* self = static_cast<PlaneGlobals*>(data);
-  if (std::strcmp(interface, wl_compositor_interface.name) == 0 && self->compositor_ == nullptr) {
-    // Version 4 damages in buffer pixels, 3 sets the buffer's scale.
-    self->compositor_version_ = std::min<std::uint32_t>(version, 4);
-    self->compositor_ = static_cast<wl_compositor*>(
-        wl_registry_bind(registry, name, &wl_compositor_interface, self->compositor_version_));
-  } else if (std::strcmp(interface, wl_subcompositor_interface.name) == 0 &&
-             self->subcompositor_ == nullptr) {
-    self->subcompositor_ = static_cast<wl_subcompositor*>(
-        wl_registry_bind(registry, name, &wl_subcompositor_interface, 1));
-  } else if (std::strcmp(interface, wl_shm_interface.name) == 0 && self->shm_ == nullptr) {
-    self->shm_ = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
-  }
-}
-
 PlaneGlobals::PlaneGlobals(wl_display* display) : display_(display) {
   if (display == nullptr) return;
   // The globals are listed on a private queue, so that GDK's handlers see none of it...
-  wl_event_queue* queue = wl_display_create_queue(display);
-  auto* wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
-  if (queue != nullptr && wrapper != nullptr) {
-    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), queue);
-    wl_registry* registry = wl_display_get_registry(wrapper);
-    static constexpr wl_registry_listener kListener{&PlaneGlobals::OnGlobal,
-                                                    [](void*, wl_registry*, std::uint32_t) {}};
-    wl_registry_add_listener(registry, &kListener, this);
-    wl_display_roundtrip_queue(display, queue);
-    wl_registry_destroy(registry);
-  }
-  if (wrapper != nullptr) wl_proxy_wrapper_destroy(wrapper);
+  PrivateQueue queue(display);
+  queue.ListGlobals(
+      [this](wl_registry* registry, std::uint32_t name, const char* interface,
+             std::uint32_t version) {
+        if (std::strcmp(interface, wl_compositor_interface.name) == 0 && compositor_ == nullptr) {
+          // Version 4 damages in buffer pixels, 3 sets the buffer's scale.
+          compositor_version_ = std::min<std::uint32_t>(version, 4);
+          compositor_ = static_cast<wl_compositor*>(
+              wl_registry_bind(registry, name, &wl_compositor_interface, compositor_version_));
+        } else if (std::strcmp(interface, wl_subcompositor_interface.name) == 0 &&
+                   subcompositor_ == nullptr) {
+          subcompositor_ = static_cast<wl_subcompositor*>(
+              wl_registry_bind(registry, name, &wl_subcompositor_interface, 1));
+        } else if (std::strcmp(interface, wl_shm_interface.name) == 0 && shm_ == nullptr) {
+          shm_ = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+        }
+      },
+      PrivateQueue::Clock::now() + std::chrono::seconds(2));
   // ...and then the objects join the default queue, where GDK's event source dispatches.
   for (void* proxy : {static_cast<void*>(compositor_), static_cast<void*>(subcompositor_),
                       static_cast<void*>(shm_)}) {
-    if (proxy != nullptr) wl_proxy_set_queue(static_cast<wl_proxy*>(proxy), nullptr);
+    PrivateQueue::ToDefaultQueue(proxy);
   }
-  if (queue != nullptr) wl_event_queue_destroy(queue);
 }
 
 PlaneGlobals::~PlaneGlobals() {

@@ -31,8 +31,6 @@ class PlaneGlobals {
 
  private:
   friend class GamePlane;
-  static void OnGlobal(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
-                       std::uint32_t version);
 
   wl_display* display_;
   wl_compositor* compositor_ = nullptr;

@@ -17,7 +17,7 @@
 #include "platform/linux/stop_signals.h"
 #include "platform/wayland/desktop_capture.h"
 #include "platform/wayland/game_plane.h"
-#include "platform/wayland/output_names.h"
+#include "platform/wayland/output_details.h"
 #include "platform/wayland/surface_target.h"
 #include "saver/background.h"
 #include "saver/exit_rules.h"
@@ -32,8 +32,11 @@ namespace {
 
 using linux_host::ChooseGameOutput;
 using linux_host::GameOutput;
-using linux_host::MonitorSize;
-using linux_host::NamesForMonitors;
+
+struct MonitorSize {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+};
 
 // One output's size in device pixels.
 MonitorSize DeviceSizeOf(GdkMonitor* monitor) {
@@ -75,8 +78,9 @@ class FullScreen final : public saver::FullScreenHost {
       sizes.push_back(DeviceSizeOf(monitor));
       AddSurface(monitor);
     }
-    const std::vector<std::string> names =
-        NamesForMonitors(sizes, ListNamedOutputs(gdk_wayland_display_get_wl_display(display_)));
+    details_ = DescribeOutputs(gdk_wayland_display_get_wl_display(display_), MonitorOutputs());
+    std::vector<std::string> names;
+    for (const OutputDetails& d : details_) names.push_back(d.name);
     const std::optional<GameOutput> game = ChooseGameOutput(names, output);
     if (game && !game->notice.empty())
       std::fprintf(stderr, "vorn-wayland: %s\n", game->notice.c_str());
@@ -89,6 +93,7 @@ class FullScreen final : public saver::FullScreenHost {
       const MonitorSize size = sizes[game->index];
       target_->Attach(s.area, size.width, size.height, gdk_monitor_get_scale_factor(s.monitor));
       game_monitor_ = s.monitor;
+      game_transform_ = details_[game->index].transform;
     }
     desktop_ = &run_.Make<linux_host::ResizableDesktop>(target_->layout().logical_width,
                                                         target_->layout().logical_height);
@@ -145,7 +150,8 @@ class FullScreen final : public saver::FullScreenHost {
     // background stays as it is, as when a desktop cannot be read anywhere else.
     OutputCapture capture(
         gdk_wayland_display_get_wl_display(display_),
-        game_monitor_ != nullptr ? gdk_wayland_monitor_get_wl_output(game_monitor_) : nullptr);
+        game_monitor_ != nullptr ? gdk_wayland_monitor_get_wl_output(game_monitor_) : nullptr,
+        game_transform_);
     saver::DiskPictureFiles pictures;
     const linux_host::FrameLayout& layout = target_->layout();
     run_.Start(saver::SaverMode::FullScreen, target_,
@@ -244,6 +250,18 @@ class FullScreen final : public saver::FullScreenHost {
     }
   }
 
+  // GDK's monitors, in its order, as DescribeOutputs asks for them.
+  std::vector<MonitorOutput> MonitorOutputs() const {
+    std::vector<MonitorOutput> outputs;
+    for (int i = 0; i < gdk_display_get_n_monitors(display_); ++i) {
+      GdkMonitor* monitor = gdk_display_get_monitor(display_, i);
+      GdkRectangle geometry{};
+      gdk_monitor_get_geometry(monitor, &geometry);
+      outputs.push_back({gdk_wayland_monitor_get_wl_output(monitor), geometry.x, geometry.y});
+    }
+    return outputs;
+  }
+
   Surface* SurfaceOf(GdkMonitor* monitor) {
     for (Surface& s : surfaces_) {
       if (s.monitor == monitor) return &s;
@@ -330,6 +348,8 @@ class FullScreen final : public saver::FullScreenHost {
   bool layer_shell_ = false;
   std::vector<Surface> surfaces_;
   GdkMonitor* game_monitor_ = nullptr;
+  std::int32_t game_transform_ = WL_OUTPUT_TRANSFORM_NORMAL;  // its output's
+  std::vector<OutputDetails> details_;  // what the compositor said of each monitor at the start
   std::vector<guint> signal_sources_;
   gulong added_ = 0;
   gulong removed_ = 0;

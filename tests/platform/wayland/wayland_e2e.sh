@@ -214,6 +214,27 @@ wl_check "  ... said in one line" test "$(grep -c 'no output named "DP-9"' "$SAV
 kill -INT "$SAVER"
 ends_with_zero "SIGINT ends it with 0" 1
 
+# Outputs are known by their names, not their sizes: at scale 1.5 GTK reports the output at a
+# size of its own, which matches no mode.
+wl_output_scale HEADLESS-2 1.5
+wl_spawn "$WL_BIN/vorn" /s --background default --output HEADLESS-2
+SAVER=$WL_PID
+SAVER_LOG=$WL_LOG
+on_second=""
+for ((i = 0; i < 50; i++)); do
+  sleep 0.2
+  wl_shot "$SHOTS/sway-output-scaled.png" HEADLESS-2 2>/dev/null || continue
+  all_black "$SHOTS/sway-output-scaled.png" || { on_second=1; break; }
+done
+wl_check "--output HEADLESS-2 at scale 1.5: the game on HEADLESS-2" test -n "$on_second"
+wl_shot "$SHOTS/sway-output-scaled-first.png" HEADLESS-1
+wl_check "  ... HEADLESS-1 black" all_black "$SHOTS/sway-output-scaled-first.png"
+wl_check "  ... and no notice ($(tr '\n' ' ' <"$SAVER_LOG"))" \
+  test "$(grep -c 'no output named' "$SAVER_LOG")" = 0
+kill -TERM "$SAVER"
+ends_with_zero "SIGTERM ends it with 0" 2
+wl_output_scale HEADLESS-2 1
+
 # A stop signal the moment vorn has handed over (vorn-wayland still loading its libraries or
 # GTK reaching the compositor) ends it as one that comes later does: vorn holds the signals
 # back across the hand-over.
