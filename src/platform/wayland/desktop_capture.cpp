@@ -120,8 +120,7 @@ gfx::Bitmap CaptureOutput(wl_display* display, wl_output* output, std::int32_t t
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
   Capture c(display);
   const bool listed = c.queue.ListGlobals(
-      [&](wl_registry* registry, std::uint32_t name, const char* interface,
-          std::uint32_t version) {
+      [&](wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t version) {
         if (std::strcmp(interface, wl_shm_interface.name) == 0 && c.shm == nullptr) {
           c.shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
         } else if (std::strcmp(interface, zwlr_screencopy_manager_v1_interface.name) == 0 &&
@@ -137,9 +136,8 @@ gfx::Bitmap CaptureOutput(wl_display* display, wl_output* output, std::int32_t t
   c.frame = zwlr_screencopy_manager_v1_capture_output(c.manager, 0, output);
   zwlr_screencopy_frame_v1_add_listener(c.frame, &kFrameListener, &c);
   const bool lists_buffers = zwlr_screencopy_manager_v1_get_version(c.manager) >= 3;
-  if (!c.queue.DispatchUntil(deadline, [&] {
-        return c.failed || (lists_buffers ? c.buffers_done : c.have_buffer);
-      })) {
+  if (!c.queue.DispatchUntil(
+          deadline, [&] { return c.failed || (lists_buffers ? c.buffers_done : c.have_buffer); })) {
     return {};
   }
   // Only the 32-bit formats whose bytes are B, G, R, (A or unused) in memory: what every
@@ -156,9 +154,8 @@ gfx::Bitmap CaptureOutput(wl_display* display, wl_output* output, std::int32_t t
   if (!c.buffer->ok()) return {};
   zwlr_screencopy_frame_v1_copy(c.frame, c.buffer->buffer());
   if (!c.queue.DispatchUntil(deadline, [&] { return c.ready || c.failed; }) || !c.ready) return {};
-  return UprightPicture(c.buffer->pixels(), static_cast<int>(c.width),
-                        static_cast<int>(c.height), static_cast<int>(c.stride), transform,
-                        c.y_invert);
+  return UprightPicture(c.buffer->pixels(), static_cast<int>(c.width), static_cast<int>(c.height),
+                        static_cast<int>(c.stride), transform, c.y_invert);
 }
 
 #else

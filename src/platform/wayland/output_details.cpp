@@ -32,8 +32,8 @@ struct Own {
   XdgFacts xdg;
 };
 
-void OnGeometry(void* data, wl_output*, std::int32_t x, std::int32_t y, std::int32_t,
-                std::int32_t, std::int32_t, const char*, const char*, std::int32_t transform) {
+void OnGeometry(void* data, wl_output*, std::int32_t x, std::int32_t y, std::int32_t, std::int32_t,
+                std::int32_t, const char*, const char*, std::int32_t transform) {
   auto* own = static_cast<Own*>(data);
   own->x = x;
   own->y = y;
@@ -49,9 +49,12 @@ void OnMode(void* data, wl_output*, std::uint32_t flags, std::int32_t width, std
 void OnName(void* data, wl_output*, const char* name) {
   static_cast<Own*>(data)->details.name = name != nullptr ? name : "";
 }
-constexpr wl_output_listener kOutputListener = {
-    OnGeometry, OnMode, [](void*, wl_output*) {}, [](void*, wl_output*, std::int32_t) {}, OnName,
-    [](void*, wl_output*, const char*) {}};
+constexpr wl_output_listener kOutputListener = {OnGeometry,
+                                                OnMode,
+                                                [](void*, wl_output*) {},
+                                                [](void*, wl_output*, std::int32_t) {},
+                                                OnName,
+                                                [](void*, wl_output*, const char*) {}};
 
 constexpr zxdg_output_v1_listener kXdgListener = {
     [](void* data, zxdg_output_v1*, std::int32_t x, std::int32_t y) {
@@ -84,8 +87,7 @@ std::vector<OutputDetails> DescribeOutputs(wl_display* display,
   std::vector<std::unique_ptr<Own>> own;
   std::vector<XdgFacts> theirs(monitors.size());
   const bool listed = queue.ListGlobals(
-      [&](wl_registry* registry, std::uint32_t name, const char* interface,
-          std::uint32_t version) {
+      [&](wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t version) {
         if (std::strcmp(interface, wl_output_interface.name) == 0) {
           auto o = std::make_unique<Own>();
           o->version = std::min<std::uint32_t>(version, 4);

@@ -17,8 +17,8 @@ struct MonitorOutput {
 
 // What the compositor says of one output, which GTK 3 does not pass on.
 struct OutputDetails {
-  bool known = false;    // false: the compositor's description could not be matched
-  std::string name;      // the connector name ("DP-1"); empty when the compositor gives none
+  bool known = false;           // false: the compositor's description could not be matched
+  std::string name;             // the connector name ("DP-1"); empty when the compositor gives none
   std::int32_t mode_width = 0;  // the current mode, device pixels, as the hardware scans out
   std::int32_t mode_height = 0;
   std::int32_t transform = WL_OUTPUT_TRANSFORM_NORMAL;  // how the picture is turned onto it

@@ -27,10 +27,12 @@ bool PrivateQueue::ListGlobals(const GlobalSeen& seen, Clock::time_point deadlin
   if (!ok()) return false;
   wl_registry* registry = wl_display_get_registry(wrapper_);
   if (registry == nullptr) return false;
-  static constexpr wl_registry_listener kListener{
-      [](void* data, wl_registry* r, std::uint32_t name, const char* interface,
-         std::uint32_t version) { (*static_cast<const GlobalSeen*>(data))(r, name, interface, version); },
-      [](void*, wl_registry*, std::uint32_t) {}};
+  static constexpr wl_registry_listener kListener{[](void* data, wl_registry* r, std::uint32_t name,
+                                                     const char* interface, std::uint32_t version) {
+                                                    (*static_cast<const GlobalSeen*>(data))(
+                                                        r, name, interface, version);
+                                                  },
+                                                  [](void*, wl_registry*, std::uint32_t) {}};
   wl_registry_add_listener(registry, &kListener, const_cast<GlobalSeen*>(&seen));
   // The globals come before the answer to a round trip asked after them.
   const bool listed = Roundtrip(deadline);
