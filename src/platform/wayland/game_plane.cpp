@@ -149,6 +149,7 @@ GamePlane::Buffer::~Buffer() {
 }
 
 GamePlane::~GamePlane() {
+  if (frame_ != nullptr) wl_callback_destroy(frame_);
   for (auto& tile : tiles_) {
     wl_subsurface_destroy(tile->subsurface);
     wl_surface_destroy(tile->surface);
@@ -163,8 +164,23 @@ void GamePlane::OnRelease(void* data, wl_buffer*) {
   auto* buffer = static_cast<Buffer*>(data);
   buffer->busy = false;
   Tile& tile = *buffer->tile;
-  if (tile.held != nullptr && tile.plane->Present(tile, false))
+  // While the plane waits for the compositor to ask, the held picture waits too.
+  if (tile.held != nullptr && tile.plane->frame_ == nullptr && tile.plane->Present(tile, false))
     wl_display_flush(tile.plane->globals_.display_);
+}
+
+void GamePlane::OnFrame(void* data, wl_callback* callback, std::uint32_t) {
+  auto* plane = static_cast<GamePlane*>(data);
+  wl_callback_destroy(callback);
+  plane->frame_ = nullptr;
+  plane->waiting_since_.reset();
+  // Everything gathered meanwhile lies in buffers (or held pictures) already painted.
+  bool sent = false;
+  for (auto& tile : plane->tiles_) {
+    if (!tile->unshown.empty()) sent = plane->Present(*tile, false) || sent;
+  }
+  if (sent) wl_display_flush(plane->globals_.display_);
+  if (plane->frame_asked_) plane->frame_asked_();
 }
 
 GamePlane::Buffer* GamePlane::FreeBuffer(Tile& tile) {
@@ -216,9 +232,11 @@ void GamePlane::Show(std::span<const gfx::Rect> changed) {
       }
     }
   }
+  // While the compositor has not asked for a frame, the changes are painted but not committed.
+  const bool commit = frame_ == nullptr;
   bool sent = false;
   for (auto& tile : tiles_) {
-    if (!tile->unshown.empty()) sent = Present(*tile, true) || sent;
+    if (!tile->unshown.empty()) sent = Present(*tile, true, commit) || sent;
   }
   // One write for the whole frame.
   if (sent) wl_display_flush(globals_.display_);
@@ -244,7 +262,7 @@ void GamePlane::Bring(Buffer& b, bool from_painter) {
   b.stale.Clear();
 }
 
-bool GamePlane::Present(Tile& tile, bool from_painter) {
+bool GamePlane::Present(Tile& tile, bool from_painter, bool commit) {
   Buffer* b = FreeBuffer(tile);
   if (b == nullptr) {
     // Every buffer is with the compositor: the tile's picture is kept until one comes back.
@@ -269,6 +287,7 @@ bool GamePlane::Present(Tile& tile, bool from_painter) {
   }
   Bring(*b, from_painter || tile.held == nullptr);
   tile.held.reset();
+  if (!commit) return false;  // painted, and the freshest free buffer: shown once asked for
 
   wl_surface_attach(tile.surface, b->memory->buffer(), 0, 0);
   for (const gfx::Rect& r : tile.unshown.rects()) {
@@ -280,6 +299,14 @@ bool GamePlane::Present(Tile& tile, bool from_painter) {
       wl_surface_damage(tile.surface, left, top, (r.right + scale_ - 1) / scale_ - left,
                         (r.bottom + scale_ - 1) / scale_ - top);
     }
+  }
+  if (frame_ == nullptr) {
+    // One frame asked for with the first commit of the plane's frame: the compositor answers
+    // it when it is time for the next one, and only while it shows the tile.
+    static constexpr wl_callback_listener kFrameListener{&GamePlane::OnFrame};
+    frame_ = wl_surface_frame(tile.surface);
+    wl_callback_add_listener(frame_, &kFrameListener, this);
+    waiting_since_ = Clock::now();
   }
   wl_surface_commit(tile.surface);
   b->busy = true;

@@ -4,8 +4,11 @@
 #include <wayland-client.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -90,7 +93,21 @@ class GamePlane {
   // Shows the picture with `changed` (device pixels; what lies outside the area is ignored)
   // painted anew by the painter. A tile whose buffers are all still with the compositor keeps
   // its picture in memory of its own and shows it when the first one comes back.
+  //
+  // The plane commits only when the compositor has asked for a frame (wl_surface.frame on
+  // its last commit): until then what changes is painted into buffers kept back, gathered
+  // over as many calls as come, and the whole of it is committed when the compositor asks.
+  // A compositor that shows nothing (its outputs asleep, a locker above) stops asking, and
+  // the plane then commits nothing at all.
   void Show(std::span<const gfx::Rect> changed);
+
+  using Clock = std::chrono::steady_clock;
+  // Since when the plane has waited for the compositor to ask for a frame; nullopt when it
+  // does not wait (it commits the next change at once).
+  std::optional<Clock::time_point> waiting_since() const { return waiting_since_; }
+  // Called (main loop, from the compositor's event) when the compositor asks for a frame after
+  // the plane has waited for it. It must not destroy the plane.
+  void OnFrameAsked(std::function<void()> asked) { frame_asked_ = std::move(asked); }
 
  private:
   // A handful of rectangles (tile pixels), kept without allocating: a frame changes only a
@@ -136,10 +153,12 @@ class GamePlane {
   Buffer* FreeBuffer(Tile& tile);
   // Paints what `b` lacks from the painter (inside Show) or from the tile's held picture.
   void Bring(Buffer& b, bool from_painter);
-  // Paints and commits what `tile` has not shown; false when no buffer was free (the picture
-  // is then held, if the painter is at hand).
-  bool Present(Tile& tile, bool from_painter);
+  // Paints what `tile` has not shown into a free buffer and, when `commit`, commits it; false
+  // when no buffer was free (the picture is then held, if the painter is at hand) or nothing
+  // was committed.
+  bool Present(Tile& tile, bool from_painter, bool commit = true);
   static void OnRelease(void* data, wl_buffer* buffer);
+  static void OnFrame(void* data, wl_callback* callback, std::uint32_t time);
 
   const PlaneGlobals& globals_;
   wl_surface* parent_;
@@ -149,6 +168,9 @@ class GamePlane {
   std::int32_t step_ = 0;     // a tile's side
   std::int32_t columns_ = 0;  // tiles in a row, left to right, rows top to bottom
   std::vector<std::unique_ptr<Tile>> tiles_;
+  wl_callback* frame_ = nullptr;  // asked with the last commit, until the compositor answers
+  std::optional<Clock::time_point> waiting_since_;
+  std::function<void()> frame_asked_;
 };
 
 }  // namespace vorn::wayland

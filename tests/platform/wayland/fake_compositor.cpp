@@ -37,6 +37,7 @@ struct FakeCompositor::State {
     bool attached = false;
     std::vector<gfx::Rect> pending_damage;
     std::int32_t pending_scale = 1;
+    std::vector<wl_resource*> pending_frames;
   };
   std::list<SurfaceData> surfaces;
 
@@ -51,6 +52,16 @@ struct FakeCompositor::State {
     wl_listener destroyed{};
   };
   std::list<Held> held;
+
+  bool answer_frames = true;
+  std::list<wl_resource*> due_frames;  // committed frame callbacks, not yet answered
+  void AnswerDue() {
+    while (!due_frames.empty()) {
+      wl_resource* callback = due_frames.front();
+      wl_callback_send_done(callback, 0);
+      wl_resource_destroy(callback);  // takes itself off the list
+    }
+  }
 
   struct OutputData {
     State* state = nullptr;
@@ -102,7 +113,20 @@ void SurfaceDamage(wl_client*, wl_resource* resource, std::int32_t x, std::int32
   // Surface pixels; kept as they come (a client of version 4 damages in buffer pixels).
   DataOf(resource).pending_damage.push_back({x, y, x + width, y + height});
 }
-void SurfaceFrame(wl_client*, wl_resource*, std::uint32_t) {}
+void SurfaceFrame(wl_client* client, wl_resource* resource, std::uint32_t id) {
+  SurfaceData& s = DataOf(resource);
+  wl_resource* callback = wl_resource_create(client, &wl_callback_interface, 1, id);
+  State* st = s.state;
+  // Off whichever list holds it when it goes (answered, or its client gone).
+  wl_resource_set_implementation(callback, nullptr, st, [](wl_resource* r) {
+    auto* owner = static_cast<State*>(wl_resource_get_user_data(r));
+    owner->due_frames.remove(r);
+    for (auto& surface : owner->surfaces) {
+      std::erase(surface.pending_frames, r);
+    }
+  });
+  s.pending_frames.push_back(callback);
+}
 void SurfaceOpaque(wl_client*, wl_resource* resource, wl_resource* region) {
   SurfaceData& s = DataOf(resource);
   std::lock_guard lock(s.state->mutex);
@@ -123,6 +147,9 @@ void SurfaceCommit(wl_client*, wl_resource* resource) {
   State& st = *s.state;
   std::lock_guard lock(st.mutex);
   s.surface.scale = s.pending_scale;
+  for (wl_resource* callback : s.pending_frames) st.due_frames.push_back(callback);
+  s.pending_frames.clear();
+  if (st.answer_frames) st.AnswerDue();
   if (!s.attached) return;
   s.attached = false;
   wl_shm_buffer* shm = s.pending_buffer != nullptr ? wl_shm_buffer_get(s.pending_buffer) : nullptr;
@@ -421,6 +448,23 @@ void FakeCompositor::RemoveOutput(const std::string& name) {
     }
   });
   st.done.wait(lock, [&] { return st.tasks.empty(); });
+}
+
+void FakeCompositor::SetAnswerFrames(bool answer) {
+  std::lock_guard lock(state_->mutex);
+  state_->answer_frames = answer;
+}
+
+void FakeCompositor::AnswerFrames() {
+  std::unique_lock lock(state_->mutex);
+  State& st = *state_;
+  st.tasks.push_back([&st] { st.AnswerDue(); });
+  st.done.wait(lock, [&] { return st.tasks.empty(); });
+}
+
+int FakeCompositor::FramesWaiting() const {
+  std::lock_guard lock(state_->mutex);
+  return static_cast<int>(state_->due_frames.size());
 }
 
 int FakeCompositor::Held() const {

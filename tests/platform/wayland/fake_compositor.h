@@ -62,6 +62,13 @@ class FakeCompositor {
   void ReleaseAll();
   // Buffers committed and not let go.
   int Held() const;
+  // Whether the compositor answers a surface's frame callbacks as soon as it is committed (the
+  // default), or keeps them, as a compositor that shows nothing does, until AnswerFrames.
+  void SetAnswerFrames(bool answer);
+  // Answers every frame callback of a surface committed since it was asked for.
+  void AnswerFrames();
+  // Frame callbacks committed and not yet answered.
+  int FramesWaiting() const;
   // Takes an output away (its global goes, as when it is unplugged).
   void RemoveOutput(const std::string& name);
   std::vector<Surface> Surfaces() const;

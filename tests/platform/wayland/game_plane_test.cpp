@@ -269,8 +269,8 @@ TEST(GamePlane, WhileTheCompositorHoldsEveryBufferChangesWaitAndNoneIsLost) {
   for (const auto& r : steps) {
     picture.Change(r, seed++);
     picture.Show(*plane, {&r, 1});
+    client.Sync();  // the compositor asks for the next frame
   }
-  client.Sync();
   auto tiles = Tiles(compositor);
   ASSERT_EQ(tiles.size(), 1u);
   EXPECT_EQ(tiles[0].commits, 3);  // the first picture and two changes, one buffer each
@@ -285,6 +285,105 @@ TEST(GamePlane, WhileTheCompositorHoldsEveryBufferChangesWaitAndNoneIsLost) {
   EXPECT_EQ(Differences(compositor, area, picture), 0);
   std::vector<gfx::Rect> damage = tiles[0].damage;
   EXPECT_EQ(damage, (std::vector<gfx::Rect>{{40, 40, 50, 50}, {60, 60, 70, 70}}));
+}
+
+// A compositor that shows nothing asks for no frame: after the commit that asked, the plane
+// commits nothing, however many frames come, and when the compositor asks again one commit
+// per tile brings all that changed meanwhile.
+TEST(GamePlane, CommitsOnlyWhenTheCompositorAsksAndGathersWhatChangedMeanwhile) {
+  for (const auto release :
+       {FakeCompositor::Release::kAtOnce, FakeCompositor::Release::kWhenShown}) {
+    SCOPED_TRACE(release == FakeCompositor::Release::kAtOnce ? "let go at once" : "kept shown");
+    const gfx::Rect area{0, 0, 256, 128};  // two tiles
+    Session s(area, 1, release);
+    ASSERT_NE(s.plane, nullptr);
+    s.client.Sync();
+    EXPECT_FALSE(s.plane->waiting_since().has_value());  // the first frame was asked for
+    int asked = 0;
+    s.plane->OnFrameAsked([&] { ++asked; });
+    s.compositor.SetAnswerFrames(false);
+
+    const gfx::Rect first{5, 5, 20, 20};
+    s.picture.Change(first, 2);
+    s.picture.Show(*s.plane, {&first, 1});
+    s.client.Sync();
+    ASSERT_TRUE(s.plane->waiting_since().has_value());
+    const auto committed = [&] {
+      int commits = 0;
+      for (const auto& t : Tiles(s.compositor)) commits += t.commits;
+      return commits;
+    };
+    const int before = committed();
+    // Frames come and go unseen: in both tiles, one of them changed twice.
+    const std::vector<gfx::Rect> meanwhile{{30, 30, 40, 40}, {200, 10, 220, 30}, {32, 60, 50, 70}};
+    std::uint32_t seed = 3;
+    for (const auto& r : meanwhile) {
+      s.picture.Change(r, seed++);
+      s.picture.Show(*s.plane, {&r, 1});
+      s.client.Sync();
+    }
+    EXPECT_EQ(committed(), before);
+    EXPECT_EQ(s.compositor.FramesWaiting(), 1);
+    EXPECT_EQ(asked, 0);
+    EXPECT_NE(Differences(s.compositor, area, s.picture), 0);
+
+    s.compositor.AnswerFrames();
+    s.client.Sync();
+    s.client.Sync();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(committed(), before + 2);  // one commit for each tile
+    EXPECT_EQ(Differences(s.compositor, area, s.picture), 0);
+    const auto tiles = Tiles(s.compositor);
+    const auto* left = TileAt(tiles, 0, 0);
+    ASSERT_NE(left, nullptr);
+    for (const gfx::Rect& r : {meanwhile[0], meanwhile[2]}) {
+      bool damaged = false;
+      for (const auto& d : left->damage) damaged = damaged || gfx::Contains(d, r);
+      EXPECT_TRUE(damaged) << r.left << "," << r.top;
+    }
+    // Seen again: the next change is committed at once.
+    s.compositor.SetAnswerFrames(true);
+    s.compositor.AnswerFrames();
+    s.client.Sync();
+    const gfx::Rect next{100, 100, 110, 110};
+    s.picture.Change(next, 9);
+    s.picture.Show(*s.plane, {&next, 1});
+    s.client.Sync();
+    EXPECT_EQ(committed(), before + 3);
+    EXPECT_EQ(Differences(s.compositor, area, s.picture), 0);
+  }
+}
+
+// While the plane waits to be asked, a buffer the compositor lets go does not bring the held
+// picture out early; the compositor's asking does.
+TEST(GamePlane, AHeldPictureWaitsForTheCompositorToAsk) {
+  const gfx::Rect area{0, 0, 128, 128};
+  Session s(area, 1, FakeCompositor::Release::kNever);
+  ASSERT_NE(s.plane, nullptr);
+  s.client.Sync();
+  std::uint32_t seed = 2;
+  for (int i = 0; i < 2; ++i) {  // three buffers with the compositor, the last one unanswered
+    if (i == 1) s.compositor.SetAnswerFrames(false);
+    const gfx::Rect r{i * 10, 0, i * 10 + 5, 5};
+    s.picture.Change(r, seed++);
+    s.picture.Show(*s.plane, {&r, 1});
+    s.client.Sync();
+  }
+  const gfx::Rect asked_with{50, 50, 60, 60};
+  s.picture.Change(asked_with, seed++);
+  s.picture.Show(*s.plane, {&asked_with, 1});  // no buffer free, none asked for: held
+  s.client.Sync();
+  EXPECT_EQ(Tiles(s.compositor)[0].commits, 3);
+  s.compositor.ReleaseAll();
+  s.client.Sync();
+  s.client.Sync();
+  EXPECT_EQ(Tiles(s.compositor)[0].commits, 3);
+  EXPECT_NE(Differences(s.compositor, area, s.picture), 0);
+  s.compositor.AnswerFrames();
+  s.client.Sync();
+  s.client.Sync();
+  EXPECT_EQ(Tiles(s.compositor)[0].commits, 4);
+  EXPECT_EQ(Differences(s.compositor, area, s.picture), 0);
 }
 
 TEST(GamePlane, OnAScaledOutputTilesLieAtSurfacePixelsAndHoldDevicePixels) {
