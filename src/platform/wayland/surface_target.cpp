@@ -229,9 +229,20 @@ GamePlane* SurfaceTarget::Plane(bool recheck) {
   plane_.reset();
   if (parent == nullptr || gfx::Empty(area)) return nullptr;
   plane_ = GamePlane::Make(*planes_, parent, area, scale_, *this);
-  // GTK's next commit of its surface puts the new plane in place.
-  if (plane_ != nullptr) gtk_widget_queue_draw(widget_);
+  if (plane_ != nullptr) {
+    plane_->OnFrameAsked([this] {
+      if (seen_) seen_();
+    });
+    // GTK's next commit of its surface puts the new plane in place.
+    gtk_widget_queue_draw(widget_);
+  }
   return plane_.get();
+}
+
+bool SurfaceTarget::Unseen(GamePlane::Clock::time_point now) const {
+  if (plane_ == nullptr) return false;
+  const auto since = plane_->waiting_since();
+  return since && now - *since > kUnseenAfter;
 }
 
 void SurfaceTarget::PaintPart(const PlaneBuffer& buffer, const gfx::Rect& part) {

@@ -88,6 +88,7 @@ class FullScreen final : public saver::FullScreenHost {
     saver::TRegIniFile store(settings);
     target_ = &run_.Make<SurfaceTarget>(saver::ZoomModeOf(saver::ReadZoomSetting(store)),
                                         planes_.usable() ? &planes_ : nullptr);
+    target_->OnSeen([this] { Seen(); });
     if (game) {
       const Surface& s = surfaces_[game->index];
       const MonitorSize size = sizes[game->index];
@@ -106,6 +107,7 @@ class FullScreen final : public saver::FullScreenHost {
 
   ~FullScreen() override {
     for (guint source : signal_sources_) g_source_remove(source);
+    if (resume_ != 0) g_source_remove(resume_);
     g_signal_handler_disconnect(display_, added_);
     g_signal_handler_disconnect(display_, removed_);
     run_.Stop();
@@ -132,10 +134,11 @@ class FullScreen final : public saver::FullScreenHost {
     g_source_set_callback(frames, G_SOURCE_FUNC(&FullScreen::OnWake), this, nullptr);
     sources.push_back(g_source_attach(frames, nullptr));
     g_source_unref(frames);
-    sources.push_back(
-        g_timeout_add(saver::FullScreenRules::kTimerInterval, &FullScreen::OnTick, this));
+    StartTicks();
     if (!closed_) g_main_loop_run(loop_);
     for (guint source : sources) g_source_remove(source);
+    if (tick_ != 0) g_source_remove(tick_);
+    tick_ = 0;
     if (!rules_.Closing()) rules_.FormClose();
     g_main_loop_unref(loop_);
     loop_ = nullptr;
@@ -306,9 +309,48 @@ class FullScreen final : public saver::FullScreenHost {
     }
     return TRUE;
   }
+  linux_host::PipeHandOff& HandOff() {
+    return run_.Thread<linux_host::PipePacingThread>()->hand_off();
+  }
   static gboolean OnWake(gint, GIOCondition, gpointer data) {
-    static_cast<FullScreen*>(data)->run_.Thread<linux_host::PipePacingThread>()->hand_off().Serve();
+    auto* self = static_cast<FullScreen*>(data);
+    // Nobody sees the game: its frame waits, parked with the drawing thread, until the
+    // compositor asks for a frame again. The game takes up where it was.
+    if (self->target_->Unseen(SurfaceTarget::Clock::now())) {
+      self->HandOff().Drain();
+      self->parked_ = true;
+      // Nothing to time meanwhile: the process sleeps until the compositor (or the user, or a
+      // change of outputs) wakes it.
+      if (self->tick_ != 0) g_source_remove(self->tick_);
+      self->tick_ = 0;
+    } else {
+      self->HandOff().Serve();
+    }
     return G_SOURCE_CONTINUE;
+  }
+  // The compositor asks for a frame again: the parked one runs, out of the plane's own event.
+  void Seen() {
+    if (parked_ && resume_ == 0) resume_ = g_idle_add(&FullScreen::OnResume, this);
+  }
+  static gboolean OnResume(gpointer data) {
+    auto* self = static_cast<FullScreen*>(data);
+    self->resume_ = 0;
+    self->Resume();
+    return G_SOURCE_REMOVE;
+  }
+  // Also called when the outputs change: the plane that waited may have gone with them.
+  void Resume() {
+    if (!parked_ || target_->Unseen(SurfaceTarget::Clock::now())) return;
+    parked_ = false;
+    StartTicks();
+    HandOff().Serve();
+  }
+  // The rules' timer, which refills the pointer's grace; stopped while parked (the refill it
+  // missed is made at once).
+  void StartTicks() {
+    if (tick_ != 0) return;
+    rules_.Timer1Timer();
+    tick_ = g_timeout_add(saver::FullScreenRules::kTimerInterval, &FullScreen::OnTick, this);
   }
   static gboolean OnTick(gpointer data) {
     static_cast<FullScreen*>(data)->rules_.Timer1Timer();
@@ -325,6 +367,7 @@ class FullScreen final : public saver::FullScreenHost {
     self->AddSurface(monitor);
     self->Show(self->surfaces_.back());
     if (self->game_monitor_ == nullptr) self->PlaceGame(&self->surfaces_.back());
+    self->Resume();
   }
   static void OnMonitorRemoved(GdkDisplay*, GdkMonitor* monitor, gpointer data) {
     auto* self = static_cast<FullScreen*>(data);
@@ -337,10 +380,12 @@ class FullScreen final : public saver::FullScreenHost {
     gtk_widget_destroy(it->window);
     self->surfaces_.erase(it);
     if (had_game) self->PlaceGame(self->surfaces_.empty() ? nullptr : &self->surfaces_.front());
+    self->Resume();
   }
   static void OnMonitorChanged(GdkMonitor* monitor, GParamSpec*, gpointer data) {
     auto* self = static_cast<FullScreen*>(data);
     if (monitor == self->game_monitor_) self->PlaceGame(self->SurfaceOf(monitor));
+    self->Resume();
   }
 
   saver::SettingsBackend& settings_;
@@ -356,6 +401,9 @@ class FullScreen final : public saver::FullScreenHost {
   GMainLoop* loop_ = nullptr;
   int cursor_count_ = 0;  // the cursor shows while this is 0 or more, as ShowCursor counts
   bool closed_ = false;
+  bool parked_ = false;  // a frame waits until the game is seen again
+  guint resume_ = 0;
+  guint tick_ = 0;
   saver::NoPasswordServices passwords_;
   saver::FullScreenRules rules_{*this, passwords_};
   // What the game's plane is made of; it outlives the target, which the run owns.
