@@ -457,6 +457,32 @@ wl_check "\"Desktop\" without screen copy: the built-in picture, as when it cann
 wl_key Escape
 ends_with_zero "  ... and a key ends it with 0" 5
 
+# ---------------------------------------------------------------------------------------
+wl_section "Nobody sees it: Weston's output asleep"
+# Headless Weston puts its output to sleep after --idle-time seconds without input and then
+# asks no client for frames; the saver then commits nothing (the protocol log stays still)
+# and runs on, to take up where it was.
+wl_stop_weston
+wl_start_weston 1024x768 --idle-time=4 || exit 1
+wl_spawn WAYLAND_DEBUG=1 "$WL_BIN/vorn" /s
+SAVER=$WL_PID
+SAVER_LOG=$WL_LOG
+commits() { grep -c ' -> wl_surface@[0-9]*\.commit()' "$SAVER_LOG"; }
+wl_wait_log "$SAVER_LOG" ' -> wl_surface@[0-9]+\.commit\(\)' 10
+drawn=$(commits)
+still=0 before=-1
+for ((i = 0; i < 30 && still < 4; i++)); do
+  sleep 1
+  now=$(commits)
+  if [ "$now" = "$before" ]; then still=$((still + 1)); else still=0; fi
+  before=$now
+done
+wl_check "frames while seen ($drawn commits at first, $before in all)" test "$before" -gt "$drawn"
+wl_check "  ... then no commit for 4 s once the output sleeps" test "$still" -ge 4
+wl_check "  ... and it still runs" wl_running "$SAVER"
+kill -TERM "$SAVER"
+ends_with_zero "SIGTERM ends it with 0" 2
+
 echo
 if [ "$WL_FAILURES" -eq 0 ]; then echo "Wayland end to end: all passed."; else echo "Wayland end to end: $WL_FAILURES failed."; fi
 exit "$WL_FAILURES"
