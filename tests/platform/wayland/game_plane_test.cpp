@@ -386,6 +386,56 @@ TEST(GamePlane, AHeldPictureWaitsForTheCompositorToAsk) {
   EXPECT_EQ(Differences(s.compositor, area, s.picture), 0);
 }
 
+// The game's output goes while the compositor still holds the plane's buffers and has not
+// answered its frame: the plane is taken down with its surface (as the saver does when GTK
+// reports the monitor gone), the compositor lets go of the buffers afterwards, and the game
+// moves on to a plane on another surface. Nothing is left behind (the sanitizer build checks
+// for leaks) and nothing reaches what was taken down.
+TEST(GamePlane, TheOutputGoesWhileTheCompositorHoldsTheBuffers) {
+  FakeCompositor::Output gone;
+  gone.name = "HDMI-A-1";
+  gone.mode_width = 256;
+  gone.mode_height = 128;
+  FakeCompositor compositor({gone});
+  compositor.SetRelease(FakeCompositor::Release::kNever);
+  Client client(compositor);
+  PlaneGlobals globals(client.display);
+  const gfx::Rect area{0, 0, 256, 128};
+  Picture picture(area);
+  auto plane = GamePlane::Make(globals, client.parent, area, 1, picture);
+  ASSERT_NE(plane, nullptr);
+  compositor.SetAnswerFrames(false);
+  picture.Show(*plane, {&area, 1});
+  const gfx::Rect part{10, 10, 20, 20};
+  picture.Change(part, 2);
+  picture.Show(*plane, {&part, 1});  // gathered, waiting for the frame
+  client.Sync();
+  ASSERT_GT(compositor.Held(), 0);
+
+  compositor.RemoveOutput("HDMI-A-1");
+  plane.reset();
+  client.Sync();
+  EXPECT_TRUE(Tiles(compositor).empty());
+  // Late answers to what is gone: ignored.
+  compositor.ReleaseAll();
+  compositor.AnswerFrames();
+  client.Sync();
+  EXPECT_EQ(compositor.Held(), 0);
+
+  // The game plays on elsewhere.
+  compositor.SetAnswerFrames(true);
+  compositor.SetRelease(FakeCompositor::Release::kAtOnce);
+  wl_surface* other = wl_compositor_create_surface(client.compositor_proxy);
+  auto next = GamePlane::Make(globals, other, area, 1, picture);
+  ASSERT_NE(next, nullptr);
+  picture.Show(*next, {&area, 1});
+  client.Sync();
+  EXPECT_EQ(Differences(compositor, area, picture), 0);
+  next.reset();
+  wl_surface_destroy(other);
+  client.Sync();
+}
+
 TEST(GamePlane, OnAScaledOutputTilesLieAtSurfacePixelsAndHoldDevicePixels) {
   const gfx::Rect area{112, 84, 912, 684};
   Session s(area, 2);
