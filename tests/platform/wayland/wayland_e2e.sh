@@ -480,6 +480,11 @@ done
 wl_check "frames while seen ($drawn commits at first, $before in all)" test "$before" -gt "$drawn"
 wl_check "  ... then no commit for 4 s once the output sleeps" test "$still" -ge 4
 wl_check "  ... and it still runs" wl_running "$SAVER"
+# Its share of a core meanwhile, for a look (bench/unseen_cpu.sh measures it beside X11).
+ran() { cat /proc/"$SAVER"/task/*/schedstat 2>/dev/null | awk '{ n += $1 } END { print n + 0 }'; }
+a=$(ran)
+sleep 2
+echo "  (asleep: $(awk -v n=$(($(ran) - a)) 'BEGIN { printf "%.4f", n / 2e9 * 100 }') % of a core)"
 kill -TERM "$SAVER"
 ends_with_zero "SIGTERM ends it with 0" 2
 
