@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/wayland/private_queue.h"
+#include "viewporter-client-protocol.h"
 
 namespace vorn::wayland {
 namespace {
@@ -72,32 +73,40 @@ PlaneGlobals::PlaneGlobals(wl_display* display) : display_(display) {
               wl_registry_bind(registry, name, &wl_subcompositor_interface, 1));
         } else if (std::strcmp(interface, wl_shm_interface.name) == 0 && shm_ == nullptr) {
           shm_ = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+        } else if (std::strcmp(interface, wp_viewporter_interface.name) == 0 &&
+                   viewporter_ == nullptr) {
+          viewporter_ = static_cast<wp_viewporter*>(
+              wl_registry_bind(registry, name, &wp_viewporter_interface, 1));
         }
       },
       PrivateQueue::Clock::now() + std::chrono::seconds(2));
   // ...and then the objects join the default queue, where GDK's event source dispatches.
   for (void* proxy : {static_cast<void*>(compositor_), static_cast<void*>(subcompositor_),
-                      static_cast<void*>(shm_)}) {
+                      static_cast<void*>(shm_), static_cast<void*>(viewporter_)}) {
     PrivateQueue::ToDefaultQueue(proxy);
   }
 }
 
 PlaneGlobals::~PlaneGlobals() {
+  if (viewporter_ != nullptr) wp_viewporter_destroy(viewporter_);
   if (shm_ != nullptr) wl_shm_destroy(shm_);
   if (subcompositor_ != nullptr) wl_subcompositor_destroy(subcompositor_);
   if (compositor_ != nullptr) wl_compositor_destroy(compositor_);
 }
 
 std::unique_ptr<GamePlane> GamePlane::Make(const PlaneGlobals& globals, wl_surface* parent,
-                                           const gfx::Rect& area, std::int32_t scale,
+                                           const gfx::Rect& area, PlaneScale scale,
                                            PlanePainter& painter) {
-  if (!globals.usable() || parent == nullptr || gfx::Empty(area) || scale < 1 ||
-      area.left % scale != 0 || area.top % scale != 0 || area.Width() % scale != 0 ||
-      area.Height() % scale != 0) {
+  const std::int32_t d = scale.device;
+  if (!globals.usable() || parent == nullptr || gfx::Empty(area) || d < 1 || scale.surface < 1 ||
+      area.left % d != 0 || area.top % d != 0 || area.Width() % d != 0 || area.Height() % d != 0) {
     return nullptr;
   }
-  // Without a buffer scale the compositor would enlarge the picture on a scaled output.
-  if (scale > 1 && globals.compositor_version_ < 3) return nullptr;
+  // Without a buffer scale the compositor would enlarge the picture on a scaled output;
+  // without a viewport a fractional scale cannot be shown 1:1, nor damaged in buffer pixels.
+  if (scale.whole() && d > 1 && globals.compositor_version_ < 3) return nullptr;
+  if (!scale.whole() && (globals.viewporter_ == nullptr || globals.compositor_version_ < 4))
+    return nullptr;
   // wl_shm's pixels are little-endian words, cairo's and the game's native ones; where the
   // two differ GTK, which converts, shows the game instead.
   if constexpr (std::endian::native != std::endian::little) return nullptr;
@@ -105,12 +114,12 @@ std::unique_ptr<GamePlane> GamePlane::Make(const PlaneGlobals& globals, wl_surfa
 }
 
 GamePlane::GamePlane(const PlaneGlobals& globals, wl_surface* parent, const gfx::Rect& area,
-                     std::int32_t scale, PlanePainter& painter)
+                     PlaneScale scale, PlanePainter& painter)
     : globals_(globals), parent_(parent), area_(area), scale_(scale), painter_(painter) {
   // Whole surface pixels, so that tiles meet without a seam.
   const std::int32_t side = std::max(
       kTileSize, (std::max(area.Width(), area.Height()) + kMostTilesAcross - 1) / kMostTilesAcross);
-  step_ = (side + scale - 1) / scale * scale;
+  step_ = (side + scale.device - 1) / scale.device * scale.device;
   columns_ = (area.Width() + step_ - 1) / step_;
   for (std::int32_t top = area.top; top < area.bottom; top += step_) {
     for (std::int32_t left = area.left; left < area.right; left += step_) {
@@ -128,7 +137,7 @@ void GamePlane::AddTile(const gfx::Rect& area) {
       wl_subcompositor_get_subsurface(globals_.subcompositor_, tile->surface, parent_);
   // The position takes effect with the parent's next commit, which GTK makes when it paints
   // the window around the playfield.
-  wl_subsurface_set_position(tile->subsurface, area.left / scale_, area.top / scale_);
+  wl_subsurface_set_position(tile->subsurface, ToSurface(area.left), ToSurface(area.top));
   // Its own frames show as soon as they come, not with GTK's.
   wl_subsurface_set_desync(tile->subsurface);
   // No input: pointer and keys go to GTK's window underneath, which ends the saver.
@@ -136,10 +145,16 @@ void GamePlane::AddTile(const gfx::Rect& area) {
   wl_surface_set_input_region(tile->surface, none);
   wl_region_destroy(none);
   wl_region* all = wl_compositor_create_region(globals_.compositor_);
-  wl_region_add(all, 0, 0, area.Width() / scale_, area.Height() / scale_);
+  wl_region_add(all, 0, 0, ToSurface(area.Width()), ToSurface(area.Height()));
   wl_surface_set_opaque_region(tile->surface, all);
   wl_region_destroy(all);
-  if (globals_.compositor_version_ >= 3) wl_surface_set_buffer_scale(tile->surface, scale_);
+  if (!scale_.whole()) {
+    // The buffer's device pixels shown at the tile's size in surface pixels.
+    tile->viewport = wp_viewporter_get_viewport(globals_.viewporter_, tile->surface);
+    wp_viewport_set_destination(tile->viewport, ToSurface(area.Width()), ToSurface(area.Height()));
+  } else if (globals_.compositor_version_ >= 3) {
+    wl_surface_set_buffer_scale(tile->surface, scale_.device);
+  }
   tile->unshown.Add({0, 0, area.Width(), area.Height()});
   tiles_.push_back(std::move(tile));
 }
@@ -151,6 +166,7 @@ GamePlane::Buffer::~Buffer() {
 GamePlane::~GamePlane() {
   if (frame_ != nullptr) wl_callback_destroy(frame_);
   for (auto& tile : tiles_) {
+    if (tile->viewport != nullptr) wp_viewport_destroy(tile->viewport);
     wl_subsurface_destroy(tile->subsurface);
     wl_surface_destroy(tile->surface);
     tile->buffers.clear();
@@ -294,10 +310,12 @@ bool GamePlane::Present(Tile& tile, bool from_painter, bool commit) {
     if (globals_.compositor_version_ >= 4) {
       wl_surface_damage_buffer(tile.surface, r.left, r.top, r.Width(), r.Height());
     } else {
-      const int left = r.left / scale_;
-      const int top = r.top / scale_;
-      wl_surface_damage(tile.surface, left, top, (r.right + scale_ - 1) / scale_ - left,
-                        (r.bottom + scale_ - 1) / scale_ - top);
+      // Only at whole scales (see Make).
+      const std::int32_t d = scale_.device;
+      const int left = r.left / d;
+      const int top = r.top / d;
+      wl_surface_damage(tile.surface, left, top, (r.right + d - 1) / d - left,
+                        (r.bottom + d - 1) / d - top);
     }
   }
   if (frame_ == nullptr) {

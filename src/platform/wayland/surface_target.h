@@ -36,10 +36,11 @@ class SurfaceTarget final : public scene::TargetCanvas, private PlanePainter {
   SurfaceTarget& operator=(const SurfaceTarget&) = delete;
 
   // Shows the game in `widget` (null: nowhere, until the next Attach), an output of
-  // device_width x device_height pixels at `scale` device pixels per widget pixel. Returns
+  // device_width x device_height pixels at `scale` device pixels per widget pixel (a fraction
+  // at fractional scales). Returns
   // whether the screen the game draws for has changed size, which the caller tells the scene.
   bool Attach(GtkWidget* widget, std::int32_t device_width, std::int32_t device_height,
-              std::int32_t scale);
+              PlaneScale scale);
   GtkWidget* widget() const { return widget_; }
   const linux_host::FrameLayout& layout() const { return layout_; }
 
@@ -89,7 +90,7 @@ class SurfaceTarget final : public scene::TargetCanvas, private PlanePainter {
   std::unique_ptr<GamePlane> plane_;
   std::function<void()> seen_;
   GtkWidget* widget_ = nullptr;
-  std::int32_t scale_ = 1;
+  PlaneScale scale_;
   std::int32_t device_width_ = 0;
   std::int32_t device_height_ = 0;
   linux_host::FrameLayout layout_;

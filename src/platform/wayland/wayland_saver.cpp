@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 #include "platform/linux/output_choice.h"
@@ -33,17 +34,35 @@ namespace {
 using linux_host::ChooseGameOutput;
 using linux_host::GameOutput;
 
-struct MonitorSize {
+// One output as the game draws for it: its size in device pixels and how many of them a
+// surface pixel spans.
+struct DeviceOutput {
   std::int32_t width = 0;
   std::int32_t height = 0;
+  PlaneScale scale;
 };
 
-// One output's size in device pixels.
-MonitorSize DeviceSizeOf(GdkMonitor* monitor) {
+// GTK 3 knows only whole scale factors, and reports a fractional one (1.5) as the next whole
+// one with a size to match; the compositor's own mode then says what the device pixels are.
+DeviceOutput DeviceOutputOf(GdkMonitor* monitor, const OutputDetails& details) {
   GdkRectangle geometry{};
   gdk_monitor_get_geometry(monitor, &geometry);
-  const int scale = std::max(gdk_monitor_get_scale_factor(monitor), 1);
-  return {geometry.width * scale, geometry.height * scale};
+  const int factor = std::max(gdk_monitor_get_scale_factor(monitor), 1);
+  const DeviceOutput whole{geometry.width * factor, geometry.height * factor, factor};
+  const std::int32_t width = details.width();
+  const std::int32_t height = details.height();
+  if (!details.known || geometry.width <= 0 || geometry.height <= 0 || width <= 0 || height <= 0 ||
+      (width == whole.width && height == whole.height)) {
+    return whole;
+  }
+  // Device pixels to surface pixels in lowest terms, the same across and down; wl_output's
+  // fractional scales are in 120ths at the finest.
+  const std::int32_t across = std::gcd(width, geometry.width);
+  const std::int32_t down = std::gcd(height, geometry.height);
+  const PlaneScale scale{width / across, geometry.width / across};
+  if (!(PlaneScale{height / down, geometry.height / down} == scale) || scale.surface > 120)
+    return whole;
+  return {width, height, scale};
 }
 
 // The surface that covers one output.
@@ -72,12 +91,7 @@ class FullScreen final : public saver::FullScreenHost {
                    "cover the outputs instead, panels may stay above them\n");
     }
     const int count = gdk_display_get_n_monitors(display_);
-    std::vector<MonitorSize> sizes;
-    for (int i = 0; i < count; ++i) {
-      GdkMonitor* monitor = gdk_display_get_monitor(display_, i);
-      sizes.push_back(DeviceSizeOf(monitor));
-      AddSurface(monitor);
-    }
+    for (int i = 0; i < count; ++i) AddSurface(gdk_display_get_monitor(display_, i));
     details_ = DescribeOutputs(gdk_wayland_display_get_wl_display(display_), MonitorOutputs());
     std::vector<std::string> names;
     for (const OutputDetails& d : details_) names.push_back(d.name);
@@ -91,8 +105,8 @@ class FullScreen final : public saver::FullScreenHost {
     target_->OnSeen([this] { Seen(); });
     if (game) {
       const Surface& s = surfaces_[game->index];
-      const MonitorSize size = sizes[game->index];
-      target_->Attach(s.area, size.width, size.height, gdk_monitor_get_scale_factor(s.monitor));
+      const DeviceOutput device = DeviceOutputOf(s.monitor, details_[game->index]);
+      target_->Attach(s.area, device.width, device.height, device.scale);
       game_monitor_ = s.monitor;
       game_transform_ = details_[game->index].transform;
     }
@@ -244,9 +258,14 @@ class FullScreen final : public saver::FullScreenHost {
       return;
     }
     game_monitor_ = s->monitor;
-    const MonitorSize size = DeviceSizeOf(s->monitor);
-    if (target_->Attach(s->area, size.width, size.height,
-                        gdk_monitor_get_scale_factor(s->monitor))) {
+    GdkRectangle geometry{};
+    gdk_monitor_get_geometry(s->monitor, &geometry);
+    const OutputDetails details =
+        DescribeOutputs(gdk_wayland_display_get_wl_display(display_),
+                        {{gdk_wayland_monitor_get_wl_output(s->monitor), geometry.x, geometry.y}})
+            .at(0);
+    const DeviceOutput device = DeviceOutputOf(s->monitor, details);
+    if (target_->Attach(s->area, device.width, device.height, device.scale)) {
       const linux_host::FrameLayout& layout = target_->layout();
       desktop_->Set(layout.logical_width, layout.logical_height);
       scene_->form().Reshape(desktop_->PrimaryArea(), layout.logical_width, layout.logical_height);
