@@ -215,18 +215,21 @@ kill -INT "$SAVER"
 ends_with_zero "SIGINT ends it with 0" 1
 
 # Outputs are known by their names, not their sizes: at scale 1.5 GTK reports the output at a
-# size of its own, which matches no mode.
+# size of its own, which matches no mode. And at a fractional scale the game still draws in
+# the output's device pixels, 1:1: on a 1920 x 1080 output at scale 1.5 (1280 x 720 in
+# surface pixels) the playfield lies at (560, 240), pixel for pixel.
+wl_swaymsg output HEADLESS-2 mode 1920x1080 >/dev/null
 wl_output_scale HEADLESS-2 1.5
-wl_spawn "$WL_BIN/vorn" /s --background default --output HEADLESS-2
-SAVER=$WL_PID
-SAVER_LOG=$WL_LOG
-on_second=""
-for ((i = 0; i < 50; i++)); do
-  sleep 0.2
-  wl_shot "$SHOTS/sway-output-scaled.png" HEADLESS-2 2>/dev/null || continue
-  all_black "$SHOTS/sway-output-scaled.png" || { on_second=1; break; }
-done
-wl_check "--output HEADLESS-2 at scale 1.5: the game on HEADLESS-2" test -n "$on_second"
+if start_saver HEADLESS-2 560 240 sway-output-scaled --output HEADLESS-2; then
+  wl_pass "--output HEADLESS-2 at scale 1.5: the playfield 1:1 at (560, 240) of HEADLESS-2"
+else wl_fail "--output HEADLESS-2 at scale 1.5: the playfield 1:1 at (560, 240) of HEADLESS-2"; fi
+v=$(match "$SHOTS/sway-output-scaled.png" 560 240)
+v1=$(match "$SHOTS/sway-output-scaled.png" 561 240)
+v2=$(match "$SHOTS/sway-output-scaled.png" 560 241)
+wl_check "  ... device pixels match the 1:1 background ($v)" at_least "$v" 0.8
+wl_check "  ... and not one device pixel off ($v1, $v2)" \
+  below "$(awk -v a="$v1" -v b="$v2" 'BEGIN { print (a > b ? a : b) + 0.1 }')" "$v"
+wl_check "  ... black all around" black_around "$SHOTS/sway-output-scaled.png" 560 240
 wl_shot "$SHOTS/sway-output-scaled-first.png" HEADLESS-1
 wl_check "  ... HEADLESS-1 black" all_black "$SHOTS/sway-output-scaled-first.png"
 wl_check "  ... and no notice ($(tr '\n' ' ' <"$SAVER_LOG"))" \
@@ -234,6 +237,7 @@ wl_check "  ... and no notice ($(tr '\n' ' ' <"$SAVER_LOG"))" \
 kill -TERM "$SAVER"
 ends_with_zero "SIGTERM ends it with 0" 2
 wl_output_scale HEADLESS-2 1
+wl_swaymsg output HEADLESS-2 mode 1280x1024 >/dev/null
 
 # A stop signal the moment vorn has handed over (vorn-wayland still loading its libraries or
 # GTK reaching the compositor) ends it as one that comes later does: vorn holds the signals
