@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "viewporter-server-protocol.h"
 #include "wlr-screencopy-unstable-v1-server-protocol.h"
 #include "xdg-output-unstable-v1-server-protocol.h"
 
@@ -37,6 +38,7 @@ struct FakeCompositor::State {
     bool attached = false;
     std::vector<gfx::Rect> pending_damage;
     std::int32_t pending_scale = 1;
+    std::int32_t pending_view_width = -1, pending_view_height = -1;
     std::vector<wl_resource*> pending_frames;
   };
   std::list<SurfaceData> surfaces;
@@ -147,6 +149,8 @@ void SurfaceCommit(wl_client*, wl_resource* resource) {
   State& st = *s.state;
   std::lock_guard lock(st.mutex);
   s.surface.scale = s.pending_scale;
+  s.surface.view_width = s.pending_view_width;
+  s.surface.view_height = s.pending_view_height;
   for (wl_resource* callback : s.pending_frames) st.due_frames.push_back(callback);
   s.pending_frames.clear();
   if (st.answer_frames) st.AnswerDue();
@@ -349,9 +353,25 @@ void CaptureOutputRegion(wl_client* client, wl_resource* manager, std::uint32_t 
 const struct zwlr_screencopy_manager_v1_interface kScreencopy = {CaptureOutput, CaptureOutputRegion,
                                                                  DestroyResource};
 
+// Viewports: only the destination size is kept.
+void ViewportSource(wl_client*, wl_resource*, wl_fixed_t, wl_fixed_t, wl_fixed_t, wl_fixed_t) {}
+void ViewportDestination(wl_client*, wl_resource* resource, std::int32_t width,
+                         std::int32_t height) {
+  auto* s = static_cast<SurfaceData*>(wl_resource_get_user_data(resource));
+  s->pending_view_width = width;
+  s->pending_view_height = height;
+}
+const struct wp_viewport_interface kViewport = {DestroyResource, ViewportSource,
+                                                ViewportDestination};
+void GetViewport(wl_client* client, wl_resource*, std::uint32_t id, wl_resource* surface) {
+  wl_resource* r = wl_resource_create(client, &wp_viewport_interface, 1, id);
+  wl_resource_set_implementation(r, &kViewport, &DataOf(surface), nullptr);
+}
+const struct wp_viewporter_interface kViewporter = {DestroyResource, GetViewport};
+
 }  // namespace
 
-FakeCompositor::FakeCompositor(std::vector<Output> outputs, bool xdg_output)
+FakeCompositor::FakeCompositor(std::vector<Output> outputs, bool xdg_output, bool viewporter)
     : state_(std::make_unique<State>()) {
   State& st = *state_;
   st.display = wl_display_create();
@@ -382,6 +402,14 @@ FakeCompositor::FakeCompositor(std::vector<Output> outputs, bool xdg_output)
                            wl_resource_create(client, &zxdg_output_manager_v1_interface,
                                               static_cast<int>(version), id);
                        wl_resource_set_implementation(r, &kXdgOutputManager, data, nullptr);
+                     });
+  }
+  if (viewporter) {
+    wl_global_create(st.display, &wp_viewporter_interface, 1, &st,
+                     [](wl_client* client, void* data, std::uint32_t version, std::uint32_t id) {
+                       wl_resource* r = wl_resource_create(client, &wp_viewporter_interface,
+                                                           static_cast<int>(version), id);
+                       wl_resource_set_implementation(r, &kViewporter, data, nullptr);
                      });
   }
   wl_global_create(st.display, &zwlr_screencopy_manager_v1_interface, 3, &st,

@@ -28,6 +28,7 @@ class FakeCompositor {
     bool desync = false;
     std::int32_t x = 0, y = 0;  // position on the parent, in its surface pixels
     std::int32_t scale = 1;
+    std::int32_t view_width = -1, view_height = -1;  // wp_viewport's destination; -1: none
     bool input_region_set = false;
     bool input_region_empty = false;
     std::vector<gfx::Rect> opaque;
@@ -50,8 +51,9 @@ class FakeCompositor {
     bool y_invert = false;  // the copy comes bottom row first
   };
 
-  // `xdg_output`: whether xdg-output is offered.
-  explicit FakeCompositor(std::vector<Output> outputs = {}, bool xdg_output = true);
+  // `xdg_output`, `viewporter`: whether xdg-output and wp_viewporter are offered.
+  explicit FakeCompositor(std::vector<Output> outputs = {}, bool xdg_output = true,
+                          bool viewporter = true);
   ~FakeCompositor();
   FakeCompositor(const FakeCompositor&) = delete;
   FakeCompositor& operator=(const FakeCompositor&) = delete;

@@ -101,7 +101,7 @@ struct Client {
 // A compositor, the test's client on it and a plane over `area` that has shown its first
 // picture (no plane when it cannot be made there).
 struct Session {
-  Session(const gfx::Rect& area, std::int32_t scale,
+  Session(const gfx::Rect& area, PlaneScale scale,
           FakeCompositor::Release release = FakeCompositor::Release::kAtOnce)
       : picture(area) {
     compositor.SetRelease(release);
@@ -125,8 +125,14 @@ std::vector<FakeCompositor::Surface> Tiles(const FakeCompositor& compositor) {
   return tiles;
 }
 
-// Where a tile lies on the output, in device pixels.
+// Where a tile lies on the output, in device pixels: at its buffer's scale, or, shown through a
+// viewport, at as many device pixels per surface pixel as its buffer has for its destination.
 gfx::Rect DeviceArea(const FakeCompositor::Surface& tile) {
+  if (tile.view_width > 0 && tile.view_height > 0) {
+    const std::int32_t left = tile.x * tile.width / tile.view_width;
+    const std::int32_t top = tile.y * tile.height / tile.view_height;
+    return {left, top, left + tile.width, top + tile.height};
+  }
   return {tile.x * tile.scale, tile.y * tile.scale, tile.x * tile.scale + tile.width,
           tile.y * tile.scale + tile.height};
 }
@@ -434,6 +440,42 @@ TEST(GamePlane, TheOutputGoesWhileTheCompositorHoldsTheBuffers) {
   next.reset();
   wl_surface_destroy(other);
   client.Sync();
+}
+
+// At scale 1.5 (3 device pixels for 2 surface pixels) each tile holds its device pixels and is
+// shown at its size in surface pixels: placed and sized on whole surface pixels at exactly
+// 3/2, the tiles cover the playfield without a seam or an overlap, every device pixel the
+// picture's.
+TEST(GamePlane, AtAFractionalScaleTilesShowDevicePixelsWithoutSeams) {
+  const gfx::Rect area{558, 240, 1362, 840};  // the playfield on 1920 x 1080, widened to 3s
+  const PlaneScale scale{3, 2};
+  Session s(area, scale);
+  ASSERT_NE(s.plane, nullptr);
+  s.client.Sync();
+  std::int64_t covered = 0;
+  for (const auto& t : Tiles(s.compositor)) {
+    EXPECT_EQ(t.scale, 1);
+    EXPECT_EQ(t.view_width * 3, t.width * 2) << "tile " << t.id;
+    EXPECT_EQ(t.view_height * 3, t.height * 2) << "tile " << t.id;
+    EXPECT_EQ(t.x * 3 % 2, 0);  // on a whole device pixel
+    covered += static_cast<std::int64_t>(t.width) * t.height;
+  }
+  EXPECT_EQ(covered, gfx::Area(area));                       // no overlap
+  EXPECT_EQ(Differences(s.compositor, area, s.picture), 0);  // no seam, every pixel right
+  const gfx::Rect change{700, 300, 760, 390};
+  s.picture.Change(change, 5);
+  s.picture.Show(*s.plane, {&change, 1});
+  s.client.Sync();
+  EXPECT_EQ(Differences(s.compositor, area, s.picture), 0);
+
+  // Edges off whole surface pixels, and a compositor without viewports: no plane.
+  EXPECT_EQ(GamePlane::Make(s.globals, s.client.parent, {559, 240, 1362, 840}, scale, s.picture),
+            nullptr);
+  FakeCompositor bare({}, true, false);
+  Client client(bare);
+  PlaneGlobals globals(client.display);
+  EXPECT_EQ(GamePlane::Make(globals, client.parent, area, scale, s.picture), nullptr);
+  EXPECT_NE(GamePlane::Make(globals, client.parent, area, 3, s.picture), nullptr);
 }
 
 TEST(GamePlane, OnAScaledOutputTilesLieAtSurfacePixelsAndHoldDevicePixels) {
