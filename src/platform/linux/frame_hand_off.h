@@ -12,9 +12,9 @@
 namespace vorn::linux_host {
 
 // The drawing thread's hand-off to the main thread, which owns the connection to the display
-// server and all scene state. The drawing thread parks its frame here, wakes the main loop by writing a byte into
-// a pipe that the loop polls together with the X connection, and waits on a condition
-// variable until the main thread has run the frame (Serve). Once the main thread stops
+// server and all scene state. The drawing thread parks its frame here, wakes the main loop by
+// writing a byte into a pipe that the loop polls together with that connection, and waits on
+// a condition variable until the main thread has run the frame (Serve). Once the main thread stops
 // serving (StopServing), a waiting or later Synchronize returns false at once, so the
 // drawing thread can never be left blocked in a hand-off nobody will answer.
 //
