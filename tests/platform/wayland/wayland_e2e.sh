@@ -463,11 +463,15 @@ ends_with_zero "  ... and a key ends it with 0" 5
 
 # ---------------------------------------------------------------------------------------
 wl_section "Nobody sees it: Weston's output asleep"
-# Headless Weston puts its output to sleep after --idle-time seconds without input and then
-# asks no client for frames; the saver then commits nothing (the protocol log stays still)
-# and runs on, to take up where it was.
+# Weston puts its output to sleep after --idle-time seconds without input and then asks no
+# client for frames; the saver then commits nothing (the protocol log stays still) and runs
+# on. A pointer movement (one, within the saver's grace) wakes the output, and the saver
+# takes up where it was. Weston's shell would lock the screen on idle, which keeps the saver
+# unseen after waking: not here.
 wl_stop_weston
-wl_start_weston 1024x768 --idle-time=4 || exit 1
+printf '[shell]\nlocking=false\n' >"$WL_RUN/weston.ini"
+chown "$WL_USER:" "$WL_RUN/weston.ini"
+wl_start_weston --x11 1024x768 --idle-time=4 --config="$WL_RUN/weston.ini" || exit 1
 wl_spawn WAYLAND_DEBUG=1 "$WL_BIN/vorn" /s
 SAVER=$WL_PID
 SAVER_LOG=$WL_LOG
@@ -489,6 +493,12 @@ ran() { cat /proc/"$SAVER"/task/*/schedstat 2>/dev/null | awk '{ n += $1 } END {
 a=$(ran)
 sleep 2
 echo "  (asleep: $(awk -v n=$(($(ran) - a)) 'BEGIN { printf "%.4f", n / 2e9 * 100 }') % of a core)"
+asleep=$(commits)
+wl_weston_xdotool mousemove 300 300
+sleep 2
+wl_check "  ... woken by a pointer movement, it draws again ($asleep, then $(commits) commits)" \
+  test "$(commits)" -gt $((asleep + 20))
+wl_check "  ... and still runs" wl_running "$SAVER"
 kill -TERM "$SAVER"
 ends_with_zero "SIGTERM ends it with 0" 2
 
