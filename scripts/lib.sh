@@ -25,11 +25,11 @@ VORN_BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config googletest lib
 # The settings window, vorn-settings.
 VORN_BUILD_PACKAGES+=(libgtk-3-dev)
 # The Wayland saver, vorn-wayland: GTK 3 with the layer shell, libwayland-client for the
-# outputs' names, and the wlroots screen-copy protocol for the "Desktop" background (client
-# code generated with wayland-scanner from the XML Debian ships in
-# librust-wayland-protocols-dev).
+# outputs' names (xdg-output, its XML in wayland-protocols), and the wlroots screen-copy
+# protocol for the "Desktop" background (client code generated with wayland-scanner from the
+# XML Debian ships in librust-wayland-protocols-dev).
 VORN_BUILD_PACKAGES+=(libgtk-layer-shell-dev libwayland-dev libwayland-bin
-  librust-wayland-protocols-dev)
+  librust-wayland-protocols-dev wayland-protocols)
 VORN_TEST_PACKAGES=(g++-mingw-w64-x86-64 wine wine64 xvfb xauth x11-apps x11-utils xdotool clang
   libclang-rt-14-dev)
 # The X11 end-to-end tests: a real xscreensaver, and ImageMagick for their screenshots.

@@ -97,11 +97,15 @@ bool PipeHandOff::Synchronize(const std::function<void()>& frame) {
   return false;
 }
 
-bool PipeHandOff::Serve() {
+void PipeHandOff::Drain() {
   // A read that comes back short has emptied the pipe; only a full one needs another.
   char buffer[64];
   while (pipe_[0] >= 0 && read(pipe_[0], buffer, sizeof buffer) == sizeof buffer) {
   }
+}
+
+bool PipeHandOff::Serve() {
+  Drain();
   const std::function<void()>* frame = nullptr;
   {
     std::lock_guard lock(mutex_);

@@ -11,11 +11,10 @@
 
 namespace vorn::linux_host {
 
-// The drawing thread's hand-off to the main thread, which owns the display connection (X11's
-// or, through GTK, the compositor's) and all scene state. The drawing thread parks its frame
-// here, wakes the main loop by writing a byte into a pipe that the loop polls together with
-// the display connection, and waits on a condition
-// variable until the main thread has run the frame (Serve). Once the main thread stops
+// The drawing thread's hand-off to the main thread, which owns the connection to the display
+// server and all scene state. The drawing thread parks its frame here, wakes the main loop by
+// writing a byte into a pipe that the loop polls together with that connection, and waits on
+// a condition variable until the main thread has run the frame (Serve). Once the main thread stops
 // serving (StopServing), a waiting or later Synchronize returns false at once, so the
 // drawing thread can never be left blocked in a hand-off nobody will answer.
 //
@@ -40,6 +39,9 @@ class PipeHandOff final : public saver::FrameHandOff {
   // Main thread, when wake_fd() is readable: empties the pipe and runs the waiting frame, if
   // any. Returns whether a frame ran.
   bool Serve();
+  // Main thread, when wake_fd() is readable but the frame is to wait: empties the pipe only.
+  // The frame stays parked, and the drawing thread with it (it wakes no more), until Serve.
+  void Drain();
   // Main thread, when its loop ends: no frame runs from now on.
   void StopServing();
 

@@ -2,23 +2,28 @@
 
 namespace vorn::linux_host {
 
-std::vector<std::string> NamesForMonitors(const std::vector<MonitorSize>& monitors,
-                                          const std::vector<NamedOutput>& outputs) {
-  std::vector<std::string> names;
+std::vector<std::optional<std::size_t>> MatchOutputs(const std::vector<OutputKey>& monitors,
+                                                     const std::vector<OutputKey>& outputs) {
+  std::vector<std::optional<std::size_t>> matched(monitors.size());
   std::vector<bool> taken(outputs.size(), false);
-  for (const MonitorSize& monitor : monitors) {
-    std::string name;
+  const auto take = [&](std::size_t monitor, auto fits) {
     for (std::size_t i = 0; i < outputs.size(); ++i) {
-      if (taken[i] || outputs[i].width != monitor.width || outputs[i].height != monitor.height) {
-        continue;
-      }
+      if (taken[i] || !fits(outputs[i])) continue;
       taken[i] = true;
-      name = outputs[i].name;
-      break;
+      matched[monitor] = i;
+      return;
     }
-    names.push_back(std::move(name));
+  };
+  // Names first, so that a monitor matched by position cannot take a named one's output.
+  for (std::size_t m = 0; m < monitors.size(); ++m) {
+    if (monitors[m].name.empty()) continue;
+    take(m, [&](const OutputKey& o) { return o.name == monitors[m].name; });
   }
-  return names;
+  for (std::size_t m = 0; m < monitors.size(); ++m) {
+    if (!monitors[m].name.empty()) continue;
+    take(m, [&](const OutputKey& o) { return o.x == monitors[m].x && o.y == monitors[m].y; });
+  }
+  return matched;
 }
 
 std::optional<GameOutput> ChooseGameOutput(const std::vector<std::string>& monitor_names,

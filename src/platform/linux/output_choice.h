@@ -8,27 +8,22 @@
 
 namespace vorn::linux_host {
 
-// One output as the compositor describes it on its own wl_output: its connector name ("DP-1",
-// empty when the compositor gives none) and its current mode in device pixels.
-struct NamedOutput {
+// What identifies an output, as the compositor tells it: its connector name ("DP-1", empty
+// when the compositor gives none) and where it lies in the compositor's space.
+struct OutputKey {
   std::string name;
-  std::int32_t width = 0;
-  std::int32_t height = 0;
+  std::int32_t x = 0;
+  std::int32_t y = 0;
 };
 
-// One output as GTK lists it (a GdkMonitor): its size in device pixels.
-struct MonitorSize {
-  std::int32_t width = 0;
-  std::int32_t height = 0;
-};
-
-// GTK gives no output names, so they come from wl_output objects of our own, listed in the
-// same order as the compositor announced the outputs, which is GTK's order too. Each monitor
-// takes the first output not yet taken with the same size, so an order that differs between
-// outputs of different sizes still matches; a monitor without such an output has no name
-// (empty).
-std::vector<std::string> NamesForMonitors(const std::vector<MonitorSize>& monitors,
-                                          const std::vector<NamedOutput>& outputs);
+// GTK lists its monitors without names, and what the compositor says of an output comes on
+// objects of our own; this pairs them. A monitor whose name is known takes the output of that
+// name; one without takes the first output not yet taken at the same position (outputs never
+// share a position unless they mirror each other, which shows the same picture anyway).
+// Sizes are no guide: a scaled or rotated output's mode differs from what GTK reports. For
+// each monitor, the index of its output, or nullopt.
+std::vector<std::optional<std::size_t>> MatchOutputs(const std::vector<OutputKey>& monitors,
+                                                     const std::vector<OutputKey>& outputs);
 
 // Which monitor the game plays on, and the one notice line to print (empty for none).
 struct GameOutput {

@@ -1,33 +1,72 @@
 #include "platform/wayland/desktop_capture.h"
 
-#if VORN_WAYLAND_SCREENCOPY
-#include <poll.h>
+#include <utility>
 
+#if VORN_WAYLAND_SCREENCOPY
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 
+#include "platform/wayland/private_queue.h"
 #include "platform/wayland/shm_buffer.h"
 #include "wlr-screencopy-unstable-v1-client-protocol.h"
 #endif
 
 namespace vorn::wayland {
 
+gfx::Bitmap UprightPicture(const std::uint8_t* bytes, int width, int height, int stride,
+                           std::int32_t transform, bool y_invert) {
+  if (bytes == nullptr || width <= 0 || height <= 0 || stride < width * 4) return {};
+  // The framebuffer is the upright picture flipped (the flipped transforms) and then turned a
+  // quarter counter-clockwise per step; each upright pixel is looked up by doing the same to
+  // its position.
+  const int turns = transform & 3;
+  const bool flipped = (transform & 4) != 0;
+  const int out_width = (turns & 1) != 0 ? height : width;
+  const int out_height = (turns & 1) != 0 ? width : height;
+  gfx::Bitmap bitmap(out_width, out_height);
+  for (int y = 0; y < out_height; ++y) {
+    gfx::Color* out = bitmap.Row(y);
+    for (int x = 0; x < out_width; ++x) {
+      int fx = flipped ? out_width - 1 - x : x;
+      int fy = y;
+      int w = out_width;
+      int h = out_height;
+      for (int t = 0; t < turns; ++t) {
+        const int turned_x = fy;
+        fy = w - 1 - fx;
+        fx = turned_x;
+        std::swap(w, h);
+      }
+      if (y_invert) fy = height - 1 - fy;
+      // wl_shm's formats are little-endian words: blue, green, red, then alpha or nothing.
+      const std::uint8_t* in =
+          bytes + static_cast<std::size_t>(fy) * static_cast<std::size_t>(stride) + fx * 4;
+      out[x] = gfx::Rgb(in[2], in[1], in[0]);
+    }
+  }
+  return bitmap;
+}
+
 #if VORN_WAYLAND_SCREENCOPY
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = PrivateQueue::Clock;
 
-// The objects of one capture, all on the private queue; the destructor lets go of them in
-// the order the protocol needs (every proxy before its queue).
+// The objects of one capture, all on the private queue; the destructor lets go of them before
+// the queue goes.
 struct Capture {
-  wl_display* display = nullptr;
-  wl_event_queue* queue = nullptr;
-  wl_display* wrapper = nullptr;  // the display, with its new objects on `queue`
-  wl_registry* registry = nullptr;
+  explicit Capture(wl_display* display) : queue(display) {}
+  ~Capture() {
+    buffer.reset();
+    if (frame != nullptr) zwlr_screencopy_frame_v1_destroy(frame);
+    if (manager != nullptr) zwlr_screencopy_manager_v1_destroy(manager);
+    if (shm != nullptr) wl_shm_destroy(shm);
+  }
+
+  PrivateQueue queue;
   wl_shm* shm = nullptr;
   zwlr_screencopy_manager_v1* manager = nullptr;
   zwlr_screencopy_frame_v1* frame = nullptr;
@@ -43,32 +82,7 @@ struct Capture {
   bool y_invert = false;
   bool ready = false;
   bool failed = false;
-
-  ~Capture() {
-    buffer.reset();
-    if (frame != nullptr) zwlr_screencopy_frame_v1_destroy(frame);
-    if (manager != nullptr) zwlr_screencopy_manager_v1_destroy(manager);
-    if (shm != nullptr) wl_shm_destroy(shm);
-    if (registry != nullptr) wl_registry_destroy(registry);
-    if (wrapper != nullptr) wl_proxy_wrapper_destroy(wrapper);
-    if (queue != nullptr) wl_event_queue_destroy(queue);
-  }
 };
-
-void OnGlobal(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
-              std::uint32_t version) {
-  auto* c = static_cast<Capture*>(data);
-  if (std::strcmp(interface, wl_shm_interface.name) == 0 && c->shm == nullptr) {
-    c->shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
-  } else if (std::strcmp(interface, zwlr_screencopy_manager_v1_interface.name) == 0 &&
-             c->manager == nullptr) {
-    c->manager = static_cast<zwlr_screencopy_manager_v1*>(
-        wl_registry_bind(registry, name, &zwlr_screencopy_manager_v1_interface,
-                         std::min<std::uint32_t>(version, 3)));
-  }
-}
-void OnGlobalRemove(void*, wl_registry*, std::uint32_t) {}
-constexpr wl_registry_listener kRegistryListener{OnGlobal, OnGlobalRemove};
 
 void OnBuffer(void* data, zwlr_screencopy_frame_v1*, std::uint32_t format, std::uint32_t width,
               std::uint32_t height, std::uint32_t stride) {
@@ -98,60 +112,32 @@ void OnBufferDone(void* data, zwlr_screencopy_frame_v1*) {
 constexpr zwlr_screencopy_frame_v1_listener kFrameListener{
     OnBuffer, OnFlags, OnReady, OnFailed, OnDamage, OnDmabuf, OnBufferDone};
 
-// Dispatches the private queue until `done()` holds. False when the deadline passes first or
-// the connection fails.
-template <typename Done>
-bool DispatchUntil(Capture& c, Clock::time_point deadline, Done done) {
-  while (true) {
-    if (wl_display_dispatch_queue_pending(c.display, c.queue) < 0) return false;
-    if (done()) return true;
-    if (wl_display_prepare_read_queue(c.display, c.queue) != 0) continue;  // more queued
-    if (wl_display_flush(c.display) < 0 && errno != EAGAIN) {
-      wl_display_cancel_read(c.display);
-      return false;
-    }
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    pollfd fd{wl_display_get_fd(c.display), POLLIN, 0};
-    const int polled = left > 0 ? poll(&fd, 1, static_cast<int>(left)) : 0;
-    if (polled <= 0) {
-      wl_display_cancel_read(c.display);
-      if (polled < 0 && errno == EINTR) continue;
-      return false;
-    }
-    if (wl_display_read_events(c.display) < 0) return false;
-  }
-}
-
 }  // namespace
 
-gfx::Bitmap CaptureOutput(wl_display* display, wl_output* output, int timeout_ms) {
+gfx::Bitmap CaptureOutput(wl_display* display, wl_output* output, std::int32_t transform,
+                          int timeout_ms) {
   if (display == nullptr || output == nullptr) return {};
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
-  Capture c;
-  c.display = display;
-  c.queue = wl_display_create_queue(display);
-  c.wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
-  if (c.queue == nullptr || c.wrapper == nullptr) return {};
-  wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(c.wrapper), c.queue);
-  c.registry = wl_display_get_registry(c.wrapper);
-  wl_registry_add_listener(c.registry, &kRegistryListener, &c);
-  // The globals come before the reply to a sync sent after asking for them.
-  bool listed = false;
-  wl_callback* sync = wl_display_sync(c.wrapper);
-  static constexpr wl_callback_listener kSyncListener{
-      [](void* data, wl_callback*, std::uint32_t) { *static_cast<bool*>(data) = true; }};
-  wl_callback_add_listener(sync, &kSyncListener, &listed);
-  const bool answered = DispatchUntil(c, deadline, [&] { return listed; });
-  wl_callback_destroy(sync);
-  if (!answered || c.shm == nullptr || c.manager == nullptr) return {};
+  Capture c(display);
+  const bool listed = c.queue.ListGlobals(
+      [&](wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t version) {
+        if (std::strcmp(interface, wl_shm_interface.name) == 0 && c.shm == nullptr) {
+          c.shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+        } else if (std::strcmp(interface, zwlr_screencopy_manager_v1_interface.name) == 0 &&
+                   c.manager == nullptr) {
+          c.manager = static_cast<zwlr_screencopy_manager_v1*>(
+              wl_registry_bind(registry, name, &zwlr_screencopy_manager_v1_interface,
+                               std::min<std::uint32_t>(version, 3)));
+        }
+      },
+      deadline);
+  if (!listed || c.shm == nullptr || c.manager == nullptr) return {};
 
   c.frame = zwlr_screencopy_manager_v1_capture_output(c.manager, 0, output);
   zwlr_screencopy_frame_v1_add_listener(c.frame, &kFrameListener, &c);
   const bool lists_buffers = zwlr_screencopy_manager_v1_get_version(c.manager) >= 3;
-  if (!DispatchUntil(c, deadline, [&] {
-        return c.failed || (lists_buffers ? c.buffers_done : c.have_buffer);
-      })) {
+  if (!c.queue.DispatchUntil(
+          deadline, [&] { return c.failed || (lists_buffers ? c.buffers_done : c.have_buffer); })) {
     return {};
   }
   // Only the 32-bit formats whose bytes are B, G, R, (A or unused) in memory: what every
@@ -167,32 +153,21 @@ gfx::Bitmap CaptureOutput(wl_display* display, wl_output* output, int timeout_ms
                                          static_cast<std::int32_t>(c.stride), c.format);
   if (!c.buffer->ok()) return {};
   zwlr_screencopy_frame_v1_copy(c.frame, c.buffer->buffer());
-  if (!DispatchUntil(c, deadline, [&] { return c.ready || c.failed; }) || !c.ready) return {};
-
-  const int width = static_cast<int>(c.width);
-  const int height = static_cast<int>(c.height);
-  gfx::Bitmap bitmap(width, height);
-  const std::uint8_t* bytes = c.buffer->pixels();
-  for (int y = 0; y < height; ++y) {
-    const int source_row = c.y_invert ? height - 1 - y : y;
-    // wl_shm's formats are little-endian words: blue, green, red, then alpha or nothing.
-    const std::uint8_t* in = bytes + static_cast<std::size_t>(source_row) * c.stride;
-    gfx::Color* out = bitmap.Row(y);
-    for (int x = 0; x < width; ++x, in += 4) out[x] = gfx::Rgb(in[2], in[1], in[0]);
-  }
-  return bitmap;
+  if (!c.queue.DispatchUntil(deadline, [&] { return c.ready || c.failed; }) || !c.ready) return {};
+  return UprightPicture(c.buffer->pixels(), static_cast<int>(c.width), static_cast<int>(c.height),
+                        static_cast<int>(c.stride), transform, c.y_invert);
 }
 
 #else
 
-gfx::Bitmap CaptureOutput(wl_display*, wl_output*, int) {
+gfx::Bitmap CaptureOutput(wl_display*, wl_output*, std::int32_t, int) {
   return {};
 }
 
 #endif
 
 gfx::Bitmap OutputCapture::CaptureScreen() {
-  return CaptureOutput(display_, output_);
+  return CaptureOutput(display_, output_, transform_);
 }
 
 }  // namespace vorn::wayland

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cstring>
+
+#include "platform/wayland/private_queue.h"
+#include "viewporter-client-protocol.h"
 
 namespace vorn::wayland {
 namespace {
@@ -51,62 +55,58 @@ std::int64_t GamePlane::Parts::Area() const {
   return area;
 }
 
-void PlaneGlobals::OnGlobal(void* data, wl_registry* registry, std::uint32_t name,
-                            const char* interface, std::uint32_t version) {
-  auto* self = static_cast<PlaneGlobals*>(data);
-  if (std::strcmp(interface, wl_compositor_interface.name) == 0 && self->compositor_ == nullptr) {
-    // Version 4 damages in buffer pixels, 3 sets the buffer's scale.
-    self->compositor_version_ = std::min<std::uint32_t>(version, 4);
-    self->compositor_ = static_cast<wl_compositor*>(
-        wl_registry_bind(registry, name, &wl_compositor_interface, self->compositor_version_));
-  } else if (std::strcmp(interface, wl_subcompositor_interface.name) == 0 &&
-             self->subcompositor_ == nullptr) {
-    self->subcompositor_ = static_cast<wl_subcompositor*>(
-        wl_registry_bind(registry, name, &wl_subcompositor_interface, 1));
-  } else if (std::strcmp(interface, wl_shm_interface.name) == 0 && self->shm_ == nullptr) {
-    self->shm_ = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
-  }
-}
-
 PlaneGlobals::PlaneGlobals(wl_display* display) : display_(display) {
   if (display == nullptr) return;
   // The globals are listed on a private queue, so that GDK's handlers see none of it...
-  wl_event_queue* queue = wl_display_create_queue(display);
-  auto* wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
-  if (queue != nullptr && wrapper != nullptr) {
-    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), queue);
-    wl_registry* registry = wl_display_get_registry(wrapper);
-    static constexpr wl_registry_listener kListener{&PlaneGlobals::OnGlobal,
-                                                    [](void*, wl_registry*, std::uint32_t) {}};
-    wl_registry_add_listener(registry, &kListener, this);
-    wl_display_roundtrip_queue(display, queue);
-    wl_registry_destroy(registry);
-  }
-  if (wrapper != nullptr) wl_proxy_wrapper_destroy(wrapper);
+  PrivateQueue queue(display);
+  queue.ListGlobals(
+      [this](wl_registry* registry, std::uint32_t name, const char* interface,
+             std::uint32_t version) {
+        if (std::strcmp(interface, wl_compositor_interface.name) == 0 && compositor_ == nullptr) {
+          // Version 4 damages in buffer pixels, 3 sets the buffer's scale.
+          compositor_version_ = std::min<std::uint32_t>(version, 4);
+          compositor_ = static_cast<wl_compositor*>(
+              wl_registry_bind(registry, name, &wl_compositor_interface, compositor_version_));
+        } else if (std::strcmp(interface, wl_subcompositor_interface.name) == 0 &&
+                   subcompositor_ == nullptr) {
+          subcompositor_ = static_cast<wl_subcompositor*>(
+              wl_registry_bind(registry, name, &wl_subcompositor_interface, 1));
+        } else if (std::strcmp(interface, wl_shm_interface.name) == 0 && shm_ == nullptr) {
+          shm_ = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+        } else if (std::strcmp(interface, wp_viewporter_interface.name) == 0 &&
+                   viewporter_ == nullptr) {
+          viewporter_ = static_cast<wp_viewporter*>(
+              wl_registry_bind(registry, name, &wp_viewporter_interface, 1));
+        }
+      },
+      PrivateQueue::Clock::now() + std::chrono::seconds(2));
   // ...and then the objects join the default queue, where GDK's event source dispatches.
   for (void* proxy : {static_cast<void*>(compositor_), static_cast<void*>(subcompositor_),
-                      static_cast<void*>(shm_)}) {
-    if (proxy != nullptr) wl_proxy_set_queue(static_cast<wl_proxy*>(proxy), nullptr);
+                      static_cast<void*>(shm_), static_cast<void*>(viewporter_)}) {
+    PrivateQueue::ToDefaultQueue(proxy);
   }
-  if (queue != nullptr) wl_event_queue_destroy(queue);
 }
 
 PlaneGlobals::~PlaneGlobals() {
+  if (viewporter_ != nullptr) wp_viewporter_destroy(viewporter_);
   if (shm_ != nullptr) wl_shm_destroy(shm_);
   if (subcompositor_ != nullptr) wl_subcompositor_destroy(subcompositor_);
   if (compositor_ != nullptr) wl_compositor_destroy(compositor_);
 }
 
 std::unique_ptr<GamePlane> GamePlane::Make(const PlaneGlobals& globals, wl_surface* parent,
-                                           const gfx::Rect& area, std::int32_t scale,
+                                           const gfx::Rect& area, PlaneScale scale,
                                            PlanePainter& painter) {
-  if (!globals.usable() || parent == nullptr || gfx::Empty(area) || scale < 1 ||
-      area.left % scale != 0 || area.top % scale != 0 || area.Width() % scale != 0 ||
-      area.Height() % scale != 0) {
+  const std::int32_t d = scale.device;
+  if (!globals.usable() || parent == nullptr || gfx::Empty(area) || d < 1 || scale.surface < 1 ||
+      area.left % d != 0 || area.top % d != 0 || area.Width() % d != 0 || area.Height() % d != 0) {
     return nullptr;
   }
-  // Without a buffer scale the compositor would enlarge the picture on a scaled output.
-  if (scale > 1 && globals.compositor_version_ < 3) return nullptr;
+  // Without a buffer scale the compositor would enlarge the picture on a scaled output;
+  // without a viewport a fractional scale cannot be shown 1:1, nor damaged in buffer pixels.
+  if (scale.whole() && d > 1 && globals.compositor_version_ < 3) return nullptr;
+  if (!scale.whole() && (globals.viewporter_ == nullptr || globals.compositor_version_ < 4))
+    return nullptr;
   // wl_shm's pixels are little-endian words, cairo's and the game's native ones; where the
   // two differ GTK, which converts, shows the game instead.
   if constexpr (std::endian::native != std::endian::little) return nullptr;
@@ -114,12 +114,12 @@ std::unique_ptr<GamePlane> GamePlane::Make(const PlaneGlobals& globals, wl_surfa
 }
 
 GamePlane::GamePlane(const PlaneGlobals& globals, wl_surface* parent, const gfx::Rect& area,
-                     std::int32_t scale, PlanePainter& painter)
+                     PlaneScale scale, PlanePainter& painter)
     : globals_(globals), parent_(parent), area_(area), scale_(scale), painter_(painter) {
   // Whole surface pixels, so that tiles meet without a seam.
   const std::int32_t side = std::max(
       kTileSize, (std::max(area.Width(), area.Height()) + kMostTilesAcross - 1) / kMostTilesAcross);
-  step_ = (side + scale - 1) / scale * scale;
+  step_ = (side + scale.device - 1) / scale.device * scale.device;
   columns_ = (area.Width() + step_ - 1) / step_;
   for (std::int32_t top = area.top; top < area.bottom; top += step_) {
     for (std::int32_t left = area.left; left < area.right; left += step_) {
@@ -137,7 +137,7 @@ void GamePlane::AddTile(const gfx::Rect& area) {
       wl_subcompositor_get_subsurface(globals_.subcompositor_, tile->surface, parent_);
   // The position takes effect with the parent's next commit, which GTK makes when it paints
   // the window around the playfield.
-  wl_subsurface_set_position(tile->subsurface, area.left / scale_, area.top / scale_);
+  wl_subsurface_set_position(tile->subsurface, ToSurface(area.left), ToSurface(area.top));
   // Its own frames show as soon as they come, not with GTK's.
   wl_subsurface_set_desync(tile->subsurface);
   // No input: pointer and keys go to GTK's window underneath, which ends the saver.
@@ -145,10 +145,16 @@ void GamePlane::AddTile(const gfx::Rect& area) {
   wl_surface_set_input_region(tile->surface, none);
   wl_region_destroy(none);
   wl_region* all = wl_compositor_create_region(globals_.compositor_);
-  wl_region_add(all, 0, 0, area.Width() / scale_, area.Height() / scale_);
+  wl_region_add(all, 0, 0, ToSurface(area.Width()), ToSurface(area.Height()));
   wl_surface_set_opaque_region(tile->surface, all);
   wl_region_destroy(all);
-  if (globals_.compositor_version_ >= 3) wl_surface_set_buffer_scale(tile->surface, scale_);
+  if (!scale_.whole()) {
+    // The buffer's device pixels shown at the tile's size in surface pixels.
+    tile->viewport = wp_viewporter_get_viewport(globals_.viewporter_, tile->surface);
+    wp_viewport_set_destination(tile->viewport, ToSurface(area.Width()), ToSurface(area.Height()));
+  } else if (globals_.compositor_version_ >= 3) {
+    wl_surface_set_buffer_scale(tile->surface, scale_.device);
+  }
   tile->unshown.Add({0, 0, area.Width(), area.Height()});
   tiles_.push_back(std::move(tile));
 }
@@ -158,7 +164,9 @@ GamePlane::Buffer::~Buffer() {
 }
 
 GamePlane::~GamePlane() {
+  if (frame_ != nullptr) wl_callback_destroy(frame_);
   for (auto& tile : tiles_) {
+    if (tile->viewport != nullptr) wp_viewport_destroy(tile->viewport);
     wl_subsurface_destroy(tile->subsurface);
     wl_surface_destroy(tile->surface);
     tile->buffers.clear();
@@ -172,8 +180,23 @@ void GamePlane::OnRelease(void* data, wl_buffer*) {
   auto* buffer = static_cast<Buffer*>(data);
   buffer->busy = false;
   Tile& tile = *buffer->tile;
-  if (tile.held != nullptr && tile.plane->Present(tile, false))
+  // While the plane waits for the compositor to ask, the held picture waits too.
+  if (tile.held != nullptr && tile.plane->frame_ == nullptr && tile.plane->Present(tile, false))
     wl_display_flush(tile.plane->globals_.display_);
+}
+
+void GamePlane::OnFrame(void* data, wl_callback* callback, std::uint32_t) {
+  auto* plane = static_cast<GamePlane*>(data);
+  wl_callback_destroy(callback);
+  plane->frame_ = nullptr;
+  plane->waiting_since_.reset();
+  // Everything gathered meanwhile lies in buffers (or held pictures) already painted.
+  bool sent = false;
+  for (auto& tile : plane->tiles_) {
+    if (!tile->unshown.empty()) sent = plane->Present(*tile, false) || sent;
+  }
+  if (sent) wl_display_flush(plane->globals_.display_);
+  if (plane->frame_asked_) plane->frame_asked_();
 }
 
 GamePlane::Buffer* GamePlane::FreeBuffer(Tile& tile) {
@@ -225,9 +248,11 @@ void GamePlane::Show(std::span<const gfx::Rect> changed) {
       }
     }
   }
+  // While the compositor has not asked for a frame, the changes are painted but not committed.
+  const bool commit = frame_ == nullptr;
   bool sent = false;
   for (auto& tile : tiles_) {
-    if (!tile->unshown.empty()) sent = Present(*tile, true) || sent;
+    if (!tile->unshown.empty()) sent = Present(*tile, true, commit) || sent;
   }
   // One write for the whole frame.
   if (sent) wl_display_flush(globals_.display_);
@@ -253,7 +278,7 @@ void GamePlane::Bring(Buffer& b, bool from_painter) {
   b.stale.Clear();
 }
 
-bool GamePlane::Present(Tile& tile, bool from_painter) {
+bool GamePlane::Present(Tile& tile, bool from_painter, bool commit) {
   Buffer* b = FreeBuffer(tile);
   if (b == nullptr) {
     // Every buffer is with the compositor: the tile's picture is kept until one comes back.
@@ -278,17 +303,28 @@ bool GamePlane::Present(Tile& tile, bool from_painter) {
   }
   Bring(*b, from_painter || tile.held == nullptr);
   tile.held.reset();
+  if (!commit) return false;  // painted, and the freshest free buffer: shown once asked for
 
   wl_surface_attach(tile.surface, b->memory->buffer(), 0, 0);
   for (const gfx::Rect& r : tile.unshown.rects()) {
     if (globals_.compositor_version_ >= 4) {
       wl_surface_damage_buffer(tile.surface, r.left, r.top, r.Width(), r.Height());
     } else {
-      const int left = r.left / scale_;
-      const int top = r.top / scale_;
-      wl_surface_damage(tile.surface, left, top, (r.right + scale_ - 1) / scale_ - left,
-                        (r.bottom + scale_ - 1) / scale_ - top);
+      // Only at whole scales (see Make).
+      const std::int32_t d = scale_.device;
+      const int left = r.left / d;
+      const int top = r.top / d;
+      wl_surface_damage(tile.surface, left, top, (r.right + d - 1) / d - left,
+                        (r.bottom + d - 1) / d - top);
     }
+  }
+  if (frame_ == nullptr) {
+    // One frame asked for with the first commit of the plane's frame: the compositor answers
+    // it when it is time for the next one, and only while it shows the tile.
+    static constexpr wl_callback_listener kFrameListener{&GamePlane::OnFrame};
+    frame_ = wl_surface_frame(tile.surface);
+    wl_callback_add_listener(frame_, &kFrameListener, this);
+    waiting_since_ = Clock::now();
   }
   wl_surface_commit(tile.surface);
   b->busy = true;

@@ -4,15 +4,34 @@
 #include <wayland-client.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "gfx/rect.h"
 #include "platform/wayland/shm_buffer.h"
 
+struct wp_viewporter;
+struct wp_viewport;
+
 namespace vorn::wayland {
+
+// How many device pixels a surface pixel spans, as a fraction: `device` device pixels for
+// every `surface` surface pixels (2/1 at scale 2, 3/2 at scale 1.5).
+struct PlaneScale {
+  std::int32_t device = 1;
+  std::int32_t surface = 1;
+  constexpr PlaneScale() = default;
+  constexpr PlaneScale(std::int32_t whole) : device(whole) {}  // NOLINT: a whole scale
+  constexpr PlaneScale(std::int32_t device_pixels, std::int32_t surface_pixels)
+      : device(device_pixels), surface(surface_pixels) {}
+  bool operator==(const PlaneScale&) const = default;
+  bool whole() const { return surface == 1; }
+};
 
 // What a plane needs from the compositor, bound once on GDK's connection. The objects are
 // moved to the connection's default queue, so the events of what is made from them (a
@@ -31,14 +50,13 @@ class PlaneGlobals {
 
  private:
   friend class GamePlane;
-  static void OnGlobal(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
-                       std::uint32_t version);
 
   wl_display* display_;
   wl_compositor* compositor_ = nullptr;
   std::uint32_t compositor_version_ = 0;
   wl_subcompositor* subcompositor_ = nullptr;
   wl_shm* shm_ = nullptr;
+  wp_viewporter* viewporter_ = nullptr;  // for fractional scales; not every compositor has it
 };
 
 // One of the plane's buffers as the painter sees it: `image` wraps `pixels` (cairo ARGB32,
@@ -63,8 +81,8 @@ class PlanePainter {
 };
 
 // The game's own picture on an output: sub-surfaces above the output's GTK surface, together
-// covering `area` (device pixels, at `scale` device pixels per surface pixel; a multiple of
-// the scale), showing buffers in shared memory that the plane paints itself. Each frame
+// covering `area` (device pixels, at `scale` device pixels per surface pixel; its edges on
+// whole surface pixels), showing buffers in shared memory that the plane paints itself. Each frame
 // paints only what changed into buffers the compositor has let go and damages just that, so
 // a frame costs a copy of the changed pixels and a handful of requests; GTK's paint cycle
 // (clearing, cairo set-up, its own buffer's upkeep) is left out, as is GTK itself except
@@ -74,12 +92,19 @@ class PlanePainter {
 // The area is cut into tiles, one sub-surface each: some compositors (Weston up to 10) widen
 // a sub-surface's damage to the box around all of it, which for a frame's scattered changes
 // is most of the playfield, repainted on every frame. A tile's box stays near what changed.
+//
+// At a whole scale a tile's buffer has the scale set; at a fractional one (1.5: the picture is
+// drawn in the output's own device pixels while surfaces are placed in surface pixels) each
+// tile is a buffer of its device pixels shown at its size in surface pixels (wp_viewporter),
+// which the compositor maps back onto exactly those device pixels: every tile starts and ends
+// on a whole surface pixel, so tiles meet without a seam. A fractional scale needs the
+// compositor's wp_viewporter and wl_compositor version 4.
 // Main thread only.
 class GamePlane {
  public:
   // Null when the plane cannot be made.
   static std::unique_ptr<GamePlane> Make(const PlaneGlobals& globals, wl_surface* parent,
-                                         const gfx::Rect& area, std::int32_t scale,
+                                         const gfx::Rect& area, PlaneScale scale,
                                          PlanePainter& painter);
   ~GamePlane();
   GamePlane(const GamePlane&) = delete;
@@ -87,12 +112,26 @@ class GamePlane {
 
   wl_surface* parent() const { return parent_; }
   const gfx::Rect& area() const { return area_; }
-  std::int32_t scale() const { return scale_; }
+  PlaneScale scale() const { return scale_; }
 
   // Shows the picture with `changed` (device pixels; what lies outside the area is ignored)
   // painted anew by the painter. A tile whose buffers are all still with the compositor keeps
   // its picture in memory of its own and shows it when the first one comes back.
+  //
+  // The plane commits only when the compositor has asked for a frame (wl_surface.frame on
+  // its last commit): until then what changes is painted into buffers kept back, gathered
+  // over as many calls as come, and the whole of it is committed when the compositor asks.
+  // A compositor that shows nothing (its outputs asleep, a locker above) stops asking, and
+  // the plane then commits nothing at all.
   void Show(std::span<const gfx::Rect> changed);
+
+  using Clock = std::chrono::steady_clock;
+  // Since when the plane has waited for the compositor to ask for a frame; nullopt when it
+  // does not wait (it commits the next change at once).
+  std::optional<Clock::time_point> waiting_since() const { return waiting_since_; }
+  // Called (main loop, from the compositor's event) when the compositor asks for a frame after
+  // the plane has waited for it. It must not destroy the plane.
+  void OnFrameAsked(std::function<void()> asked) { frame_asked_ = std::move(asked); }
 
  private:
   // A handful of rectangles (tile pixels), kept without allocating: a frame changes only a
@@ -126,6 +165,7 @@ class GamePlane {
     gfx::Rect area;  // device pixels of the output
     wl_surface* surface = nullptr;
     wl_subsurface* subsurface = nullptr;
+    wp_viewport* viewport = nullptr;  // at a fractional scale
     std::vector<std::unique_ptr<Buffer>> buffers;
     Parts unshown;  // changed since its last buffer was shown
     // The picture while every buffer is with the compositor, until one comes back.
@@ -133,24 +173,31 @@ class GamePlane {
   };
 
   GamePlane(const PlaneGlobals& globals, wl_surface* parent, const gfx::Rect& area,
-            std::int32_t scale, PlanePainter& painter);
+            PlaneScale scale, PlanePainter& painter);
+  // Device pixels to surface pixels (`v` on whole surface pixels).
+  std::int32_t ToSurface(std::int32_t v) const { return v / scale_.device * scale_.surface; }
   void AddTile(const gfx::Rect& area);
   Buffer* FreeBuffer(Tile& tile);
   // Paints what `b` lacks from the painter (inside Show) or from the tile's held picture.
   void Bring(Buffer& b, bool from_painter);
-  // Paints and commits what `tile` has not shown; false when no buffer was free (the picture
-  // is then held, if the painter is at hand).
-  bool Present(Tile& tile, bool from_painter);
+  // Paints what `tile` has not shown into a free buffer and, when `commit`, commits it; false
+  // when no buffer was free (the picture is then held, if the painter is at hand) or nothing
+  // was committed.
+  bool Present(Tile& tile, bool from_painter, bool commit = true);
   static void OnRelease(void* data, wl_buffer* buffer);
+  static void OnFrame(void* data, wl_callback* callback, std::uint32_t time);
 
   const PlaneGlobals& globals_;
   wl_surface* parent_;
   gfx::Rect area_;
-  std::int32_t scale_;
+  PlaneScale scale_;
   PlanePainter& painter_;
   std::int32_t step_ = 0;     // a tile's side
   std::int32_t columns_ = 0;  // tiles in a row, left to right, rows top to bottom
   std::vector<std::unique_ptr<Tile>> tiles_;
+  wl_callback* frame_ = nullptr;  // asked with the last commit, until the compositor answers
+  std::optional<Clock::time_point> waiting_since_;
+  std::function<void()> frame_asked_;
 };
 
 }  // namespace vorn::wayland

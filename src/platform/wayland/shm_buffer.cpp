@@ -7,7 +7,8 @@ namespace vorn::wayland {
 
 ShmBuffer::ShmBuffer(wl_shm* shm, std::int32_t width, std::int32_t height, std::int32_t stride,
                      std::uint32_t format) {
-  if (shm == nullptr || width <= 0 || height <= 0 || stride < width) return;
+  // Every format used here has 4 bytes a pixel: a row needs at least that many.
+  if (shm == nullptr || width <= 0 || height <= 0 || stride / 4 < width) return;
   const std::size_t size = static_cast<std::size_t>(stride) * static_cast<std::size_t>(height);
   const int fd = memfd_create("vorn", MFD_CLOEXEC);
   if (fd < 0) return;

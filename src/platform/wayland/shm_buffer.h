@@ -8,7 +8,8 @@
 namespace vorn::wayland {
 
 // A buffer in memory shared with the compositor: an anonymous file mapped here and handed to
-// the compositor as one wl_buffer of the given size, stride and wl_shm format. The buffer's
+// the compositor as one wl_buffer of the given size, stride (bytes a row) and wl_shm format,
+// one of 4 bytes a pixel. The buffer's
 // events come on the queue of `shm`. Lets go of both when it goes; ok() is false (and
 // nothing is held) when the memory or the buffer could not be made.
 class ShmBuffer {

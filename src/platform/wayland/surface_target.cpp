@@ -59,12 +59,12 @@ SurfaceTarget::~SurfaceTarget() {
 }
 
 bool SurfaceTarget::Attach(GtkWidget* widget, std::int32_t device_width, std::int32_t device_height,
-                           std::int32_t scale) {
+                           PlaneScale scale) {
   // Whatever changed, the plane goes (it is made again for the next frame where it belongs):
   // it must not outlive the surface it sits on, which GTK may take down next.
   plane_.reset();
   widget_ = widget;
-  scale_ = std::max<std::int32_t>(scale, 1);
+  scale_ = scale.device >= 1 && scale.surface >= 1 ? scale : PlaneScale{};
   device_width_ = std::max<std::int32_t>(device_width, 1);
   device_height_ = std::max<std::int32_t>(device_height, 1);
   const linux_host::FrameLayout before = layout_;
@@ -94,10 +94,12 @@ gfx::Rect SurfaceTarget::Reach(const gfx::Rect& r) const {
 
 void SurfaceTarget::Invalidate(const gfx::Rect& device, cairo_region_t* batch) {
   if (widget_ == nullptr || gfx::Empty(device)) return;
-  const auto left = static_cast<int>(FloorDiv(device.left, scale_));
-  const auto top = static_cast<int>(FloorDiv(device.top, scale_));
-  const auto right = static_cast<int>(CeilDiv(device.right, scale_));
-  const auto bottom = static_cast<int>(CeilDiv(device.bottom, scale_));
+  const std::int64_t d = scale_.device;
+  const std::int64_t s = scale_.surface;
+  const auto left = static_cast<int>(FloorDiv(device.left * s, d));
+  const auto top = static_cast<int>(FloorDiv(device.top * s, d));
+  const auto right = static_cast<int>(CeilDiv(device.right * s, d));
+  const auto bottom = static_cast<int>(CeilDiv(device.bottom * s, d));
   const cairo_rectangle_int_t area{left, top, right - left, bottom - top};
   if (batch != nullptr) {
     cairo_region_union_rectangle(batch, &area);
@@ -214,12 +216,12 @@ GamePlane* SurfaceTarget::Plane(bool recheck) {
   // The frame on the output, widened to whole surface pixels (a sub-surface lies at whole
   // ones); the widening shows the fill, as the window around it does.
   const gfx::Rect frame = Reach(frame_at_);
-  const gfx::Rect area =
-      gfx::Intersect({static_cast<std::int32_t>(FloorDiv(frame.left, scale_) * scale_),
-                      static_cast<std::int32_t>(FloorDiv(frame.top, scale_) * scale_),
-                      static_cast<std::int32_t>(CeilDiv(frame.right, scale_) * scale_),
-                      static_cast<std::int32_t>(CeilDiv(frame.bottom, scale_) * scale_)},
-                     {0, 0, device_width_, device_height_});
+  const std::int64_t d = scale_.device;
+  const gfx::Rect area = gfx::Intersect({static_cast<std::int32_t>(FloorDiv(frame.left, d) * d),
+                                         static_cast<std::int32_t>(FloorDiv(frame.top, d) * d),
+                                         static_cast<std::int32_t>(CeilDiv(frame.right, d) * d),
+                                         static_cast<std::int32_t>(CeilDiv(frame.bottom, d) * d)},
+                                        {0, 0, device_width_, device_height_});
   if (plane_ != nullptr && plane_->parent() == parent && plane_->area() == area &&
       plane_->scale() == scale_) {
     return plane_.get();
@@ -227,9 +229,20 @@ GamePlane* SurfaceTarget::Plane(bool recheck) {
   plane_.reset();
   if (parent == nullptr || gfx::Empty(area)) return nullptr;
   plane_ = GamePlane::Make(*planes_, parent, area, scale_, *this);
-  // GTK's next commit of its surface puts the new plane in place.
-  if (plane_ != nullptr) gtk_widget_queue_draw(widget_);
+  if (plane_ != nullptr) {
+    plane_->OnFrameAsked([this] {
+      if (seen_) seen_();
+    });
+    // GTK's next commit of its surface puts the new plane in place.
+    gtk_widget_queue_draw(widget_);
+  }
   return plane_.get();
+}
+
+bool SurfaceTarget::Unseen(GamePlane::Clock::time_point now) const {
+  if (plane_ == nullptr) return false;
+  const auto since = plane_->waiting_since();
+  return since && now - *since > kUnseenAfter;
 }
 
 void SurfaceTarget::PaintPart(const PlaneBuffer& buffer, const gfx::Rect& part) {
@@ -267,7 +280,8 @@ void SurfaceTarget::PaintPart(const PlaneBuffer& buffer, const gfx::Rect& part) 
 void SurfaceTarget::Paint(cairo_t* cr) {
   cairo_save(cr);
   // Device pixels: the game's pixels map 1:1 onto the output's, whatever its scale factor.
-  cairo_scale(cr, 1.0 / scale_, 1.0 / scale_);
+  const double to_widget = static_cast<double>(scale_.surface) / scale_.device;
+  cairo_scale(cr, to_widget, to_widget);
   // While the plane shows the frames the kept one is out of date; it lies under the plane, and
   // what shows for the moment a plane is made again is the fill.
   PaintDevice(cr, frame_current_ ? frame_ : nullptr);
@@ -286,8 +300,8 @@ void SurfaceTarget::PaintDevice(cairo_t* cr, cairo_surface_t* source) {
   if (!inside) {
     // Around the frame: the fill's colour (black); the frame's own pixels are painted once.
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-    cairo_rectangle(cr, 0, 0, std::max(device_width_, 1) + scale_,
-                    std::max(device_height_, 1) + scale_);
+    cairo_rectangle(cr, 0, 0, std::max(device_width_, 1) + scale_.device,
+                    std::max(device_height_, 1) + scale_.device);
     if (source != nullptr)
       cairo_rectangle(cr, frame.left, frame.top, frame.Width(), frame.Height());
     cairo_set_source_rgb(cr, gfx::Red(fill_) / 255.0, gfx::Green(fill_) / 255.0,

@@ -3,6 +3,8 @@
 #include <cairo.h>
 #include <gtk/gtk.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -34,10 +36,11 @@ class SurfaceTarget final : public scene::TargetCanvas, private PlanePainter {
   SurfaceTarget& operator=(const SurfaceTarget&) = delete;
 
   // Shows the game in `widget` (null: nowhere, until the next Attach), an output of
-  // device_width x device_height pixels at `scale` device pixels per widget pixel. Returns
+  // device_width x device_height pixels at `scale` device pixels per widget pixel (a fraction
+  // at fractional scales). Returns
   // whether the screen the game draws for has changed size, which the caller tells the scene.
   bool Attach(GtkWidget* widget, std::int32_t device_width, std::int32_t device_height,
-              std::int32_t scale);
+              PlaneScale scale);
   GtkWidget* widget() const { return widget_; }
   const linux_host::FrameLayout& layout() const { return layout_; }
 
@@ -48,6 +51,15 @@ class SurfaceTarget final : public scene::TargetCanvas, private PlanePainter {
 
   // The draw handler's work: the part of the widget that `cr` clips to, in device pixels.
   void Paint(cairo_t* cr);
+
+  // Whether the compositor has shown nothing of the game for a while: its plane has waited
+  // longer than kUnseenAfter for the compositor to ask for a frame (its output asleep, a
+  // locker above it). Frames drawn meanwhile would reach nobody. False without a plane.
+  using Clock = GamePlane::Clock;
+  bool Unseen(Clock::time_point now) const;
+  static constexpr std::chrono::milliseconds kUnseenAfter{250};
+  // Called (main loop) when the compositor asks for a frame after the plane has waited.
+  void OnSeen(std::function<void()> seen) { seen_ = std::move(seen); }
 
  private:
   // Paint's work with `cr` in device pixels of the output: the fill, and `source` (the frame's
@@ -77,8 +89,9 @@ class SurfaceTarget final : public scene::TargetCanvas, private PlanePainter {
   saver::ZoomMode zoom_;
   const PlaneGlobals* planes_;
   std::unique_ptr<GamePlane> plane_;
+  std::function<void()> seen_;
   GtkWidget* widget_ = nullptr;
-  std::int32_t scale_ = 1;
+  PlaneScale scale_;
   std::int32_t device_width_ = 0;
   std::int32_t device_height_ = 0;
   linux_host::FrameLayout layout_;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 #include "platform/linux/daemonize.h"
@@ -17,7 +18,7 @@
 #include "platform/linux/stop_signals.h"
 #include "platform/wayland/desktop_capture.h"
 #include "platform/wayland/game_plane.h"
-#include "platform/wayland/output_names.h"
+#include "platform/wayland/output_details.h"
 #include "platform/wayland/output_windows.h"
 #include "platform/wayland/surface_target.h"
 #include "saver/background.h"
@@ -33,15 +34,36 @@ namespace {
 
 using linux_host::ChooseGameOutput;
 using linux_host::GameOutput;
-using linux_host::MonitorSize;
-using linux_host::NamesForMonitors;
 
-// One output's size in device pixels.
-MonitorSize DeviceSizeOf(GdkMonitor* monitor) {
+// One output as the game draws for it: its size in device pixels and how many of them a
+// surface pixel spans.
+struct DeviceOutput {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  PlaneScale scale;
+};
+
+// GTK 3 knows only whole scale factors, and reports a fractional one (1.5) as the next whole
+// one with a size to match; the compositor's own mode then says what the device pixels are.
+DeviceOutput DeviceOutputOf(GdkMonitor* monitor, const OutputDetails& details) {
   GdkRectangle geometry{};
   gdk_monitor_get_geometry(monitor, &geometry);
-  const int scale = std::max(gdk_monitor_get_scale_factor(monitor), 1);
-  return {geometry.width * scale, geometry.height * scale};
+  const int factor = std::max(gdk_monitor_get_scale_factor(monitor), 1);
+  const DeviceOutput whole{geometry.width * factor, geometry.height * factor, factor};
+  const std::int32_t width = details.width();
+  const std::int32_t height = details.height();
+  if (!details.known || geometry.width <= 0 || geometry.height <= 0 || width <= 0 || height <= 0 ||
+      (width == whole.width && height == whole.height)) {
+    return whole;
+  }
+  // Device pixels to surface pixels in lowest terms, the same across and down; wl_output's
+  // fractional scales are in 120ths at the finest.
+  const std::int32_t across = std::gcd(width, geometry.width);
+  const std::int32_t down = std::gcd(height, geometry.height);
+  const PlaneScale scale{width / across, geometry.width / across};
+  if (!(PlaneScale{height / down, geometry.height / down} == scale) || scale.surface > 120)
+    return whole;
+  return {width, height, scale};
 }
 
 // The full-screen saver's run: the exit rules, the drawing thread and the scene it draws,
@@ -66,14 +88,10 @@ class FullScreenRun final : public saver::FullScreenHost, private OutputWindowsL
                    "cover the outputs instead, panels may stay above them\n");
     }
     const int count = gdk_display_get_n_monitors(display_);
-    std::vector<MonitorSize> sizes;
-    for (int i = 0; i < count; ++i) {
-      GdkMonitor* monitor = gdk_display_get_monitor(display_, i);
-      sizes.push_back(DeviceSizeOf(monitor));
-      windows_.Add(monitor);
-    }
-    const std::vector<std::string> names =
-        NamesForMonitors(sizes, ListNamedOutputs(gdk_wayland_display_get_wl_display(display_)));
+    for (int i = 0; i < count; ++i) windows_.Add(gdk_display_get_monitor(display_, i));
+    details_ = DescribeOutputs(gdk_wayland_display_get_wl_display(display_), MonitorOutputs());
+    std::vector<std::string> names;
+    for (const OutputDetails& d : details_) names.push_back(d.name);
     const std::optional<GameOutput> game = ChooseGameOutput(names, output);
     if (game && !game->notice.empty())
       std::fprintf(stderr, "vorn-wayland: %s\n", game->notice.c_str());
@@ -81,11 +99,13 @@ class FullScreenRun final : public saver::FullScreenHost, private OutputWindowsL
     saver::TRegIniFile store(settings);
     target_ = &run_.Make<SurfaceTarget>(saver::ZoomModeOf(saver::ReadZoomSetting(store)),
                                         planes_.usable() ? &planes_ : nullptr);
+    target_->OnSeen([this] { Seen(); });
     if (game) {
       const OutputWindow& w = windows_.all()[game->index];
-      const MonitorSize size = sizes[game->index];
-      target_->Attach(w.area, size.width, size.height, gdk_monitor_get_scale_factor(w.monitor));
+      const DeviceOutput device = DeviceOutputOf(w.monitor, details_[game->index]);
+      target_->Attach(w.area, device.width, device.height, device.scale);
       game_monitor_ = w.monitor;
+      game_transform_ = details_[game->index].transform;
     }
     desktop_ = &run_.Make<linux_host::ResizableDesktop>(target_->layout().logical_width,
                                                         target_->layout().logical_height);
@@ -98,6 +118,7 @@ class FullScreenRun final : public saver::FullScreenHost, private OutputWindowsL
 
   ~FullScreenRun() override {
     for (guint source : signal_sources_) g_source_remove(source);
+    if (resume_ != 0) g_source_remove(resume_);
     g_signal_handler_disconnect(display_, added_);
     g_signal_handler_disconnect(display_, removed_);
     run_.Stop();
@@ -125,10 +146,11 @@ class FullScreenRun final : public saver::FullScreenHost, private OutputWindowsL
     g_source_set_callback(frames, G_SOURCE_FUNC(&FullScreenRun::OnWake), this, nullptr);
     sources.push_back(g_source_attach(frames, nullptr));
     g_source_unref(frames);
-    sources.push_back(
-        g_timeout_add(saver::FullScreenRules::kTimerInterval, &FullScreenRun::OnTick, this));
+    StartTicks();
     if (!closed_) g_main_loop_run(loop_);
     for (guint source : sources) g_source_remove(source);
+    if (tick_ != 0) g_source_remove(tick_);
+    tick_ = 0;
     if (!rules_.Closing()) rules_.FormClose();
     g_main_loop_unref(loop_);
     loop_ = nullptr;
@@ -143,7 +165,8 @@ class FullScreenRun final : public saver::FullScreenHost, private OutputWindowsL
     // background stays as it is, as when a desktop cannot be read anywhere else.
     OutputCapture capture(
         gdk_wayland_display_get_wl_display(display_),
-        game_monitor_ != nullptr ? gdk_wayland_monitor_get_wl_output(game_monitor_) : nullptr);
+        game_monitor_ != nullptr ? gdk_wayland_monitor_get_wl_output(game_monitor_) : nullptr,
+        game_transform_);
     saver::DiskPictureFiles pictures;
     const linux_host::FrameLayout& layout = target_->layout();
     run_.Start(saver::SaverMode::FullScreen, target_,
@@ -214,6 +237,7 @@ class FullScreenRun final : public saver::FullScreenHost, private OutputWindowsL
   }
   void MonitorChanged(GdkMonitor* monitor) override {
     if (monitor == game_monitor_) PlaceGame(windows_.Of(monitor));
+    Resume();
   }
 
   // Puts the game on `w` (null: nowhere) at its output's current size, telling the scene when
@@ -226,21 +250,75 @@ class FullScreenRun final : public saver::FullScreenHost, private OutputWindowsL
       return;
     }
     game_monitor_ = w->monitor;
-    const MonitorSize size = DeviceSizeOf(w->monitor);
-    if (target_->Attach(w->area, size.width, size.height,
-                        gdk_monitor_get_scale_factor(w->monitor))) {
+    GdkRectangle geometry{};
+    gdk_monitor_get_geometry(w->monitor, &geometry);
+    const OutputDetails details =
+        DescribeOutputs(gdk_wayland_display_get_wl_display(display_),
+                        {{gdk_wayland_monitor_get_wl_output(w->monitor), geometry.x, geometry.y}})
+            .at(0);
+    game_transform_ = details.transform;
+    const DeviceOutput device = DeviceOutputOf(w->monitor, details);
+    if (target_->Attach(w->area, device.width, device.height, device.scale)) {
       const linux_host::FrameLayout& layout = target_->layout();
       desktop_->Set(layout.logical_width, layout.logical_height);
       scene_->form().Reshape(desktop_->PrimaryArea(), layout.logical_width, layout.logical_height);
     }
   }
 
+  // GDK's monitors, in its order, as DescribeOutputs asks for them.
+  std::vector<MonitorOutput> MonitorOutputs() const {
+    std::vector<MonitorOutput> outputs;
+    for (int i = 0; i < gdk_display_get_n_monitors(display_); ++i) {
+      GdkMonitor* monitor = gdk_display_get_monitor(display_, i);
+      GdkRectangle geometry{};
+      gdk_monitor_get_geometry(monitor, &geometry);
+      outputs.push_back({gdk_wayland_monitor_get_wl_output(monitor), geometry.x, geometry.y});
+    }
+    return outputs;
+  }
+
+  linux_host::PipeHandOff& HandOff() {
+    return run_.Thread<linux_host::PipePacingThread>()->hand_off();
+  }
   static gboolean OnWake(gint, GIOCondition, gpointer data) {
-    static_cast<FullScreenRun*>(data)
-        ->run_.Thread<linux_host::PipePacingThread>()
-        ->hand_off()
-        .Serve();
+    auto* self = static_cast<FullScreenRun*>(data);
+    // Nobody sees the game: its frame waits, parked with the drawing thread, until the
+    // compositor asks for a frame again. The game takes up where it was.
+    if (self->target_->Unseen(SurfaceTarget::Clock::now())) {
+      self->HandOff().Drain();
+      self->parked_ = true;
+      // Nothing to time meanwhile: the process sleeps until the compositor (or the user, or a
+      // change of outputs) wakes it.
+      if (self->tick_ != 0) g_source_remove(self->tick_);
+      self->tick_ = 0;
+    } else {
+      self->HandOff().Serve();
+    }
     return G_SOURCE_CONTINUE;
+  }
+  // The compositor asks for a frame again: the parked one runs, out of the plane's own event.
+  void Seen() {
+    if (parked_ && resume_ == 0) resume_ = g_idle_add(&FullScreenRun::OnResume, this);
+  }
+  static gboolean OnResume(gpointer data) {
+    auto* self = static_cast<FullScreenRun*>(data);
+    self->resume_ = 0;
+    self->Resume();
+    return G_SOURCE_REMOVE;
+  }
+  // Also called when the outputs change: the plane that waited may have gone with them.
+  void Resume() {
+    if (!parked_ || target_->Unseen(SurfaceTarget::Clock::now())) return;
+    parked_ = false;
+    StartTicks();
+    HandOff().Serve();
+  }
+  // The rules' timer, which refills the pointer's grace; stopped while parked (the refill it
+  // missed is made at once).
+  void StartTicks() {
+    if (tick_ != 0) return;
+    rules_.Timer1Timer();
+    tick_ = g_timeout_add(saver::FullScreenRules::kTimerInterval, &FullScreenRun::OnTick, this);
   }
   static gboolean OnTick(gpointer data) {
     static_cast<FullScreenRun*>(data)->rules_.Timer1Timer();
@@ -257,6 +335,7 @@ class FullScreenRun final : public saver::FullScreenHost, private OutputWindowsL
     OutputWindow& w = self->windows_.Add(monitor);
     self->windows_.Show(w);
     if (self->game_monitor_ == nullptr) self->PlaceGame(&w);
+    self->Resume();
   }
   static void OnMonitorRemoved(GdkDisplay*, GdkMonitor* monitor, gpointer data) {
     auto* self = static_cast<FullScreenRun*>(data);
@@ -268,6 +347,7 @@ class FullScreenRun final : public saver::FullScreenHost, private OutputWindowsL
     if (had_game) {
       self->PlaceGame(self->windows_.all().empty() ? nullptr : &self->windows_.all().front());
     }
+    self->Resume();
   }
 
   saver::SettingsBackend& settings_;
@@ -275,12 +355,17 @@ class FullScreenRun final : public saver::FullScreenHost, private OutputWindowsL
   // The windows outlive everything below, which draws into them.
   OutputWindows windows_;
   GdkMonitor* game_monitor_ = nullptr;
+  std::int32_t game_transform_ = WL_OUTPUT_TRANSFORM_NORMAL;  // its output's
+  std::vector<OutputDetails> details_;  // what the compositor said of each monitor at the start
   std::vector<guint> signal_sources_;
   gulong added_ = 0;
   gulong removed_ = 0;
   GMainLoop* loop_ = nullptr;
   int cursor_count_ = 0;  // the cursor shows while this is 0 or more, as ShowCursor counts
   bool closed_ = false;
+  bool parked_ = false;  // a frame waits until the game is seen again
+  guint resume_ = 0;
+  guint tick_ = 0;
   saver::NoPasswordServices passwords_;
   saver::FullScreenRules rules_{*this, passwords_};
   // What the game's plane is made of; it outlives the target, which the run owns.

@@ -13,6 +13,7 @@
 #include "platform/x11/event_loop.h"
 #include "platform/x11/monitors.h"
 #include "platform/x11/scene_form.h"
+#include "platform/x11/seen_watch.h"
 #include "saver/saver_run.h"
 #include "saver/scene_form_driver.h"
 #include "saver/settings.h"
@@ -29,10 +30,15 @@ namespace {
 bool ServeWindow(XConnection& x, saver::SaverRun& run, Window window, BufferedWindowTarget& target,
                  const std::function<void(XEvent&)>& more = {}) {
   bool ended = false;
+  // A window wholly covered shows nothing: its frames wait. Its monitor's power is left to
+  // the host (xscreensaver stops its hacks itself when it powers the monitor down).
+  SeenWatch seen(nullptr);
   LoopHandlers h;
   h.on_event = [&](XEvent& event) {
     if (event.type == DestroyNotify && event.xdestroywindow.window == window) {
       ended = true;
+    } else if (event.type == VisibilityNotify && event.xvisibility.window == window) {
+      seen.OnVisibility(event.xvisibility.state == VisibilityFullyObscured);
     } else if (event.type == Expose && event.xexpose.window == window && event.xexpose.count == 0) {
       target.PresentAll();
     } else if (more) {
@@ -43,6 +49,8 @@ bool ServeWindow(XConnection& x, saver::SaverRun& run, Window window, BufferedWi
   h.on_stop_signal = [&] { ended = true; };
   h.on_tick = [] {};
   h.done = [&] { return ended; };
+  h.seen = [&] { return seen.Seen(SeenWatch::Clock::now()); };
+  h.recheck_ms = [&] { return seen.RecheckMs(); };
   RunLoop(x, run.Thread<linux_host::PipePacingThread>()->hand_off(), h);
   run.Stop();
   return ended;
@@ -59,9 +67,9 @@ void RunPreview(XConnection& x, saver::SettingsBackend& settings, Window parent)
     if (!XGetWindowAttributes(d, parent, &host) || trap.Check() != Success) return;
     XSetWindowAttributes attributes{};
     attributes.background_pixel = BlackPixel(d, x.screen());
-    // Only structure and exposure: keys and clicks are not selected, so they go on to the
-    // host's window, as they do past a disabled child window.
-    attributes.event_mask = StructureNotifyMask | ExposureMask;
+    // Only structure, exposure and visibility: keys and clicks are not selected, so they go on to
+    // the host's window, as they do past a disabled child window.
+    attributes.event_mask = StructureNotifyMask | ExposureMask | VisibilityChangeMask;
     child = XCreateWindow(d, parent, 0, 0, static_cast<unsigned>(std::max(host.width, 1)),
                           static_cast<unsigned>(std::max(host.height, 1)), 0, CopyFromParent,
                           InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &attributes);
@@ -102,8 +110,9 @@ void RunHack(XConnection& x, saver::SettingsBackend& settings, audio::SoundOutpu
   {
     ErrorTrap trap(d);
     if (!XGetWindowAttributes(d, window, &attributes) || trap.Check() != Success) return;
-    // Our own selection on someone else's window: its size changes, its end, its exposures.
-    XSelectInput(d, window, StructureNotifyMask | ExposureMask);
+    // Our own selection on someone else's window: its size changes, its end, its exposures,
+    // whether it is covered.
+    XSelectInput(d, window, StructureNotifyMask | ExposureMask | VisibilityChangeMask);
     if (trap.Check() != Success) return;
   }
   x.Watch(window);

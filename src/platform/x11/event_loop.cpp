@@ -30,6 +30,7 @@ void RunLoop(XConnection& x, linux_host::PipeHandOff& hand_off, const LoopHandle
   using Clock = std::chrono::steady_clock;
   Display* display = x.display();
   auto next_tick = Clock::now() + std::chrono::milliseconds(h.tick_ms);
+  bool parked = false;  // a frame waits until the window is seen again
   while (!h.done()) {
     // Events Xlib has already read (while a frame waited for the server, say) are handled
     // before the poll, which would not see them; the connection itself is read only when
@@ -40,10 +41,21 @@ void RunLoop(XConnection& x, linux_host::PipeHandOff& hand_off, const LoopHandle
       h.on_event(event);
     }
     if (h.done() || x.WatchedWindowGone()) break;
+    if (parked && h.seen()) {
+      parked = false;
+      if (h.tick_ms > 0) {
+        h.on_tick();
+        next_tick = Clock::now() + std::chrono::milliseconds(h.tick_ms);
+      }
+      if (hand_off.Serve() && !x.WatchedWindowGone()) h.after_frame();
+      continue;
+    }
     XFlush(display);
 
     int timeout = -1;
-    if (h.tick_ms > 0) {
+    if (parked) {
+      timeout = h.recheck_ms ? h.recheck_ms() : -1;
+    } else if (h.tick_ms > 0) {
       const auto left =
           std::chrono::duration_cast<std::chrono::milliseconds>(next_tick - Clock::now()).count();
       timeout = static_cast<int>(std::max<long long>(0, left));
@@ -66,9 +78,14 @@ void RunLoop(XConnection& x, linux_host::PipeHandOff& hand_off, const LoopHandle
       continue;
     }
     if (ready > 0 && (fds[1].revents & POLLIN) != 0) {
-      if (hand_off.Serve() && !x.WatchedWindowGone()) h.after_frame();
+      if (h.seen && !h.seen()) {
+        hand_off.Drain();
+        parked = true;
+      } else if (hand_off.Serve() && !x.WatchedWindowGone()) {
+        h.after_frame();
+      }
     }
-    if (h.tick_ms > 0 && Clock::now() >= next_tick) {
+    if (!parked && h.tick_ms > 0 && Clock::now() >= next_tick) {
       h.on_tick();
       // Fixed ticks, as a system timer gives them; a late loop does not bunch them up.
       next_tick += std::chrono::milliseconds(h.tick_ms);

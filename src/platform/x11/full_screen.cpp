@@ -14,6 +14,7 @@
 #include "platform/x11/event_loop.h"
 #include "platform/x11/monitors.h"
 #include "platform/x11/scene_form.h"
+#include "platform/x11/seen_watch.h"
 #include "saver/exit_rules.h"
 #include "saver/saver_run.h"
 #include "saver/scene_form_driver.h"
@@ -49,13 +50,14 @@ class FullScreenWindow final : public saver::FullScreenHost {
         zoom_(saver::ZoomFor(zoom_mode_, primary_)),
         desktop_(zoom_.scaled ? gfx::Rect{0, 0, scene::kFieldWidth, scene::kFieldHeight}
                               : primary_),
-        settings_(settings) {
+        settings_(settings),
+        seen_(DpmsReader(x.display())) {
     Display* d = x.display();
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;  // no window manager decorates or moves it
     attributes.background_pixel = BlackPixel(d, x.screen());
     attributes.event_mask = KeyPressMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                            ExposureMask | StructureNotifyMask;
+                            ExposureMask | StructureNotifyMask | VisibilityChangeMask;
     window_ =
         XCreateWindow(d, x.root(), 0, 0, static_cast<unsigned>(width_),
                       static_cast<unsigned>(height_), 0, CopyFromParent, InputOutput,
@@ -137,6 +139,10 @@ class FullScreenWindow final : public saver::FullScreenHost {
             if (buffered_target_ != nullptr) buffered_target_->PresentAll();
           }
           break;
+        case VisibilityNotify:
+          if (event.xvisibility.window == window_)
+            seen_.OnVisibility(event.xvisibility.state == VisibilityFullyObscured);
+          break;
         case DestroyNotify:
           if (event.xdestroywindow.window == window_) {
             rules.FormClose();
@@ -158,6 +164,8 @@ class FullScreenWindow final : public saver::FullScreenHost {
     h.on_tick = [&] { rules.Timer1Timer(); };
     h.tick_ms = saver::FullScreenRules::kTimerInterval;
     h.done = [&] { return closed_; };
+    h.seen = [&] { return seen_.Seen(SeenWatch::Clock::now()); };
+    h.recheck_ms = [&] { return seen_.RecheckMs(); };
     RunLoop(x_, run_.Thread<linux_host::PipePacingThread>()->hand_off(), h);
     if (!closed_) rules.FormClose();
   }
@@ -220,6 +228,8 @@ class FullScreenWindow final : public saver::FullScreenHost {
   Cursor invisible_ = None;
   int cursor_count_ = 0;  // the cursor shows while this is 0 or more, as ShowCursor counts
   bool closed_ = false;
+  // Nobody sees the window while another covers it or the monitor sleeps: the game waits.
+  SeenWatch seen_;
   std::unique_ptr<WindowPresenter> presenter_;
   std::unique_ptr<RenderScaler> scaler_;  // used by a zoomed target; outlives it
   // The pacing thread and everything its frames reach: the scene (the form with its world)

@@ -42,6 +42,29 @@ TEST(PipeHandOff, FramesRunOnTheServingThreadAndTheDrawerWaitsForEach) {
   EXPECT_EQ(returned.load(), 3);
 }
 
+// A frame nobody would see is left parked: the wake-up is taken (the loop does not spin on a
+// readable pipe), the frame does not run and the drawer stays waiting, with nothing more to
+// wake anyone, until a later Serve runs it.
+TEST(PipeHandOff, ADrainedFrameWaitsForALaterServe) {
+  PipeHandOff hand_off;
+  std::atomic<bool> ran{false};
+  std::atomic<bool> returned{false};
+  std::thread drawer([&] {
+    EXPECT_TRUE(hand_off.Synchronize([&] { ran = true; }));
+    returned = true;
+  });
+  WaitForWake(hand_off);
+  hand_off.Drain();
+  pollfd fd{hand_off.wake_fd(), POLLIN, 0};
+  EXPECT_EQ(poll(&fd, 1, 100), 0);  // nothing more to read
+  EXPECT_FALSE(ran.load());
+  EXPECT_FALSE(returned.load());
+  EXPECT_TRUE(hand_off.Serve());
+  drawer.join();
+  EXPECT_TRUE(ran.load());
+  EXPECT_TRUE(returned.load());
+}
+
 TEST(PipeHandOff, AWaitingFrameIsReleasedUnrunWhenServingStops) {
   PipeHandOff hand_off;
   std::atomic<bool> ran{false};

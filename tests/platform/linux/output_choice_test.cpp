@@ -5,19 +5,30 @@
 namespace vorn::linux_host {
 namespace {
 
-TEST(NamesForMonitors, MatchedBySizeInOrder) {
-  const std::vector<NamedOutput> outputs = {
-      {"HEADLESS-1", 1024, 768}, {"HEADLESS-2", 1280, 1024}, {"DP-3", 1024, 768}};
-  // Same order as the compositor's.
-  EXPECT_EQ(NamesForMonitors({{1024, 768}, {1280, 1024}, {1024, 768}}, outputs),
-            (std::vector<std::string>{"HEADLESS-1", "HEADLESS-2", "DP-3"}));
-  // An order that differs only between outputs of different sizes still matches.
-  EXPECT_EQ(NamesForMonitors({{1280, 1024}, {1024, 768}, {1024, 768}}, outputs),
-            (std::vector<std::string>{"HEADLESS-2", "HEADLESS-1", "DP-3"}));
-  // A monitor no output matches (a mode changed meanwhile) has no name, and takes none.
-  EXPECT_EQ(NamesForMonitors({{800, 600}, {1280, 1024}}, outputs),
-            (std::vector<std::string>{"", "HEADLESS-2"}));
-  EXPECT_EQ(NamesForMonitors({{1024, 768}}, {}), std::vector<std::string>{""});
+TEST(MatchOutputs, ByNameElseByPositionNeverBySize) {
+  using Match = std::vector<std::optional<std::size_t>>;
+  const std::vector<OutputKey> outputs = {
+      {"HEADLESS-1", 0, 0}, {"HEADLESS-2", 1280, 0}, {"DP-3", 0, 720}};
+  struct Case {
+    const char* what;
+    std::vector<OutputKey> monitors;
+    Match expected;
+  };
+  const Case cases[] = {
+      {"named, in another order", {{"DP-3", 0, 720}, {"HEADLESS-1", 0, 0}}, {2, 0}},
+      // The name wins over the position GTK reports (a position that moved meanwhile).
+      {"named, position stale", {{"HEADLESS-2", 0, 0}}, {1}},
+      {"unnamed: by position", {{"", 1280, 0}, {"", 0, 0}}, {1, 0}},
+      // A named monitor takes its output first, so an unnamed one at the same place gets
+      // none rather than stealing it.
+      {"unnamed after a named one at its place", {{"", 0, 0}, {"HEADLESS-1", 0, 0}}, {{}, 0}},
+      {"no such name", {{"DP-9", 0, 0}}, {{}}},
+      {"nothing at that position", {{"", 5, 5}}, {{}}},
+      {"one output, two monitors at its place", {{"", 0, 0}, {"", 0, 0}}, {0, {}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MatchOutputs(c.monitors, outputs), c.expected) << c.what;
+  EXPECT_EQ(MatchOutputs({{"", 0, 0}}, {}), Match{std::nullopt});
+  EXPECT_TRUE(MatchOutputs({}, outputs).empty());
 }
 
 TEST(ChooseGameOutput, NamedElseFirst) {

@@ -8,10 +8,15 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <list>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
+
+#include "viewporter-server-protocol.h"
+#include "wlr-screencopy-unstable-v1-server-protocol.h"
+#include "xdg-output-unstable-v1-server-protocol.h"
 
 namespace vorn::wayland::fake {
 
@@ -33,6 +38,8 @@ struct FakeCompositor::State {
     bool attached = false;
     std::vector<gfx::Rect> pending_damage;
     std::int32_t pending_scale = 1;
+    std::int32_t pending_view_width = -1, pending_view_height = -1;
+    std::vector<wl_resource*> pending_frames;
   };
   std::list<SurfaceData> surfaces;
 
@@ -47,6 +54,24 @@ struct FakeCompositor::State {
     wl_listener destroyed{};
   };
   std::list<Held> held;
+
+  bool answer_frames = true;
+  std::list<wl_resource*> due_frames;  // committed frame callbacks, not yet answered
+  void AnswerDue() {
+    while (!due_frames.empty()) {
+      wl_resource* callback = due_frames.front();
+      wl_callback_send_done(callback, 0);
+      wl_resource_destroy(callback);  // takes itself off the list
+    }
+  }
+
+  struct OutputData {
+    State* state = nullptr;
+    Output output;
+    wl_global* global = nullptr;
+  };
+  std::list<OutputData> outputs;
+  std::vector<std::function<void()>> tasks;  // for the compositor's thread, then cleared
 
   void Let(std::list<Held>::iterator it) {
     wl_buffer_send_release(it->buffer);
@@ -90,7 +115,20 @@ void SurfaceDamage(wl_client*, wl_resource* resource, std::int32_t x, std::int32
   // Surface pixels; kept as they come (a client of version 4 damages in buffer pixels).
   DataOf(resource).pending_damage.push_back({x, y, x + width, y + height});
 }
-void SurfaceFrame(wl_client*, wl_resource*, std::uint32_t) {}
+void SurfaceFrame(wl_client* client, wl_resource* resource, std::uint32_t id) {
+  SurfaceData& s = DataOf(resource);
+  wl_resource* callback = wl_resource_create(client, &wl_callback_interface, 1, id);
+  State* st = s.state;
+  // Off whichever list holds it when it goes (answered, or its client gone).
+  wl_resource_set_implementation(callback, nullptr, st, [](wl_resource* r) {
+    auto* owner = static_cast<State*>(wl_resource_get_user_data(r));
+    owner->due_frames.remove(r);
+    for (auto& surface : owner->surfaces) {
+      std::erase(surface.pending_frames, r);
+    }
+  });
+  s.pending_frames.push_back(callback);
+}
 void SurfaceOpaque(wl_client*, wl_resource* resource, wl_resource* region) {
   SurfaceData& s = DataOf(resource);
   std::lock_guard lock(s.state->mutex);
@@ -111,6 +149,11 @@ void SurfaceCommit(wl_client*, wl_resource* resource) {
   State& st = *s.state;
   std::lock_guard lock(st.mutex);
   s.surface.scale = s.pending_scale;
+  s.surface.view_width = s.pending_view_width;
+  s.surface.view_height = s.pending_view_height;
+  for (wl_resource* callback : s.pending_frames) st.due_frames.push_back(callback);
+  s.pending_frames.clear();
+  if (st.answer_frames) st.AnswerDue();
   if (!s.attached) return;
   s.attached = false;
   wl_shm_buffer* shm = s.pending_buffer != nullptr ? wl_shm_buffer_get(s.pending_buffer) : nullptr;
@@ -227,9 +270,109 @@ void GetSubsurface(wl_client* client, wl_resource*, std::uint32_t id, wl_resourc
 }
 const struct wl_subcompositor_interface kSubcompositor = {DestroyResource, GetSubsurface};
 
+// Outputs.
+using OutputData = State::OutputData;
+const struct wl_output_interface kOutput = {DestroyResource};
+void BindOutput(wl_client* client, void* data, std::uint32_t version, std::uint32_t id) {
+  auto* o = static_cast<OutputData*>(data);
+  wl_resource* r = wl_resource_create(client, &wl_output_interface, static_cast<int>(version), id);
+  wl_resource_set_implementation(r, &kOutput, o, nullptr);
+  const FakeCompositor::Output& out = o->output;
+  wl_output_send_geometry(r, out.x, out.y, 0, 0, WL_OUTPUT_SUBPIXEL_UNKNOWN, "fake", "fake",
+                          out.transform);
+  wl_output_send_mode(r, WL_OUTPUT_MODE_CURRENT, out.mode_width, out.mode_height, 60000);
+  if (version >= 2) wl_output_send_scale(r, 1);
+  if (version >= 4) wl_output_send_name(r, out.name.c_str());
+  if (version >= 2) wl_output_send_done(r);
+}
+OutputData* OutputOf(wl_resource* output) {
+  return static_cast<OutputData*>(wl_resource_get_user_data(output));
+}
+
+const struct zxdg_output_v1_interface kXdgOutput = {DestroyResource};
+void GetXdgOutput(wl_client* client, wl_resource* manager, std::uint32_t id, wl_resource* output) {
+  const int version = wl_resource_get_version(manager);
+  wl_resource* r = wl_resource_create(client, &zxdg_output_v1_interface, version, id);
+  wl_resource_set_implementation(r, &kXdgOutput, nullptr, nullptr);
+  const FakeCompositor::Output& out = OutputOf(output)->output;
+  zxdg_output_v1_send_logical_position(r, out.x, out.y);
+  const bool turned = (out.transform & 1) != 0;
+  zxdg_output_v1_send_logical_size(r, turned ? out.mode_height : out.mode_width,
+                                   turned ? out.mode_width : out.mode_height);
+  if (version >= 2) zxdg_output_v1_send_name(r, out.name.c_str());
+  if (version < 3) zxdg_output_v1_send_done(r);
+}
+const struct zxdg_output_manager_v1_interface kXdgOutputManager = {DestroyResource, GetXdgOutput};
+
+// Screen copies: the output's framebuffer, as it is.
+void FrameCopy(wl_client*, wl_resource* frame, wl_resource* buffer) {
+  const FakeCompositor::Output& out =
+      static_cast<OutputData*>(wl_resource_get_user_data(frame))->output;
+  wl_shm_buffer* shm = wl_shm_buffer_get(buffer);
+  if (shm == nullptr || wl_shm_buffer_get_width(shm) != out.mode_width ||
+      wl_shm_buffer_get_height(shm) != out.mode_height) {
+    zwlr_screencopy_frame_v1_send_failed(frame);
+    return;
+  }
+  const std::int32_t stride = wl_shm_buffer_get_stride(shm);
+  wl_shm_buffer_begin_access(shm);
+  auto* bytes = static_cast<unsigned char*>(wl_shm_buffer_get_data(shm));
+  for (std::int32_t y = 0; y < out.mode_height; ++y) {
+    const std::int32_t row = out.y_invert ? out.mode_height - 1 - y : y;
+    std::memcpy(bytes + static_cast<std::ptrdiff_t>(row) * stride,
+                &out.framebuffer[static_cast<std::size_t>(y) * out.mode_width],
+                static_cast<std::size_t>(out.mode_width) * 4);
+  }
+  wl_shm_buffer_end_access(shm);
+  zwlr_screencopy_frame_v1_send_flags(frame,
+                                      out.y_invert ? ZWLR_SCREENCOPY_FRAME_V1_FLAGS_Y_INVERT : 0);
+  zwlr_screencopy_frame_v1_send_ready(frame, 0, 0, 0);
+}
+void FrameCopyWithDamage(wl_client* client, wl_resource* frame, wl_resource* buffer) {
+  FrameCopy(client, frame, buffer);
+}
+const struct zwlr_screencopy_frame_v1_interface kFrame = {FrameCopy, DestroyResource,
+                                                          FrameCopyWithDamage};
+void CaptureOutput(wl_client* client, wl_resource* manager, std::uint32_t id, std::int32_t,
+                   wl_resource* output) {
+  const int version = wl_resource_get_version(manager);
+  wl_resource* r = wl_resource_create(client, &zwlr_screencopy_frame_v1_interface, version, id);
+  OutputData* o = OutputOf(output);
+  wl_resource_set_implementation(r, &kFrame, o, nullptr);
+  zwlr_screencopy_frame_v1_send_buffer(r, WL_SHM_FORMAT_XRGB8888,
+                                       static_cast<std::uint32_t>(o->output.mode_width),
+                                       static_cast<std::uint32_t>(o->output.mode_height),
+                                       static_cast<std::uint32_t>(o->output.mode_width) * 4);
+  if (version >= 3) zwlr_screencopy_frame_v1_send_buffer_done(r);
+}
+void CaptureOutputRegion(wl_client* client, wl_resource* manager, std::uint32_t id,
+                         std::int32_t cursor, wl_resource* output, std::int32_t, std::int32_t,
+                         std::int32_t, std::int32_t) {
+  CaptureOutput(client, manager, id, cursor, output);
+}
+const struct zwlr_screencopy_manager_v1_interface kScreencopy = {CaptureOutput, CaptureOutputRegion,
+                                                                 DestroyResource};
+
+// Viewports: only the destination size is kept.
+void ViewportSource(wl_client*, wl_resource*, wl_fixed_t, wl_fixed_t, wl_fixed_t, wl_fixed_t) {}
+void ViewportDestination(wl_client*, wl_resource* resource, std::int32_t width,
+                         std::int32_t height) {
+  auto* s = static_cast<SurfaceData*>(wl_resource_get_user_data(resource));
+  s->pending_view_width = width;
+  s->pending_view_height = height;
+}
+const struct wp_viewport_interface kViewport = {DestroyResource, ViewportSource,
+                                                ViewportDestination};
+void GetViewport(wl_client* client, wl_resource*, std::uint32_t id, wl_resource* surface) {
+  wl_resource* r = wl_resource_create(client, &wp_viewport_interface, 1, id);
+  wl_resource_set_implementation(r, &kViewport, &DataOf(surface), nullptr);
+}
+const struct wp_viewporter_interface kViewporter = {DestroyResource, GetViewport};
+
 }  // namespace
 
-FakeCompositor::FakeCompositor() : state_(std::make_unique<State>()) {
+FakeCompositor::FakeCompositor(std::vector<Output> outputs, bool xdg_output, bool viewporter)
+    : state_(std::make_unique<State>()) {
   State& st = *state_;
   st.display = wl_display_create();
   if (st.display == nullptr || wl_display_init_shm(st.display) != 0)
@@ -246,6 +389,36 @@ FakeCompositor::FakeCompositor() : state_(std::make_unique<State>()) {
                          wl_resource_create(client, &wl_subcompositor_interface, version, id);
                      wl_resource_set_implementation(r, &kSubcompositor, data, nullptr);
                    });
+  for (Output& output : outputs) {
+    State::OutputData& o = st.outputs.emplace_back();
+    o.state = &st;
+    o.output = std::move(output);
+    o.global = wl_global_create(st.display, &wl_output_interface, 4, &o, BindOutput);
+  }
+  if (xdg_output) {
+    wl_global_create(st.display, &zxdg_output_manager_v1_interface, 3, &st,
+                     [](wl_client* client, void* data, std::uint32_t version, std::uint32_t id) {
+                       wl_resource* r =
+                           wl_resource_create(client, &zxdg_output_manager_v1_interface,
+                                              static_cast<int>(version), id);
+                       wl_resource_set_implementation(r, &kXdgOutputManager, data, nullptr);
+                     });
+  }
+  if (viewporter) {
+    wl_global_create(st.display, &wp_viewporter_interface, 1, &st,
+                     [](wl_client* client, void* data, std::uint32_t version, std::uint32_t id) {
+                       wl_resource* r = wl_resource_create(client, &wp_viewporter_interface,
+                                                           static_cast<int>(version), id);
+                       wl_resource_set_implementation(r, &kViewporter, data, nullptr);
+                     });
+  }
+  wl_global_create(st.display, &zwlr_screencopy_manager_v1_interface, 3, &st,
+                   [](wl_client* client, void* data, std::uint32_t version, std::uint32_t id) {
+                     wl_resource* r =
+                         wl_resource_create(client, &zwlr_screencopy_manager_v1_interface,
+                                            static_cast<int>(version), id);
+                     wl_resource_set_implementation(r, &kScreencopy, data, nullptr);
+                   });
   int fds[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)
     throw std::runtime_error("no socket pair");
@@ -257,6 +430,11 @@ FakeCompositor::FakeCompositor() : state_(std::make_unique<State>()) {
       wl_event_loop_dispatch(loop, 5);
       {
         std::lock_guard lock(st.mutex);
+        for (auto& task : st.tasks) task();
+        if (!st.tasks.empty()) {
+          st.tasks.clear();
+          st.done.notify_all();
+        }
         if (st.release_all) {
           while (!st.held.empty()) st.Let(st.held.begin());
           st.release_all = false;
@@ -284,6 +462,37 @@ void FakeCompositor::ReleaseAll() {
   std::unique_lock lock(state_->mutex);
   state_->release_all = true;
   state_->done.wait(lock, [&] { return !state_->release_all; });
+}
+
+void FakeCompositor::RemoveOutput(const std::string& name) {
+  std::unique_lock lock(state_->mutex);
+  State& st = *state_;
+  st.tasks.push_back([&st, name] {
+    for (auto& o : st.outputs) {
+      if (o.output.name == name && o.global != nullptr) {
+        // Announced as gone; destroyed with the display, so that a late bind still works.
+        wl_global_remove(o.global);
+      }
+    }
+  });
+  st.done.wait(lock, [&] { return st.tasks.empty(); });
+}
+
+void FakeCompositor::SetAnswerFrames(bool answer) {
+  std::lock_guard lock(state_->mutex);
+  state_->answer_frames = answer;
+}
+
+void FakeCompositor::AnswerFrames() {
+  std::unique_lock lock(state_->mutex);
+  State& st = *state_;
+  st.tasks.push_back([&st] { st.AnswerDue(); });
+  st.done.wait(lock, [&] { return st.tasks.empty(); });
+}
+
+int FakeCompositor::FramesWaiting() const {
+  std::lock_guard lock(state_->mutex);
+  return static_cast<int>(state_->due_frames.size());
 }
 
 int FakeCompositor::Held() const {

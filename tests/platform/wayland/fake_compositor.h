@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "gfx/rect.h"
@@ -9,9 +10,9 @@
 namespace vorn::wayland::fake {
 
 // A small Wayland compositor in the test's own process, on a thread of its own: it offers
-// wl_compositor (version 4), wl_subcompositor and wl_shm, keeps what each surface was last
-// committed with and lets go of buffers as the test says. A client connects with
-// wl_display_connect_to_fd(client_fd()). Only what a client of sub-surfaces uses is there.
+// wl_compositor (version 4), wl_subcompositor, wl_shm and the outputs the test gives, keeps what
+// each surface was last committed with and lets go of buffers as the test says. A client connects
+// with wl_display_connect_to_fd(client_fd()). Only what a client of sub-surfaces uses is there.
 class FakeCompositor {
  public:
   // When the compositor lets go of a committed buffer.
@@ -27,6 +28,7 @@ class FakeCompositor {
     bool desync = false;
     std::int32_t x = 0, y = 0;  // position on the parent, in its surface pixels
     std::int32_t scale = 1;
+    std::int32_t view_width = -1, view_height = -1;  // wp_viewport's destination; -1: none
     bool input_region_set = false;
     bool input_region_empty = false;
     std::vector<gfx::Rect> opaque;
@@ -37,7 +39,21 @@ class FakeCompositor {
     std::vector<gfx::Rect> damage;  // buffer pixels, of the last commit
   };
 
-  FakeCompositor();
+  // An output, offered as wl_output version 4 (with its name), through xdg-output (version 3,
+  // unless told to offer none) and to wlr-screencopy, which hands out `framebuffer` (the
+  // output's pixels as it scans them out, mode_width x mode_height, XRGB8888).
+  struct Output {
+    std::string name;
+    std::int32_t x = 0, y = 0;  // logical position
+    std::int32_t mode_width = 0, mode_height = 0;
+    std::int32_t transform = 0;
+    std::vector<std::uint32_t> framebuffer;
+    bool y_invert = false;  // the copy comes bottom row first
+  };
+
+  // `xdg_output`, `viewporter`: whether xdg-output and wp_viewporter are offered.
+  explicit FakeCompositor(std::vector<Output> outputs = {}, bool xdg_output = true,
+                          bool viewporter = true);
   ~FakeCompositor();
   FakeCompositor(const FakeCompositor&) = delete;
   FakeCompositor& operator=(const FakeCompositor&) = delete;
@@ -48,6 +64,15 @@ class FakeCompositor {
   void ReleaseAll();
   // Buffers committed and not let go.
   int Held() const;
+  // Whether the compositor answers a surface's frame callbacks as soon as it is committed (the
+  // default), or keeps them, as a compositor that shows nothing does, until AnswerFrames.
+  void SetAnswerFrames(bool answer);
+  // Answers every frame callback of a surface committed since it was asked for.
+  void AnswerFrames();
+  // Frame callbacks committed and not yet answered.
+  int FramesWaiting() const;
+  // Takes an output away (its global goes, as when it is unplugged).
+  void RemoveOutput(const std::string& name);
   std::vector<Surface> Surfaces() const;
 
   struct State;  // the compositor's side, on its thread

@@ -101,7 +101,7 @@ struct Client {
 // A compositor, the test's client on it and a plane over `area` that has shown its first
 // picture (no plane when it cannot be made there).
 struct Session {
-  Session(const gfx::Rect& area, std::int32_t scale,
+  Session(const gfx::Rect& area, PlaneScale scale,
           FakeCompositor::Release release = FakeCompositor::Release::kAtOnce)
       : picture(area) {
     compositor.SetRelease(release);
@@ -125,8 +125,14 @@ std::vector<FakeCompositor::Surface> Tiles(const FakeCompositor& compositor) {
   return tiles;
 }
 
-// Where a tile lies on the output, in device pixels.
+// Where a tile lies on the output, in device pixels: at its buffer's scale, or, shown through a
+// viewport, at as many device pixels per surface pixel as its buffer has for its destination.
 gfx::Rect DeviceArea(const FakeCompositor::Surface& tile) {
+  if (tile.view_width > 0 && tile.view_height > 0) {
+    const std::int32_t left = tile.x * tile.width / tile.view_width;
+    const std::int32_t top = tile.y * tile.height / tile.view_height;
+    return {left, top, left + tile.width, top + tile.height};
+  }
   return {tile.x * tile.scale, tile.y * tile.scale, tile.x * tile.scale + tile.width,
           tile.y * tile.scale + tile.height};
 }
@@ -237,6 +243,7 @@ TEST(GamePlane, ManyChangesInOneTileAreJoinedNotLost) {
   const gfx::Rect area{0, 0, 128, 128};
   Session s(area, 1);
   ASSERT_NE(s.plane, nullptr);
+  s.client.Sync();  // the compositor asks for the next frame
   std::vector<gfx::Rect> changed;
   for (int i = 0; i < 12; ++i) changed.push_back({i * 10, i * 10, i * 10 + 4, i * 10 + 4});
   for (const auto& r : changed) s.picture.Change(r, 7);
@@ -269,8 +276,8 @@ TEST(GamePlane, WhileTheCompositorHoldsEveryBufferChangesWaitAndNoneIsLost) {
   for (const auto& r : steps) {
     picture.Change(r, seed++);
     picture.Show(*plane, {&r, 1});
+    client.Sync();  // the compositor asks for the next frame
   }
-  client.Sync();
   auto tiles = Tiles(compositor);
   ASSERT_EQ(tiles.size(), 1u);
   EXPECT_EQ(tiles[0].commits, 3);  // the first picture and two changes, one buffer each
@@ -285,6 +292,191 @@ TEST(GamePlane, WhileTheCompositorHoldsEveryBufferChangesWaitAndNoneIsLost) {
   EXPECT_EQ(Differences(compositor, area, picture), 0);
   std::vector<gfx::Rect> damage = tiles[0].damage;
   EXPECT_EQ(damage, (std::vector<gfx::Rect>{{40, 40, 50, 50}, {60, 60, 70, 70}}));
+}
+
+// A compositor that shows nothing asks for no frame: after the commit that asked, the plane
+// commits nothing, however many frames come, and when the compositor asks again one commit
+// per tile brings all that changed meanwhile.
+TEST(GamePlane, CommitsOnlyWhenTheCompositorAsksAndGathersWhatChangedMeanwhile) {
+  for (const auto release :
+       {FakeCompositor::Release::kAtOnce, FakeCompositor::Release::kWhenShown}) {
+    SCOPED_TRACE(release == FakeCompositor::Release::kAtOnce ? "let go at once" : "kept shown");
+    const gfx::Rect area{0, 0, 256, 128};  // two tiles
+    Session s(area, 1, release);
+    ASSERT_NE(s.plane, nullptr);
+    s.client.Sync();
+    EXPECT_FALSE(s.plane->waiting_since().has_value());  // the first frame was asked for
+    int asked = 0;
+    s.plane->OnFrameAsked([&] { ++asked; });
+    s.compositor.SetAnswerFrames(false);
+
+    const gfx::Rect first{5, 5, 20, 20};
+    s.picture.Change(first, 2);
+    s.picture.Show(*s.plane, {&first, 1});
+    s.client.Sync();
+    ASSERT_TRUE(s.plane->waiting_since().has_value());
+    const auto committed = [&] {
+      int commits = 0;
+      for (const auto& t : Tiles(s.compositor)) commits += t.commits;
+      return commits;
+    };
+    const int before = committed();
+    // Frames come and go unseen: in both tiles, one of them changed twice.
+    const std::vector<gfx::Rect> meanwhile{{30, 30, 40, 40}, {200, 10, 220, 30}, {32, 60, 50, 70}};
+    std::uint32_t seed = 3;
+    for (const auto& r : meanwhile) {
+      s.picture.Change(r, seed++);
+      s.picture.Show(*s.plane, {&r, 1});
+      s.client.Sync();
+    }
+    EXPECT_EQ(committed(), before);
+    EXPECT_EQ(s.compositor.FramesWaiting(), 1);
+    EXPECT_EQ(asked, 0);
+    EXPECT_NE(Differences(s.compositor, area, s.picture), 0);
+
+    s.compositor.AnswerFrames();
+    s.client.Sync();
+    s.client.Sync();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(committed(), before + 2);  // one commit for each tile
+    EXPECT_EQ(Differences(s.compositor, area, s.picture), 0);
+    const auto tiles = Tiles(s.compositor);
+    const auto* left = TileAt(tiles, 0, 0);
+    ASSERT_NE(left, nullptr);
+    for (const gfx::Rect& r : {meanwhile[0], meanwhile[2]}) {
+      bool damaged = false;
+      for (const auto& d : left->damage) damaged = damaged || gfx::Contains(d, r);
+      EXPECT_TRUE(damaged) << r.left << "," << r.top;
+    }
+    // Seen again: the next change is committed at once.
+    s.compositor.SetAnswerFrames(true);
+    s.compositor.AnswerFrames();
+    s.client.Sync();
+    const gfx::Rect next{100, 100, 110, 110};
+    s.picture.Change(next, 9);
+    s.picture.Show(*s.plane, {&next, 1});
+    s.client.Sync();
+    EXPECT_EQ(committed(), before + 3);
+    EXPECT_EQ(Differences(s.compositor, area, s.picture), 0);
+  }
+}
+
+// While the plane waits to be asked, a buffer the compositor lets go does not bring the held
+// picture out early; the compositor's asking does.
+TEST(GamePlane, AHeldPictureWaitsForTheCompositorToAsk) {
+  const gfx::Rect area{0, 0, 128, 128};
+  Session s(area, 1, FakeCompositor::Release::kNever);
+  ASSERT_NE(s.plane, nullptr);
+  s.client.Sync();
+  std::uint32_t seed = 2;
+  for (int i = 0; i < 2; ++i) {  // three buffers with the compositor, the last one unanswered
+    if (i == 1) s.compositor.SetAnswerFrames(false);
+    const gfx::Rect r{i * 10, 0, i * 10 + 5, 5};
+    s.picture.Change(r, seed++);
+    s.picture.Show(*s.plane, {&r, 1});
+    s.client.Sync();
+  }
+  const gfx::Rect asked_with{50, 50, 60, 60};
+  s.picture.Change(asked_with, seed++);
+  s.picture.Show(*s.plane, {&asked_with, 1});  // no buffer free, none asked for: held
+  s.client.Sync();
+  EXPECT_EQ(Tiles(s.compositor)[0].commits, 3);
+  s.compositor.ReleaseAll();
+  s.client.Sync();
+  s.client.Sync();
+  EXPECT_EQ(Tiles(s.compositor)[0].commits, 3);
+  EXPECT_NE(Differences(s.compositor, area, s.picture), 0);
+  s.compositor.AnswerFrames();
+  s.client.Sync();
+  s.client.Sync();
+  EXPECT_EQ(Tiles(s.compositor)[0].commits, 4);
+  EXPECT_EQ(Differences(s.compositor, area, s.picture), 0);
+}
+
+// The game's output goes while the compositor still holds the plane's buffers and has not
+// answered its frame: the plane is taken down with its surface (as the saver does when GTK
+// reports the monitor gone), the compositor lets go of the buffers afterwards, and the game
+// moves on to a plane on another surface. Nothing is left behind (the sanitizer build checks
+// for leaks) and nothing reaches what was taken down.
+TEST(GamePlane, TheOutputGoesWhileTheCompositorHoldsTheBuffers) {
+  FakeCompositor::Output gone;
+  gone.name = "HDMI-A-1";
+  gone.mode_width = 256;
+  gone.mode_height = 128;
+  FakeCompositor compositor({gone});
+  compositor.SetRelease(FakeCompositor::Release::kNever);
+  Client client(compositor);
+  PlaneGlobals globals(client.display);
+  const gfx::Rect area{0, 0, 256, 128};
+  Picture picture(area);
+  auto plane = GamePlane::Make(globals, client.parent, area, 1, picture);
+  ASSERT_NE(plane, nullptr);
+  compositor.SetAnswerFrames(false);
+  picture.Show(*plane, {&area, 1});
+  const gfx::Rect part{10, 10, 20, 20};
+  picture.Change(part, 2);
+  picture.Show(*plane, {&part, 1});  // gathered, waiting for the frame
+  client.Sync();
+  ASSERT_GT(compositor.Held(), 0);
+
+  compositor.RemoveOutput("HDMI-A-1");
+  plane.reset();
+  client.Sync();
+  EXPECT_TRUE(Tiles(compositor).empty());
+  // Late answers to what is gone: ignored.
+  compositor.ReleaseAll();
+  compositor.AnswerFrames();
+  client.Sync();
+  EXPECT_EQ(compositor.Held(), 0);
+
+  // The game plays on elsewhere.
+  compositor.SetAnswerFrames(true);
+  compositor.SetRelease(FakeCompositor::Release::kAtOnce);
+  wl_surface* other = wl_compositor_create_surface(client.compositor_proxy);
+  auto next = GamePlane::Make(globals, other, area, 1, picture);
+  ASSERT_NE(next, nullptr);
+  picture.Show(*next, {&area, 1});
+  client.Sync();
+  EXPECT_EQ(Differences(compositor, area, picture), 0);
+  next.reset();
+  wl_surface_destroy(other);
+  client.Sync();
+}
+
+// At scale 1.5 (3 device pixels for 2 surface pixels) each tile holds its device pixels and is
+// shown at its size in surface pixels: placed and sized on whole surface pixels at exactly
+// 3/2, the tiles cover the playfield without a seam or an overlap, every device pixel the
+// picture's.
+TEST(GamePlane, AtAFractionalScaleTilesShowDevicePixelsWithoutSeams) {
+  const gfx::Rect area{558, 240, 1362, 840};  // the playfield on 1920 x 1080, widened to 3s
+  const PlaneScale scale{3, 2};
+  Session s(area, scale);
+  ASSERT_NE(s.plane, nullptr);
+  s.client.Sync();
+  std::int64_t covered = 0;
+  for (const auto& t : Tiles(s.compositor)) {
+    EXPECT_EQ(t.scale, 1);
+    EXPECT_EQ(t.view_width * 3, t.width * 2) << "tile " << t.id;
+    EXPECT_EQ(t.view_height * 3, t.height * 2) << "tile " << t.id;
+    EXPECT_EQ(t.x * 3 % 2, 0);  // on a whole device pixel
+    covered += static_cast<std::int64_t>(t.width) * t.height;
+  }
+  EXPECT_EQ(covered, gfx::Area(area));                       // no overlap
+  EXPECT_EQ(Differences(s.compositor, area, s.picture), 0);  // no seam, every pixel right
+  const gfx::Rect change{700, 300, 760, 390};
+  s.picture.Change(change, 5);
+  s.picture.Show(*s.plane, {&change, 1});
+  s.client.Sync();
+  EXPECT_EQ(Differences(s.compositor, area, s.picture), 0);
+
+  // Edges off whole surface pixels, and a compositor without viewports: no plane.
+  EXPECT_EQ(GamePlane::Make(s.globals, s.client.parent, {559, 240, 1362, 840}, scale, s.picture),
+            nullptr);
+  FakeCompositor bare({}, true, false);
+  Client client(bare);
+  PlaneGlobals globals(client.display);
+  EXPECT_EQ(GamePlane::Make(globals, client.parent, area, scale, s.picture), nullptr);
+  EXPECT_NE(GamePlane::Make(globals, client.parent, area, 3, s.picture), nullptr);
 }
 
 TEST(GamePlane, OnAScaledOutputTilesLieAtSurfacePixelsAndHoldDevicePixels) {

@@ -214,6 +214,31 @@ wl_check "  ... said in one line" test "$(grep -c 'no output named "DP-9"' "$SAV
 kill -INT "$SAVER"
 ends_with_zero "SIGINT ends it with 0" 1
 
+# Outputs are known by their names, not their sizes: at scale 1.5 GTK reports the output at a
+# size of its own, which matches no mode. And at a fractional scale the game still draws in
+# the output's device pixels, 1:1: on a 1920 x 1080 output at scale 1.5 (1280 x 720 in
+# surface pixels) the playfield lies at (560, 240), pixel for pixel.
+wl_swaymsg output HEADLESS-2 mode 1920x1080 >/dev/null
+wl_output_scale HEADLESS-2 1.5
+if start_saver HEADLESS-2 560 240 sway-output-scaled --output HEADLESS-2; then
+  wl_pass "--output HEADLESS-2 at scale 1.5: the playfield 1:1 at (560, 240) of HEADLESS-2"
+else wl_fail "--output HEADLESS-2 at scale 1.5: the playfield 1:1 at (560, 240) of HEADLESS-2"; fi
+v=$(match "$SHOTS/sway-output-scaled.png" 560 240)
+v1=$(match "$SHOTS/sway-output-scaled.png" 561 240)
+v2=$(match "$SHOTS/sway-output-scaled.png" 560 241)
+wl_check "  ... device pixels match the 1:1 background ($v)" at_least "$v" 0.8
+wl_check "  ... and not one device pixel off ($v1, $v2)" \
+  below "$(awk -v a="$v1" -v b="$v2" 'BEGIN { print (a > b ? a : b) + 0.1 }')" "$v"
+wl_check "  ... black all around" black_around "$SHOTS/sway-output-scaled.png" 560 240
+wl_shot "$SHOTS/sway-output-scaled-first.png" HEADLESS-1
+wl_check "  ... HEADLESS-1 black" all_black "$SHOTS/sway-output-scaled-first.png"
+wl_check "  ... and no notice ($(tr '\n' ' ' <"$SAVER_LOG"))" \
+  test "$(grep -c 'no output named' "$SAVER_LOG")" = 0
+kill -TERM "$SAVER"
+ends_with_zero "SIGTERM ends it with 0" 2
+wl_output_scale HEADLESS-2 1
+wl_swaymsg output HEADLESS-2 mode 1280x1024 >/dev/null
+
 # A stop signal the moment vorn has handed over (vorn-wayland still loading its libraries or
 # GTK reaching the compositor) ends it as one that comes later does: vorn holds the signals
 # back across the hand-over.
@@ -453,6 +478,47 @@ if weston_shows_playfield weston-lost.png; then
 else
   wl_fail "the saver shows before Weston goes"
 fi
+
+# ---------------------------------------------------------------------------------------
+wl_section "Nobody sees it: Weston's output asleep"
+# Weston puts its output to sleep after --idle-time seconds without input and then asks no
+# client for frames; the saver then commits nothing (the protocol log stays still) and runs
+# on. A pointer movement (one, within the saver's grace) wakes the output, and the saver
+# takes up where it was. Weston's shell would lock the screen on idle, which keeps the saver
+# unseen after waking: not here.
+wl_stop_weston
+printf '[shell]\nlocking=false\n' >"$WL_RUN/weston.ini"
+chown "$WL_USER:" "$WL_RUN/weston.ini"
+wl_start_weston --x11 1024x768 --idle-time=4 --config="$WL_RUN/weston.ini" || exit 1
+wl_spawn WAYLAND_DEBUG=1 "$WL_BIN/vorn" /s
+SAVER=$WL_PID
+SAVER_LOG=$WL_LOG
+commits() { grep -c ' -> wl_surface@[0-9]*\.commit()' "$SAVER_LOG"; }
+wl_wait_log "$SAVER_LOG" ' -> wl_surface@[0-9]+\.commit\(\)' 10
+drawn=$(commits)
+still=0 before=-1
+for ((i = 0; i < 30 && still < 4; i++)); do
+  sleep 1
+  now=$(commits)
+  if [ "$now" = "$before" ]; then still=$((still + 1)); else still=0; fi
+  before=$now
+done
+wl_check "frames while seen ($drawn commits at first, $before in all)" test "$before" -gt "$drawn"
+wl_check "  ... then no commit for 4 s once the output sleeps" test "$still" -ge 4
+wl_check "  ... and it still runs" wl_running "$SAVER"
+# Its share of a core meanwhile, for a look (bench/unseen_cpu.sh measures it beside X11).
+ran() { cat /proc/"$SAVER"/task/*/schedstat 2>/dev/null | awk '{ n += $1 } END { print n + 0 }'; }
+a=$(ran)
+sleep 2
+echo "  (asleep: $(awk -v n=$(($(ran) - a)) 'BEGIN { printf "%.4f", n / 2e9 * 100 }') % of a core)"
+asleep=$(commits)
+wl_weston_xdotool mousemove 300 300
+sleep 2
+wl_check "  ... woken by a pointer movement, it draws again ($asleep, then $(commits) commits)" \
+  test "$(commits)" -gt $((asleep + 20))
+wl_check "  ... and still runs" wl_running "$SAVER"
+kill -TERM "$SAVER"
+ends_with_zero "SIGTERM ends it with 0" 2
 
 echo
 if [ "$WL_FAILURES" -eq 0 ]; then echo "Wayland end to end: all passed."; else echo "Wayland end to end: $WL_FAILURES failed."; fi

@@ -299,6 +299,24 @@ check "  ... and a key ends it" test -n "$gone"
 [ -n "$gone" ] || kill -9 "$saver" 2>/dev/null
 
 # ---------------------------------------------------------------------------------------
+section "Covered wholly by another window: nothing drawn, then on where it was"
+# While nobody sees the saver its frame waits, and with it the drawing thread: no thread of
+# the process wakes (voluntary context switches of all its threads stay put).
+wakeups() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ { n += $2 } END { print n + 0 }'; }
+start_vorn /s --background default
+wait_match "$root" 112 84 0.8 >/dev/null
+start_host 1024 768 336699
+sleep 0.5
+a=$(wakeups "$VORN_PID")
+sleep 3
+b=$(wakeups "$VORN_PID")
+check "covered: no thread of it wakes in 3 s ($((b - a)) wake-ups)" test "$((b - a))" -le 1
+stop_host
+check "  ... uncovered, frames come again" frames_change "$root"
+xdotool key a
+ends_with_zero "  ... and a key ends it with 0" "$VORN_PID"
+
+# ---------------------------------------------------------------------------------------
 section "Background kinds"
 # The desktop: a window of one colour covers the screen when the saver starts; the saver
 # captures it before its own window maps and shows it, scaled, behind the game.
