@@ -35,3 +35,25 @@ function(vorn_wlr_protocol name out_sources)
   set(${out_sources} ${code} ${header} PARENT_SCOPE)
   set(${out_sources}_XML ${xml} PARENT_SCOPE)
 endfunction()
+
+# The same for a protocol of Debian's wayland-protocols package, given by the path of its XML
+# (under `pkg-config --variable=pkgdatadir wayland-protocols`):
+#
+#   vorn_wayland_protocol(XML OUT_SOURCES)
+function(vorn_wayland_protocol xml out_sources)
+  set(${out_sources} "" PARENT_SCOPE)
+  if(NOT VORN_WAYLAND_SCANNER OR NOT EXISTS "${xml}")
+    return()
+  endif()
+  get_filename_component(name ${xml} NAME_WE)
+  set(generated ${CMAKE_CURRENT_BINARY_DIR}/generated)
+  set(header ${generated}/${name}-client-protocol.h)
+  set(code ${generated}/${name}-protocol.c)
+  add_custom_command(OUTPUT ${header} ${code}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${generated}
+    COMMAND ${VORN_WAYLAND_SCANNER} client-header ${xml} ${header}
+    COMMAND ${VORN_WAYLAND_SCANNER} private-code ${xml} ${code}
+    DEPENDS ${xml}
+    COMMENT "Generating the client code of ${name}")
+  set(${out_sources} ${code} ${header} PARENT_SCOPE)
+endfunction()

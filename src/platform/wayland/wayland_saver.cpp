@@ -15,6 +15,7 @@
 #include "platform/linux/pacing_thread.h"
 #include "platform/linux/run_settings.h"
 #include "platform/linux/stop_signals.h"
+#include "platform/session/shield_watch.h"
 #include "platform/wayland/desktop_capture.h"
 #include "platform/wayland/game_plane.h"
 #include "platform/wayland/output_names.h"
@@ -336,6 +337,12 @@ class FullScreen final : public saver::FullScreenHost {
   GMainLoop* loop_ = nullptr;
   int cursor_count_ = 0;  // the cursor shows while this is 0 or more, as ShowCursor counts
   bool closed_ = false;
+  // The desktop's own blanking or lock coming up ends the saver at once, as a key would:
+  // nothing draws under the lock.
+  session::ShieldWatch shield_{[this] {
+    rules_.FormClose();
+    CloseWindow();
+  }};
   saver::NoPasswordServices passwords_;
   saver::FullScreenRules rules_{*this, passwords_};
   // What the game's plane is made of; it outlives the target, which the run owns.
