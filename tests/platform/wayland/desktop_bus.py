@@ -12,6 +12,8 @@
                                     gnome-session that the watcher asks.
   desktop_bus.py kwin-shot FILE     KWin's whole workspace (org.kde.KWin.ScreenShot2) as raw
                                     32-bit pixels into FILE; prints "WIDTH HEIGHT STRIDE".
+  desktop_bus.py monitors           GNOME's logical monitors, one a line: "CONNECTOR X Y
+                                    WIDTH HEIGHT", primary first marked with "*" after it.
   desktop_bus.py shield-signal      emits org.freedesktop.ScreenSaver ActiveChanged(true)
                                     from /org/freedesktop/ScreenSaver, as KDE's locker does.
 
@@ -77,6 +79,15 @@ def run_input(fifo):
 
 
 class DisplayManager(dbus.service.Object):
+    # GNOME Shell makes its lock shield only for a display manager of version 3.5.91 or later.
+    @dbus.service.method("org.freedesktop.DBus.Properties", in_signature="ss",
+                         out_signature="v")
+    def Get(self, interface, name):
+        if name == "Version":
+            return "43.0"
+        raise dbus.DBusException("no property %s" % name,
+                                 name="org.freedesktop.DBus.Error.UnknownProperty")
+
     @dbus.service.method("org.gnome.DisplayManager.Manager", in_signature="a{sv}",
                          out_signature="")
     def RegisterSession(self, details):
@@ -125,6 +136,23 @@ def kwin_shot(path):
     say("%d %d %d" % (reply["width"], reply["height"], reply["stride"]))
 
 
+def monitors():
+    bus = dbus.SessionBus()
+    config = dbus.Interface(bus.get_object("org.gnome.Mutter.DisplayConfig",
+                                           "/org/gnome/Mutter/DisplayConfig"),
+                            "org.gnome.Mutter.DisplayConfig")
+    _, physical, logical, _ = config.GetCurrentState()
+    sizes = {}
+    for spec, modes, _ in physical:
+        for mode in modes:
+            if mode[6].get("is-current", False):
+                sizes[str(spec[0])] = (int(mode[1]), int(mode[2]))
+    for x, y, scale, _, primary, specs, _ in logical:
+        for spec in specs:
+            w, h = sizes.get(str(spec[0]), (0, 0))
+            say("%s %d %d %d %d%s" % (spec[0], x, y, w / scale, h / scale, " *" if primary else ""))
+
+
 def main():
     dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
     what = sys.argv[1]
@@ -138,6 +166,8 @@ def main():
         bus = dbus.SessionBus()
         serve(bus, "org.gnome.SessionManager",
               lambda: SessionManager(bus, "/org/gnome/SessionManager", sys.argv[2] == "on"))
+    elif what == "monitors":
+        monitors()
     elif what == "kwin-shot":
         kwin_shot(sys.argv[2])
     elif what == "shield-signal":

@@ -57,10 +57,121 @@ saver_gone() {  # WATCHER SECONDS
 }
 
 # ---------------------------------------------------------------------------------------
-wl_section "GNOME Shell, two monitors"
+wl_section "Turning the idle start on and off, and where it cannot run"
+wl_fresh_home
+entry=$WL_HOME/.config/autostart/vorn-idle.desktop
+wl_as_user "$WL_BIN/vorn" --idle-autostart on >/dev/null
+wl_check "vorn --idle-autostart on writes the login entry" test -f "$entry"
+wl_check "  ... which runs vorn --on-idle" grep -qx "Exec=\"$WL_BIN/vorn\" --on-idle" "$entry"
+wl_as_user "$WL_BIN/vorn" --idle-autostart off >/dev/null
+wl_check "vorn --idle-autostart off removes it" test ! -e "$entry"
+wl_as_user "$WL_BIN/vorn" --idle-autostart off >/dev/null
+wl_check "  ... and says yes when there was none" test $? = 0
+out=$(wl_as_user "$WL_BIN/vorn" --on-idle 2>&1)
+wl_check "no desktop to ask about idle: exit 1 with one line ($out)" \
+  test $? = 1 -a "$(wc -l <<<"$out")" = 1
+if command -v xscreensaver >/dev/null && wl_start_xvfb 640x480; then
+  wl_spawn DISPLAY="$WL_XVFB_DISPLAY" xscreensaver -no-splash
+  XSS=$WL_PID
+  for ((i = 0; i < 50; i++)); do
+    wl_as_user env DISPLAY="$WL_XVFB_DISPLAY" xscreensaver-command -version >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  out=$(wl_as_user env DISPLAY="$WL_XVFB_DISPLAY" "$WL_BIN/vorn" --on-idle 2>&1)
+  wl_check "with xscreensaver running: it says xscreensaver is in charge and ends with 0" \
+    test $? = 0 -a -n "$(grep xscreensaver <<<"$out")"
+  wl_stop "$XSS"
+  wl_stop "$WL_XVFB_PID"
+else
+  wl_fail "xscreensaver on Xvfb for the case where it is in charge"
+fi
+
+# ---------------------------------------------------------------------------------------
+wl_section "GNOME Shell, two monitors, an application window"
 wl_start_gnome --shield 1024x768 1280x1024 || exit 1
-# Its first input makes the seat's keyboard and pointer; also a bit of activity.
+# Its first input makes the seat's keyboard and pointer.
 wl_check "RemoteDesktop input is ready" wl_gnome_input warm
+read -r M0X M0Y M0W M0H <<<"$(wl_gnome_monitor Meta-0)"
+read -r M1X M1Y M1W M1H <<<"$(wl_gnome_monitor Meta-1)"
+wl_check "two monitors: Meta-0 at $M0X,$M0Y ${M0W}x$M0H, Meta-1 at $M1X,$M1Y ${M1W}x$M1H" \
+  test -n "$M0W" -a -n "$M1W"
+# The playfield's place on the first monitor, the one the compositor lists first.
+GX=$((M0X + (M0W - 800) / 2)) GY=$((M0Y + (M0H - 600) / 2))
+wl_spawn "$WL_BIN/wl_input_fixture" --window
+APP=$WL_PID APP_LOG=$WL_LOG
+wl_check "an application window shows" wl_wait_log "$APP_LOG" '^ready window' 10
+wl_gnome_input warm
+sleep 0.5
+wl_gnome_shot "$SHOTS/gnome-desktop.png"
+
+# Everything but the playfield at X, Y is black: every monitor, the top bar and the
+# application window covered.
+black_but_playfield() {  # PICTURE X Y
+  [ "$(convert "$1" -alpha off -fill black -draw "rectangle $2,$3 $(($2 + 799)),$(($3 + 599))" \
+    -format '%[fx:maxima]' info:)" = 0 ]
+}
+# Starts `vorn /s ARGS` and waits until the game shows at X, Y; the picture is $SHOTS/NAME.png.
+start_saver() {  # X Y NAME ARGS...
+  local x=$1 y=$2 name=$3 i
+  shift 3
+  wl_spawn "$WL_BIN/vorn" /s --background default "$@"
+  SAVER=$WL_PID SAVER_LOG=$WL_LOG
+  for ((i = 0; i < 40; i++)); do
+    sleep 0.25
+    wl_gnome_shot "$SHOTS/$name.png" 2>/dev/null || continue
+    game_at "$SHOTS/$name.png" "$x" "$y" && return 0
+  done
+  echo "  the saver did not show the game; its output:"
+  sed 's/^/    /' "$SAVER_LOG"
+  return 1
+}
+ends_with_zero() {  # DESCRIPTION
+  if wl_wait_exit "$SAVER" 5 && [ "$WL_STATUS" = 0 ]; then
+    wl_pass "$1"
+  else
+    wl_fail "$1 (status ${WL_STATUS:-still running}; log: $(tr '\n' ' ' <"$SAVER_LOG"))"
+    wl_stop "$SAVER"
+  fi
+}
+
+wl_section "vorn /s under GNOME Shell"
+if start_saver "$GX" "$GY" gnome-saver; then
+  wl_pass "the game shows on the first monitor (Meta-0)"
+  wl_check "  ... every other place is black: both monitors, the top bar, the application" \
+    black_but_playfield "$SHOTS/gnome-saver.png" "$GX" "$GY"
+else
+  wl_fail "the game shows on the first monitor (Meta-0)"
+fi
+wl_gnome_input key a
+wl_gnome_input key Escape
+ends_with_zero "a key ends it with 0"
+sleep 0.3
+wl_check "  ... and the keys did not reach the application underneath" \
+  test -z "$(grep '^key' "$APP_LOG")"
+
+start_saver "$GX" "$GY" gnome-click >/dev/null
+wl_gnome_input click
+ends_with_zero "a click ends it with 0"
+
+start_saver "$GX" "$GY" gnome-move >/dev/null
+for i in 1 2 3 4 5 6 7 8 9 10; do wl_gnome_input move 15 10; done
+ends_with_zero "moving the pointer beyond the grace ends it with 0"
+
+start_saver "$GX" "$GY" gnome-term >/dev/null
+kill -TERM "$SAVER"
+ends_with_zero "SIGTERM ends it with 0"
+
+OX=$((M1X + (M1W - 800) / 2)) OY=$((M1Y + (M1H - 600) / 2))
+if start_saver "$OX" "$OY" gnome-output --output Meta-1; then
+  wl_pass "--output Meta-1 puts the game on the other monitor"
+  wl_check "  ... and the first one is black" \
+    black_but_playfield "$SHOTS/gnome-output.png" "$OX" "$OY"
+else
+  wl_fail "--output Meta-1 puts the game on the other monitor"
+fi
+kill -TERM "$SAVER"
+ends_with_zero "  ... SIGTERM ends it"
+wl_stop "$APP"
 
 # ---------------------------------------------------------------------------------------
 wl_section "vorn --on-idle: the saver after $DELAY s without input"
@@ -69,7 +180,7 @@ WATCHER=$WL_PID WATCHER_LOG=$WL_LOG
 wl_check "it watches GNOME's idle monitor" \
   wl_wait_log "$WATCHER_LOG" "watching GNOME's idle monitor" 5
 started=$(date +%s%N)
-if wait_saver "$WATCHER" 15 gnome-idle 112 84; then
+if wait_saver "$WATCHER" 15 gnome-idle "$GX" "$GY"; then
   wl_pass "the saver starts and shows the game on the first monitor"
 else
   wl_fail "the saver starts and shows the game on the first monitor (log: $(tr '\n' ' ' <"$WATCHER_LOG"))"
@@ -82,21 +193,23 @@ wl_check "  ... and no second saver while it runs" test "$(wl_group_pids "$WATCH
 wl_gnome_input key Escape
 wl_check "a key ends the saver" saver_gone "$WATCHER" 5
 wl_check "  ... the watcher stays" wl_running "$WATCHER"
-if wait_saver "$WATCHER" 15 gnome-idle-again 112 84; then
+if wait_saver "$WATCHER" 15 gnome-idle-again "$GX" "$GY"; then
   wl_pass "idle again: the saver starts again"
 else
   wl_fail "idle again: the saver starts again"
 fi
 
 wl_section "GNOME's lock shield ends the saver"
-if wl_bus_has org.gnome.ScreenSaver; then
-  wl_as_user gdbus call --session --dest org.gnome.ScreenSaver --object-path /org/gnome/ScreenSaver \
-    --method org.gnome.ScreenSaver.SetActive true >/dev/null
+shield() {  # true|false
+  wl_as_user gdbus call --session --dest org.gnome.Shell.ScreenShield \
+    --object-path /org/gnome/ScreenSaver --method org.gnome.ScreenSaver.SetActive "$1" >/dev/null
+}
+if wl_bus_has org.gnome.Shell.ScreenShield; then
+  shield true
   wl_check "the shield coming up (SetActive true) ends the saver" saver_gone "$WATCHER" 3
   sleep 0.5
   wl_gnome_shot "$SHOTS/gnome-shield.png"
-  wl_as_user gdbus call --session --dest org.gnome.ScreenSaver --object-path /org/gnome/ScreenSaver \
-    --method org.gnome.ScreenSaver.SetActive false >/dev/null
+  shield false
 else
   wl_fail "GNOME Shell made no lock shield (org.gnome.ScreenSaver) with the display manager stand-in"
 fi

@@ -598,7 +598,9 @@ wl_bus_helper() {
 # wl_start_gnome [--shield] WIDTHxHEIGHT...: starts GNOME Shell headless, one virtual monitor
 # per size, and leaves the Activities overview it opens in. --shield first starts a display
 # manager stand-in on the system bus, so that the shell makes its blanking and lock shield
-# (org.gnome.ScreenSaver). Input goes through wl_gnome_input. Sets WL_DISPLAY,
+# (org.gnome.ScreenSaver at /org/gnome/ScreenSaver, by the name org.gnome.Shell.ScreenShield);
+# the shell also wants /run/systemd/seats, made for the run when the machine has none, and a
+# session id (XDG_SESSION_ID; asked of logind, which is not there, it gives up). Input goes through wl_gnome_input. Sets WL_DISPLAY,
 # WL_GNOME_DISPLAY and WL_GNOME_PID.
 wl_start_gnome() {
   local shield="" monitors=() size i
@@ -606,11 +608,14 @@ wl_start_gnome() {
   for size in "${@:-1024x768}"; do monitors+=(--virtual-monitor "$size"); done
   wl_start_bus || return 1
   if [ -n "$shield" ]; then
+    if [ ! -e /run/systemd/seats ]; then
+      mkdir -p /run/systemd/seats && WL_MADE_SEATS=1
+    fi
     wl_bus_helper display-manager || return 1
   fi
   local socket=gnome-$RANDOM
   WL_DISPLAY=""
-  wl_spawn XDG_SESSION_TYPE=wayland gnome-shell --headless --wayland --no-x11 "${monitors[@]}" \
+  wl_spawn XDG_SESSION_TYPE=wayland XDG_SESSION_ID=1 gnome-shell --headless --wayland --no-x11 "${monitors[@]}" \
     --wayland-display="$socket"
   WL_GNOME_PID=$WL_PID
   wl_wait_log "$WL_LOG" 'GNOME Shell started' 30 || {
@@ -639,6 +644,12 @@ wl_gnome_input() {
   echo "$*" >"$fifo"
   WL_GNOME_INPUT_COUNT=$((WL_GNOME_INPUT_COUNT + 1))
   wl_wait_log "$WL_GNOME_INPUT_LOG" "^done $WL_GNOME_INPUT_COUNT\$" 10
+}
+
+# wl_gnome_monitor CONNECTOR: "X Y WIDTH HEIGHT" of a GNOME monitor (Meta-0, Meta-1, ... in
+# the order wl_start_gnome was given them; GNOME places them itself).
+wl_gnome_monitor() {
+  wl_as_user /usr/bin/python3 "$WL_BIN/desktop_bus.py" monitors | awk -v c="$1" '$1 == c { print $2, $3, $4, $5 }'
 }
 
 # wl_gnome_shot FILE: a screenshot of every monitor (gnome-screenshot, GNOME Shell's own).
@@ -714,6 +725,10 @@ wl_cleanup() {
   done
   wait 2>/dev/null
   WL_PIDS=()
+  if [ -n "${WL_MADE_SEATS:-}" ]; then
+    rmdir /run/systemd/seats 2>/dev/null
+    WL_MADE_SEATS=""
+  fi
   if [ -n "$WL_WORK" ] && [ -d "$WL_WORK" ] && [ -z "${WL_KEEP:-}" ]; then
     rm -rf "$WL_WORK"
   fi

@@ -2,7 +2,7 @@
  * the test harness itself (keys, virtual pointer, screenshots) and as a stand-in client for
  * measurements.
  *
- *   wl_input_fixture [--animate FPS]
+ *   wl_input_fixture [--animate FPS] [--window]
  *
  * One window per monitor: an overlay layer-shell surface anchored to all edges, exclusive
  * zone -1 and exclusive keyboard where the compositor offers the layer shell, else a
@@ -15,7 +15,9 @@
  *   key NAME                                 a key press, by its GDK name
  *
  * --animate FPS repaints the first window whole, in a colour that changes, FPS times a
- * second: the cost of a client that redraws everything on every frame. */
+ * second: the cost of a client that redraws everything on every frame. --window makes one
+ * ordinary application window instead (maximised on the first monitor, never a layer
+ * surface): the window a user works in when the saver starts. */
 #include <gdk/gdk.h>
 #include <gtk-layer-shell.h>
 #include <gtk/gtk.h>
@@ -24,6 +26,7 @@
 #include <string.h>
 
 static int windows_left_to_draw;
+static gboolean plain_window;
 static guint frame_counter;
 
 static gboolean on_draw(GtkWidget* widget, cairo_t* cr, gpointer data) {
@@ -36,7 +39,8 @@ static gboolean on_draw(GtkWidget* widget, cairo_t* cr, gpointer data) {
   if (!*drawn) {
     *drawn = TRUE;
     if (--windows_left_to_draw == 0) {
-      printf("ready %s %d\n", gtk_layer_is_supported() ? "layer-shell" : "fullscreen",
+      printf("ready %s %d\n",
+             plain_window ? "window" : gtk_layer_is_supported() ? "layer-shell" : "fullscreen",
              gdk_display_get_n_monitors(gdk_display_get_default()));
     }
   }
@@ -76,7 +80,11 @@ static gboolean on_tick(gpointer data) {
 
 static GtkWidget* window_for(GdkMonitor* monitor, gboolean* drawn) {
   GtkWidget* win = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  if (gtk_layer_is_supported()) {
+  if (plain_window) {
+    gtk_window_set_title(GTK_WINDOW(win), "wl_input_fixture");
+    gtk_window_set_default_size(GTK_WINDOW(win), 640, 480);
+    gtk_window_maximize(GTK_WINDOW(win));
+  } else if (gtk_layer_is_supported()) {
     GtkWindow* w = GTK_WINDOW(win);
     gtk_layer_init_for_window(w);
     gtk_layer_set_layer(w, GTK_LAYER_SHELL_LAYER_OVERLAY);
@@ -113,8 +121,10 @@ int main(int argc, char** argv) {
         fprintf(stderr, "wl_input_fixture: --animate needs 1 to 240 frames a second\n");
         return 2;
       }
+    } else if (strcmp(argv[i], "--window") == 0) {
+      plain_window = TRUE;
     } else {
-      fprintf(stderr, "usage: wl_input_fixture [--animate FPS]\n");
+      fprintf(stderr, "usage: wl_input_fixture [--animate FPS] [--window]\n");
       return 2;
     }
   }
@@ -130,12 +140,13 @@ int main(int argc, char** argv) {
     fprintf(stderr, "wl_input_fixture: the compositor lists no output\n");
     return 1;
   }
+  if (plain_window) monitors = 1;
   gboolean* drawn = g_new0(gboolean, monitors);
   windows_left_to_draw = monitors;
   GtkWidget* first = NULL;
   for (int m = 0; m < monitors; m++) {
     GtkWidget* win = window_for(gdk_display_get_monitor(display, m), &drawn[m]);
-    if (!gtk_layer_is_supported())
+    if (!plain_window && !gtk_layer_is_supported())
       gtk_window_fullscreen_on_monitor(GTK_WINDOW(win), gdk_display_get_default_screen(display),
                                        m);
     gtk_widget_show_all(win);
