@@ -154,7 +154,7 @@ wl_gnome_input click
 ends_with_zero "a click ends it with 0"
 
 start_saver "$GX" "$GY" gnome-move >/dev/null
-for i in 1 2 3 4 5 6 7 8 9 10; do wl_gnome_input move 15 10; done
+for i in $(seq 12); do wl_gnome_input move 15 10; sleep 0.1; done
 ends_with_zero "moving the pointer beyond the grace ends it with 0"
 
 start_saver "$GX" "$GY" gnome-term >/dev/null

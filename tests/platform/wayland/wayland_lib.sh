@@ -691,8 +691,8 @@ wl_start_kwin() {
   wl_wait_bus org.kde.KWin 10 || { _wl_err "KWin is not on the bus"; return 1; }
 }
 
-# wl_kwin_input ARGS...: the fake-input client (staged as wl_fake_input): key NAME, move DX
-# DY, click.
+# wl_kwin_input ARGS...: the fake-input client (staged as wl_fake_input): key CODE (Linux
+# key code: 1 Escape, 30 a), move DX DY, moveto X Y, click, wait MS.
 wl_kwin_input() {
   [ -x "$WL_BIN/wl_fake_input" ] || { _wl_err "wl_fake_input is not staged"; return 1; }
   wl_as_user "$WL_BIN/wl_fake_input" "$@"
