@@ -23,6 +23,8 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 WL_USER=${WL_USER:-vorn-desk}
 # shellcheck source=tests/platform/wayland/wayland_lib.sh
 source "$HERE/wayland_lib.sh"
+# shellcheck source=scripts/skip.sh
+source "$HERE/../../../scripts/skip.sh"
 
 mkdir -p "$SHOTS"
 wl_setup || exit 1
@@ -88,7 +90,11 @@ fi
 
 # ---------------------------------------------------------------------------------------
 wl_section "GNOME Shell, two monitors, an application window"
-wl_start_gnome --shield 1024x768 1280x1024 || exit 1
+if ! wl_start_gnome --shield 1024x768 1280x1024; then
+  # Only a compositor that cannot start on this machine is a skip, said by name.
+  vorn_skip "GNOME Shell end to end" "the compositor did not start here (its log is above)"
+  exit 0
+fi
 # Its first input makes the seat's keyboard and pointer.
 wl_check "RemoteDesktop input is ready" wl_gnome_input warm
 read -r M0X M0Y M0W M0H <<<"$(wl_gnome_monitor Meta-0)"

@@ -25,6 +25,8 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 WL_USER=${WL_USER:-vorn-desk}
 # shellcheck source=tests/platform/wayland/wayland_lib.sh
 source "$HERE/wayland_lib.sh"
+# shellcheck source=scripts/skip.sh
+source "$HERE/../../../scripts/skip.sh"
 
 mkdir -p "$SHOTS"
 wl_setup || exit 1
@@ -85,7 +87,11 @@ saver_gone() {  # WATCHER SECONDS
 
 # ---------------------------------------------------------------------------------------
 wl_section "KWin, two outputs (Virtual-0, Virtual-1), an application window"
-wl_start_kwin --fake-input 1024x768 2 || exit 1
+if ! wl_start_kwin --fake-input 1024x768 2; then
+  # Only a compositor that cannot start on this machine is a skip, said by name.
+  vorn_skip "KWin end to end" "the compositor did not start here (its log is above)"
+  exit 0
+fi
 wl_spawn "$WL_BIN/wl_input_fixture" --window
 APP=$WL_PID APP_LOG=$WL_LOG
 wl_check "an application window shows" wl_wait_log "$APP_LOG" '^ready window' 10
