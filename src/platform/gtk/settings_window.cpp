@@ -321,6 +321,9 @@ GtkWidget* SettingsWindow::BuildBackground() {
   // The preview on a black panel.
   preview_ = gtk_drawing_area_new();
   gtk_widget_set_size_request(preview_, kPreviewWidth, kPreviewHeight);
+  // The panel keeps the Windows dialog's size however tall the other page makes the window.
+  gtk_widget_set_halign(preview_, GTK_ALIGN_CENTER);
+  gtk_widget_set_valign(preview_, GTK_ALIGN_CENTER);
   Connect(preview_, "draw", &SettingsWindow::DrawPreviewPanel, this);
   gtk_box_pack_start(GTK_BOX(page), preview_, TRUE, TRUE, 0);
 

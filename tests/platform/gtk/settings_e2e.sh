@@ -274,7 +274,7 @@ keys alt+s Tab Left alt+b alt+d Return
 closes "the same edits, then Enter"
 printf '[Screen Saver]\nSpeed=3\nSB=1\nType_Scrren=1\nNameFileBmp=\nDirNameFileBmp=\nDirNameFile_Background=\nNameFile_Background=\nZoom=0\nIdleMinutes=10\n' \
   >"$WORK/expected"
-check "  ... stores sound on, speed 3 and the desktop"
+check "  ... stores sound on, speed 3 and the desktop" same_file "$SETTINGS" "$WORK/expected"
 
 # "Start on idle": the check box (Alt+A) writes the login entry that runs vorn --on-idle, with
 # the minutes stored beside the other settings; unchecked, the entry goes.
@@ -292,7 +292,7 @@ check "  ... leaves the entry" test -f "$ENTRY"
 open_window /c
 keys alt+a Return
 closes "unchecked, then Enter"
-check "  ... removes the entry" test ! -e "$ENTRY" same_file "$SETTINGS" "$WORK/expected"
+check "  ... removes the entry" test ! -e "$ENTRY"
 
 # ---------------------------------------------------------------------------------------
 section "The preview"
@@ -366,7 +366,7 @@ check "  ... Escape closes the chooser, the window stays" \
   bash -c "kill -0 $VORN_PID && sleep 0.5 && ! xdotool search --onlyvisible --name '^Open\$' >/dev/null"
 keys Return
 closes "Enter"
-printf '[Screen Saver]\nType_Scrren=2\nDirNameFile_Background=%s/\nSpeed=5\nSB=0\nNameFileBmp=\nDirNameFileBmp=\nNameFile_Background=%s/broken.bmp\nZoom=0\n' \
+printf '[Screen Saver]\nType_Scrren=2\nDirNameFile_Background=%s/\nSpeed=5\nSB=0\nNameFileBmp=\nDirNameFileBmp=\nNameFile_Background=%s/broken.bmp\nZoom=0\nIdleMinutes=10\n' \
   "$PICS" "$PICS" >"$WORK/expected"
 check "  ... stores the chosen file, its folder and the picture kind" \
   same_file "$SETTINGS" "$WORK/expected"

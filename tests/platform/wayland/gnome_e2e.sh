@@ -240,9 +240,12 @@ wl_stop "$INHIBITOR"
 
 # ---------------------------------------------------------------------------------------
 wl_section "The session's end"
-wl_spawn "$WL_BIN/vorn" --on-idle --idle-delay 60s
+# As the login entry runs it: the settings' minutes (10 for a fresh user).
+wl_fresh_home
+wl_spawn "$WL_BIN/vorn" --on-idle
 WATCHER=$WL_PID WATCHER_LOG=$WL_LOG
-wl_wait_log "$WATCHER_LOG" "watching" 5
+wl_check "vorn --on-idle watches with the settings' 10 minutes" \
+  wl_wait_log "$WATCHER_LOG" "after 600 s without input" 5
 wl_stop "$WL_GNOME_PID"
 if wl_wait_exit "$WATCHER" 5 && [ "$WL_STATUS" = 0 ]; then
   wl_pass "GNOME Shell ending ends the watcher with 0"
