@@ -447,7 +447,7 @@ for round in 1 2 3 4 5; do
   sleep "0.0$((RANDOM % 10))"
   [ -n "$child" ] && kill -KILL "$child" 2>/dev/null
   wait_exit "$VORN_PID" 10
-  printf '[Screen Saver]\nSpeed=10\nSB=1\nNameFileBmp=\nDirNameFileBmp=\nDirNameFile_Background=\nNameFile_Background=\nType_Scrren=0\nZoom=0\n' \
+  printf '[Screen Saver]\nSpeed=10\nSB=1\nNameFileBmp=\nDirNameFileBmp=\nDirNameFile_Background=\nNameFile_Background=\nType_Scrren=0\nZoom=0\nIdleMinutes=10\n' \
     >"$WORK/expected"
   if same_file "$SETTINGS" "$WORK/before" || same_file "$SETTINGS" "$WORK/expected"; then
     pass "round $round: the file is whole ($(same_file "$SETTINGS" "$WORK/before" && echo old || echo new)), vorn ended with $RC"
