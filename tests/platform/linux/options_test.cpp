@@ -15,6 +15,7 @@
 #include "platform/linux/idle_launch.h"
 #include "platform/linux/run_settings.h"
 #include "saver/command_line.h"
+#include "saver/idle_start.h"
 #include "saver/integer_syntax.h"
 #include "saver/memory_settings.h"
 
@@ -248,7 +249,8 @@ TEST(ManualPage, BothPagesNameEverySettingsKey) {
     ASSERT_FALSE(text.str().empty()) << page;
     for (const char* key : {saver::kSpeedName, saver::kSoundName, saver::kBackgroundKindName,
                             saver::kBackgroundFileName, saver::kBackgroundFolderName,
-                            saver::kBmpFileName, saver::kBmpFolderName, saver::kZoomName}) {
+                            saver::kBmpFileName, saver::kBmpFolderName, saver::kZoomName,
+                            saver::kIdleMinutesName}) {
       EXPECT_NE(text.str().find(key), std::string::npos) << page << " lacks " << key;
     }
   }
