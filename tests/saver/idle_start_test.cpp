@@ -19,10 +19,17 @@ TEST(IdleMinutes, ABrokenValueReadsAsTheDefault) {
     std::int32_t minutes;
   };
   const Case cases[] = {
-      {std::nullopt, kIdleMinutesDefault}, {"5", 5},        {"1", 1},
-      {"720", 720},                        {"0", 10},       {"721", 10},
-      {"-3", 10},                          {"ten", 10},     {"", 10},
-      {"5 minutes", 10},                   {"$1E", 30},  // the stored integer syntax
+      {std::nullopt, kIdleMinutesDefault},
+      {"5", 5},
+      {"1", 1},
+      {"720", 720},
+      {"0", 10},
+      {"721", 10},
+      {"-3", 10},
+      {"ten", 10},
+      {"", 10},
+      {"5 minutes", 10},
+      {"$1E", 30},  // the stored integer syntax
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored.value_or("(missing)"));

@@ -79,7 +79,8 @@ SettingsWindow::SettingsWindow(std::optional<std::filesystem::path> settings_fil
   }
   const char* xdg = g_getenv("XDG_CONFIG_HOME");
   const char* home = g_getenv("HOME");
-  autostart_file_ = saver::AutostartFilePath(xdg != nullptr ? xdg : "", home != nullptr ? home : "");
+  autostart_file_ =
+      saver::AutostartFilePath(xdg != nullptr ? xdg : "", home != nullptr ? home : "");
   autostart_was_on_ = autostart_file_ && saver::AutostartEntryPresent(*autostart_file_);
   Build();
   ShowState();

@@ -12,8 +12,8 @@ std::vector<std::string> IdleProgramPlaces(std::string_view own_folder,
                                            std::string_view libexec_folder) {
   std::vector<std::string> places = WaylandProgramPlaces(own_folder, libexec_folder);
   for (std::string& place : places) {
-    place.replace(place.size() - std::string_view(kWaylandProgramName).size(),
-                  std::string::npos, kIdleProgramName);
+    place.replace(place.size() - std::string_view(kWaylandProgramName).size(), std::string::npos,
+                  kIdleProgramName);
   }
   return places;
 }

@@ -149,14 +149,17 @@ const std::vector<OptionInfo>& KnownOptions() {
       {"zoom", "MODE", "as-designed (1:1), sharp (whole steps) or fill (smoothed)"},
       {"root", "", "xscreensaver's hack: draw into $XSCREENSAVER_WINDOW or the root"},
       {"window-id", "ID", "draw into that X window and follow its size"},
-      {"backend", "NAME", "x11 or wayland: what shows the full screen (default: wayland\n"
-                          "                          when $WAYLAND_DISPLAY is set, else x11)"},
+      {"backend", "NAME",
+       "x11 or wayland: what shows the full screen (default: wayland\n"
+       "                          when $WAYLAND_DISPLAY is set, else x11)"},
       {"output", "NAME", "on Wayland, the output the game plays on (e.g. DP-1)"},
       {"on-idle", "", "stay in the session and start the saver (/s) whenever it is idle"},
-      {"idle-delay", "TIME", "with --on-idle: after TIME without input (10m, 90s; default:\n"
-                             "                          IdleMinutes of the settings)"},
-      {"idle-autostart", "on|off", "run --on-idle at every login (an XDG autostart entry),\n"
-                                   "                          or no longer"},
+      {"idle-delay", "TIME",
+       "with --on-idle: after TIME without input (10m, 90s; default:\n"
+       "                          IdleMinutes of the settings)"},
+      {"idle-autostart", "on|off",
+       "run --on-idle at every login (an XDG autostart entry),\n"
+       "                          or no longer"},
   };
   return options;
 }

@@ -30,9 +30,9 @@ std::unique_ptr<GnomeIdle> GnomeIdle::Start(std::uint32_t delay_ms, IdleCalls ca
   g_variant_get(reply, "(u)", &self->watch_id_);
   g_variant_unref(reply);
   // When the shell goes (it ended, or crashed), so does the session the watch belonged to.
-  self->name_watch_ = g_bus_watch_name_on_connection(bus, kMonitorName, G_BUS_NAME_WATCHER_FLAGS_NONE,
-                                                     nullptr, &GnomeIdle::OnVanished, self.get(),
-                                                     nullptr);
+  self->name_watch_ =
+      g_bus_watch_name_on_connection(bus, kMonitorName, G_BUS_NAME_WATCHER_FLAGS_NONE, nullptr,
+                                     &GnomeIdle::OnVanished, self.get(), nullptr);
   return self;
 }
 
@@ -61,8 +61,8 @@ bool GnomeIdle::Inhibited() {
   return inhibited;
 }
 
-void GnomeIdle::OnWatchFired(GDBusConnection*, const char*, const char*, const char*,
-                             const char*, GVariant* parameters, gpointer data) {
+void GnomeIdle::OnWatchFired(GDBusConnection*, const char*, const char*, const char*, const char*,
+                             GVariant* parameters, gpointer data) {
   auto* self = static_cast<GnomeIdle*>(data);
   if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(u)"))) return;
   guint32 id = 0;

@@ -31,7 +31,8 @@ namespace {
 
 using namespace vorn;
 
-constexpr char kUsage[] = "usage: vorn-idle DELAY_MS PROGRAM [ARGUMENT...] (run by vorn --on-idle)\n";
+constexpr char kUsage[] =
+    "usage: vorn-idle DELAY_MS PROGRAM [ARGUMENT...] (run by vorn --on-idle)\n";
 
 // DELAY_MS: a whole number from 1000 (one second) to a day.
 bool ReadDelay(const char* text, std::uint32_t& ms) {
@@ -89,7 +90,8 @@ int Run(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
 
   Watcher watcher;
-  watcher.saver = std::make_unique<session::SaverChild>(std::vector<std::string>(argv + 2, argv + argc));
+  watcher.saver =
+      std::make_unique<session::SaverChild>(std::vector<std::string>(argv + 2, argv + argc));
   const session::IdleCalls calls{[&] { watcher.OnIdle(); }, [&] { watcher.OnGone(); }};
   // GNOME first: Mutter's monitor works on its X11 session too, and knows the inhibitors.
   watcher.source = session::GnomeIdle::Start(delay_ms, calls);

@@ -10,8 +10,8 @@ ShieldWatch::ShieldWatch(std::function<void()> on_shield) : on_shield_(std::move
   const char* interfaces[] = {"org.gnome.ScreenSaver", "org.freedesktop.ScreenSaver"};
   for (int i = 0; i < 2; ++i) {
     subscriptions_[i] = g_dbus_connection_signal_subscribe(
-        bus_, nullptr, interfaces[i], "ActiveChanged", nullptr, nullptr,
-        G_DBUS_SIGNAL_FLAGS_NONE, &ShieldWatch::OnActiveChanged, this, nullptr);
+        bus_, nullptr, interfaces[i], "ActiveChanged", nullptr, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+        &ShieldWatch::OnActiveChanged, this, nullptr);
   }
 }
 

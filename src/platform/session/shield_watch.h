@@ -23,8 +23,8 @@ class ShieldWatch {
   bool watching() const { return bus_ != nullptr; }
 
  private:
-  static void OnActiveChanged(GDBusConnection*, const char*, const char*, const char*,
-                              const char*, GVariant* parameters, gpointer self);
+  static void OnActiveChanged(GDBusConnection*, const char*, const char*, const char*, const char*,
+                              GVariant* parameters, gpointer self);
 
   std::function<void()> on_shield_;
   GDBusConnection* bus_ = nullptr;

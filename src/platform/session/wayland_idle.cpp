@@ -42,12 +42,12 @@ std::unique_ptr<WaylandIdle> WaylandIdle::Start(std::uint32_t delay_ms, IdleCall
   if (self->seat_ == nullptr || self->notifier_ == nullptr) return nullptr;
   self->notification_ =
       ext_idle_notifier_v1_get_idle_notification(self->notifier_, delay_ms, self->seat_);
-  ext_idle_notification_v1_add_listener(self->notification_,
-                                        &WaylandIdleListeners::kNotification, self.get());
+  ext_idle_notification_v1_add_listener(self->notification_, &WaylandIdleListeners::kNotification,
+                                        self.get());
   if (wl_display_flush(self->display_) < 0) return nullptr;
-  self->source_ =
-      g_unix_fd_add(wl_display_get_fd(self->display_), static_cast<GIOCondition>(G_IO_IN | G_IO_ERR | G_IO_HUP),
-                    &WaylandIdle::OnReadable, self.get());
+  self->source_ = g_unix_fd_add(wl_display_get_fd(self->display_),
+                                static_cast<GIOCondition>(G_IO_IN | G_IO_ERR | G_IO_HUP),
+                                &WaylandIdle::OnReadable, self.get());
   return self;
 }
 

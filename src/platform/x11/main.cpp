@@ -124,7 +124,8 @@ std::string OwnProgram() {
 int SetIdleAutostart(bool on) {
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
   const char* home = std::getenv("HOME");
-  const auto file = saver::AutostartFilePath(xdg != nullptr ? xdg : "", home != nullptr ? home : "");
+  const auto file =
+      saver::AutostartFilePath(xdg != nullptr ? xdg : "", home != nullptr ? home : "");
   if (!file) {
     std::fputs("vorn: neither XDG_CONFIG_HOME nor HOME is set: no place for a login entry\n",
                stderr);
@@ -148,9 +149,10 @@ int SetIdleAutostart(bool on) {
     std::fprintf(stderr, "vorn: %s\n", error.c_str());
     return 1;
   }
-  std::printf("vorn: started on idle from the next login on (%s); `vorn --on-idle &` starts "
-              "it now\n",
-              file->c_str());
+  std::printf(
+      "vorn: started on idle from the next login on (%s); `vorn --on-idle &` starts "
+      "it now\n",
+      file->c_str());
   return 0;
 }
 
@@ -160,9 +162,10 @@ int WatchIdle(const linux_host::LaunchOptions& options, saver::SettingsBackend& 
   const char* display = std::getenv("DISPLAY");
   if (display != nullptr && *display != '\0') {
     if (auto x = x11::XConnection::Open(nullptr); x && x11::XscreensaverRuns(*x)) {
-      std::fputs("vorn: xscreensaver runs on this display and starts savers when it is idle; "
-                 "choose Vorn in xscreensaver-settings instead. Nothing to do.\n",
-                 stderr);
+      std::fputs(
+          "vorn: xscreensaver runs on this display and starts savers when it is idle; "
+          "choose Vorn in xscreensaver-settings instead. Nothing to do.\n",
+          stderr);
       return 0;
     }
   }

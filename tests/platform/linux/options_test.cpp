@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <regex>
 #include <set>
-#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -247,10 +247,10 @@ TEST(ManualPage, BothPagesNameEverySettingsKey) {
     std::stringstream text;
     text << file.rdbuf();
     ASSERT_FALSE(text.str().empty()) << page;
-    for (const char* key : {saver::kSpeedName, saver::kSoundName, saver::kBackgroundKindName,
-                            saver::kBackgroundFileName, saver::kBackgroundFolderName,
-                            saver::kBmpFileName, saver::kBmpFolderName, saver::kZoomName,
-                            saver::kIdleMinutesName}) {
+    for (const char* key :
+         {saver::kSpeedName, saver::kSoundName, saver::kBackgroundKindName,
+          saver::kBackgroundFileName, saver::kBackgroundFolderName, saver::kBmpFileName,
+          saver::kBmpFolderName, saver::kZoomName, saver::kIdleMinutesName}) {
       EXPECT_NE(text.str().find(key), std::string::npos) << page << " lacks " << key;
     }
   }

@@ -40,7 +40,9 @@ static gboolean on_draw(GtkWidget* widget, cairo_t* cr, gpointer data) {
     *drawn = TRUE;
     if (--windows_left_to_draw == 0) {
       printf("ready %s %d\n",
-             plain_window ? "window" : gtk_layer_is_supported() ? "layer-shell" : "fullscreen",
+             plain_window               ? "window"
+             : gtk_layer_is_supported() ? "layer-shell"
+                                        : "fullscreen",
              gdk_display_get_n_monitors(gdk_display_get_default()));
     }
   }
