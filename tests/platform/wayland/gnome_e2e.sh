@@ -160,7 +160,8 @@ wl_gnome_input click
 ends_with_zero "a click ends it with 0"
 
 start_saver "$GX" "$GY" gnome-move >/dev/null
-for i in $(seq 12); do wl_gnome_input move 15 10; sleep 0.1; done
+# Ten movements well apart (each its own frame), within one refill of the grace.
+for i in $(seq 10); do wl_gnome_input move 15 10; sleep 0.05; done
 ends_with_zero "moving the pointer beyond the grace ends it with 0"
 
 start_saver "$GX" "$GY" gnome-term >/dev/null
@@ -181,11 +182,13 @@ wl_stop "$APP"
 
 # ---------------------------------------------------------------------------------------
 wl_section "vorn --on-idle: the saver after $DELAY s without input"
+# Idle counts from the last input.
+started=$(date +%s%N)
+wl_gnome_input warm
 wl_spawn "$WL_BIN/vorn" --on-idle --idle-delay "${DELAY}s" --background default
 WATCHER=$WL_PID WATCHER_LOG=$WL_LOG
 wl_check "it watches GNOME's idle monitor" \
   wl_wait_log "$WATCHER_LOG" "watching GNOME's idle monitor" 5
-started=$(date +%s%N)
 if wait_saver "$WATCHER" 15 gnome-idle "$GX" "$GY"; then
   wl_pass "the saver starts and shows the game on the first monitor"
 else

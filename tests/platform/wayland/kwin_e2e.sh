@@ -119,7 +119,9 @@ wl_kwin_input click >/dev/null
 ends_with_zero "a click ends it with 0"
 
 start_saver 112 84 kwin-move >/dev/null
-for i in $(seq 12); do wl_kwin_input move 15 10 wait 100 >/dev/null; done
+# Ten movements from one fake device, each answered before the next, within one refill of
+# the grace.
+wl_kwin_input $(for i in $(seq 10); do echo move 15 10 wait 50; done) >/dev/null
 ends_with_zero "moving the pointer beyond the grace ends it with 0"
 
 start_saver 112 84 kwin-term >/dev/null
@@ -139,12 +141,12 @@ wl_stop "$APP"
 
 # ---------------------------------------------------------------------------------------
 wl_section "vorn --on-idle: the saver after $DELAY s without input (ext_idle_notifier_v1)"
+started=$(date +%s%N)
 wl_kwin_input move 1 0 >/dev/null
 wl_spawn "$WL_BIN/vorn" --on-idle --idle-delay "${DELAY}s" --background default
 WATCHER=$WL_PID WATCHER_LOG=$WL_LOG
 wl_check "it watches the compositor's idle notifier" \
   wl_wait_log "$WATCHER_LOG" "watching the compositor's idle notifier" 5
-started=$(date +%s%N)
 if wait_saver "$WATCHER" 15 kwin-idle 112 84; then
   wl_pass "the saver starts and shows the game on the first output"
 else
