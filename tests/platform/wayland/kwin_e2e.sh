@@ -108,7 +108,7 @@ if start_saver 112 84 kwin-saver; then
 else
   wl_fail "the game shows on the first output (Virtual-0)"
 fi
-wl_kwin_input key "$KEY_A" key "$KEY_ESCAPE" >/dev/null
+wl_kwin_input wait 500 key "$KEY_A" key "$KEY_ESCAPE" >/dev/null
 ends_with_zero "a key ends it with 0"
 sleep 0.3
 wl_check "  ... and the keys did not reach the application underneath" \
