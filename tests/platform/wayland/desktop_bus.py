@@ -3,7 +3,8 @@
 
   desktop_bus.py input FIFO         GNOME input: one org.gnome.Mutter.RemoteDesktop session,
                                     kept open, warmed up; reads commands from FIFO, one a
-                                    line ("key Escape", "move DX DY", "click", "warm"), and
+                                    line ("key Escape", "move DX DY", "moves N DX DY MS": N moves MS
+                                    milliseconds apart, "click", "warm"), and
                                     prints "done N" after the Nth.
   desktop_bus.py display-manager    on the (stand-in) system bus: org.gnome.DisplayManager,
                                     which GNOME Shell needs before it makes its lock shield.
@@ -67,6 +68,10 @@ def run_input(fifo):
                         key(words[1])
                     elif words[0] == "move":
                         session.NotifyPointerMotionRelative(float(words[1]), float(words[2]))
+                    elif words[0] == "moves":
+                        for _ in range(int(words[1])):
+                            session.NotifyPointerMotionRelative(float(words[2]), float(words[3]))
+                            GLib.usleep(int(words[4]) * 1000)
                     elif words[0] == "click":
                         session.NotifyPointerButton(BTN_LEFT, True)
                         session.NotifyPointerButton(BTN_LEFT, False)

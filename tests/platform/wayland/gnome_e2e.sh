@@ -160,8 +160,9 @@ wl_gnome_input click
 ends_with_zero "a click ends it with 0"
 
 start_saver "$GX" "$GY" gnome-move >/dev/null
-# Ten movements well apart (each its own frame), within one refill of the grace.
-for i in $(seq 10); do wl_gnome_input move 15 10; sleep 0.05; done
+# Fourteen movements, each in a frame of its own, within 2 s: the grace is refilled every 2 s,
+# so one refill at most falls among them and seven come on one side of it.
+wl_gnome_input moves 14 15 10 50
 ends_with_zero "moving the pointer beyond the grace ends it with 0"
 
 start_saver "$GX" "$GY" gnome-term >/dev/null

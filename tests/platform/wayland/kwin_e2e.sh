@@ -4,7 +4,8 @@
 # output or the one --output names, a key, a click, the pointer beyond the grace and SIGTERM
 # ending it without the keyboard reaching the application; `vorn --on-idle` through the
 # idle-notify protocol (ext_idle_notifier_v1); KDE's lock shield (ActiveChanged on
-# org.freedesktop.ScreenSaver) ending the saver; the watcher ending with the compositor. Input
+# org.freedesktop.ScreenSaver) ending the saver; no start while an application holds an idle
+# inhibitor; the watcher ending with the compositor. Input
 # through KWin's fake-input protocol (wl_fake_input), screenshots through
 # org.kde.KWin.ScreenShot2. Run as root: KWin runs as an unprivileged user on a bus of this run
 # (tests/platform/wayland/wayland_lib.sh).
@@ -119,9 +120,10 @@ wl_kwin_input click >/dev/null
 ends_with_zero "a click ends it with 0"
 
 start_saver 112 84 kwin-move >/dev/null
-# Ten movements from one fake device, each answered before the next, within one refill of
-# the grace.
-wl_kwin_input $(for i in $(seq 10); do echo move 15 10 wait 50; done) >/dev/null
+# Fourteen movements from one fake device, each answered before the next, within 2 s: the
+# grace is refilled every 2 s, so one refill at most falls among them and seven come on one
+# side of it.
+wl_kwin_input $(for i in $(seq 14); do echo move 15 10 wait 50; done) >/dev/null
 ends_with_zero "moving the pointer beyond the grace ends it with 0"
 
 start_saver 112 84 kwin-term >/dev/null
@@ -171,6 +173,27 @@ wl_as_user /usr/bin/python3 "$WL_BIN/desktop_bus.py" shield-signal >/dev/null
 wl_check "ActiveChanged(true) on org.freedesktop.ScreenSaver ends the saver" \
   saver_gone "$WATCHER" 3
 wl_check "  ... the watcher says so" wl_wait_log "$WATCHER_LOG" "shield is up" 1
+
+wl_section "An application holding an idle inhibitor (zwp_idle_inhibitor_v1)"
+wl_stop "$WATCHER"
+wl_spawn "$WL_BIN/wl_input_fixture" --window --inhibit-idle
+APP=$WL_PID APP_LOG=$WL_LOG
+if wl_wait_log "$APP_LOG" '^inhibiting' 10; then
+  wl_kwin_input move 1 0 >/dev/null
+  wl_spawn "$WL_BIN/vorn" --on-idle --idle-delay "${DELAY}s" --background default
+  WATCHER=$WL_PID WATCHER_LOG=$WL_LOG
+  sleep $((DELAY * 2 + 1))
+  wl_check "no saver starts while it is held" test -z "$(wl_group_pids "$WATCHER" vorn-wayland)"
+  wl_stop "$APP"
+  wl_kwin_input move 1 0 >/dev/null
+  if wait_saver "$WATCHER" 15 kwin-idle-after-inhibitor 112 84; then
+    wl_pass "  ... and once it is let go, the saver starts after the delay"
+  else
+    wl_fail "  ... and once it is let go, the saver starts after the delay"
+  fi
+else
+  wl_fail "the application holds an idle inhibitor ($(tr '\n' ' ' <"$APP_LOG"))"
+fi
 
 wl_section "The session's end"
 wl_stop "$WL_KWIN_PID"
