@@ -116,7 +116,10 @@ wl_check "  ... and the keys did not reach the application underneath" \
   test -z "$(grep '^key' "$APP_LOG")"
 
 start_saver 112 84 kwin-click >/dev/null
-wl_kwin_input click >/dev/null
+# KWin makes a pointer for each fake-input client and drops it when the client goes: the click
+# comes from a pointer that has just appeared, as a mouse always there has moved before. One
+# movement (well within the grace) first.
+wl_kwin_input move 1 0 wait 100 click >/dev/null
 ends_with_zero "a click ends it with 0"
 
 start_saver 112 84 kwin-move >/dev/null
