@@ -6,6 +6,11 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
+
+#if VORN_WAYLAND_XDG_OUTPUT
+#include "xdg-output-unstable-v1-client-protocol.h"
+#endif
 
 namespace vorn::wayland {
 namespace {
@@ -16,11 +21,32 @@ struct Output {
   wl_output* proxy = nullptr;
   std::uint32_t version = 0;
   NamedOutput info;
+  // The name xdg-output gives (version 2 and later), for compositors whose wl_output is older
+  // than version 4: GNOME's Mutter 43 names its outputs only there.
+  std::string xdg_name;
+#if VORN_WAYLAND_XDG_OUTPUT
+  zxdg_output_v1* xdg = nullptr;
+#endif
 };
 
 struct Listing {
   std::vector<std::unique_ptr<Output>> outputs;
+#if VORN_WAYLAND_XDG_OUTPUT
+  zxdg_output_manager_v1* xdg_manager = nullptr;
+#endif
 };
+
+#if VORN_WAYLAND_XDG_OUTPUT
+void OnXdgPosition(void*, zxdg_output_v1*, std::int32_t, std::int32_t) {}
+void OnXdgSize(void*, zxdg_output_v1*, std::int32_t, std::int32_t) {}
+void OnXdgDone(void*, zxdg_output_v1*) {}
+void OnXdgName(void* data, zxdg_output_v1*, const char* name) {
+  static_cast<Output*>(data)->xdg_name = name != nullptr ? name : "";
+}
+void OnXdgDescription(void*, zxdg_output_v1*, const char*) {}
+const zxdg_output_v1_listener kXdgOutputListener = {OnXdgPosition, OnXdgSize, OnXdgDone,
+                                                    OnXdgName, OnXdgDescription};
+#endif
 
 void OnGeometry(void*, wl_output*, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
                 std::int32_t, const char*, const char*, std::int32_t) {}
@@ -43,6 +69,13 @@ const wl_output_listener kOutputListener = {OnGeometry, OnMode, OnDone,
 
 void OnGlobal(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
               std::uint32_t version) {
+#if VORN_WAYLAND_XDG_OUTPUT
+  if (std::strcmp(interface, zxdg_output_manager_v1_interface.name) == 0 && version >= 2) {
+    static_cast<Listing*>(data)->xdg_manager = static_cast<zxdg_output_manager_v1*>(
+        wl_registry_bind(registry, name, &zxdg_output_manager_v1_interface, 2));
+    return;
+  }
+#endif
   if (std::strcmp(interface, wl_output_interface.name) != 0) return;
   auto output = std::make_unique<Output>();
   output->version = std::min<std::uint32_t>(version, 4);
@@ -76,11 +109,30 @@ std::vector<NamedOutput> ListNamedOutputs(wl_display* display) {
   if (registry != nullptr) {
     wl_registry_add_listener(registry, &kRegistryListener, &listing);
     // The first round trip lists the globals (and binds the outputs), the second brings the
-    // outputs' own events.
-    if (wl_display_roundtrip_queue(display, queue) >= 0 &&
-        wl_display_roundtrip_queue(display, queue) >= 0) {
-      for (const auto& output : listing.outputs) result.push_back(output->info);
+    // outputs' own events, and those of their xdg-output objects asked for in between.
+    bool listed = wl_display_roundtrip_queue(display, queue) >= 0;
+#if VORN_WAYLAND_XDG_OUTPUT
+    if (listed && listing.xdg_manager != nullptr) {
+      for (const auto& output : listing.outputs) {
+        output->xdg = zxdg_output_manager_v1_get_xdg_output(listing.xdg_manager, output->proxy);
+        if (output->xdg != nullptr) {
+          zxdg_output_v1_add_listener(output->xdg, &kXdgOutputListener, output.get());
+        }
+      }
     }
+#endif
+    if (listed && wl_display_roundtrip_queue(display, queue) >= 0) {
+      for (const auto& output : listing.outputs) {
+        if (output->info.name.empty()) output->info.name = output->xdg_name;
+        result.push_back(output->info);
+      }
+    }
+#if VORN_WAYLAND_XDG_OUTPUT
+    for (const auto& output : listing.outputs) {
+      if (output->xdg != nullptr) zxdg_output_v1_destroy(output->xdg);
+    }
+    if (listing.xdg_manager != nullptr) zxdg_output_manager_v1_destroy(listing.xdg_manager);
+#endif
     for (const auto& output : listing.outputs) {
       if (output->version >= WL_OUTPUT_RELEASE_SINCE_VERSION) {
         wl_output_release(output->proxy);
