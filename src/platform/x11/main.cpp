@@ -159,8 +159,11 @@ int SetIdleAutostart(bool on) {
 // --on-idle: hands over to vorn-idle, which starts `vorn /s` whenever the session is idle.
 // Where xscreensaver runs, idle is its business: said, and nothing more is done.
 int WatchIdle(const linux_host::LaunchOptions& options, saver::SettingsBackend& settings) {
+  // Only an X11 session is asked: on a Wayland session xscreensaver sees no input, and
+  // opening the display would start GNOME's on-demand XWayland for nothing.
   const char* display = std::getenv("DISPLAY");
-  if (display != nullptr && *display != '\0') {
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (display != nullptr && *display != '\0' && (wayland == nullptr || *wayland == '\0')) {
     if (auto x = x11::XConnection::Open(nullptr); x && x11::XscreensaverRuns(*x)) {
       std::fputs(
           "vorn: xscreensaver runs on this display and starts savers when it is idle; "
