@@ -1,5 +1,7 @@
 #include "platform/session/gnome_idle.h"
 
+#include "platform/session/session_bus.h"
+
 namespace vorn::session {
 namespace {
 
@@ -12,7 +14,7 @@ constexpr int kCallTimeoutMs = 2000;
 }  // namespace
 
 std::unique_ptr<GnomeIdle> GnomeIdle::Start(std::uint32_t delay_ms, IdleCalls calls) {
-  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  GDBusConnection* bus = OpenSessionBus();
   if (bus == nullptr) return nullptr;
   std::unique_ptr<GnomeIdle> self(new GnomeIdle(bus, std::move(calls)));
   // The bus going away is the session's end; it must not end the process behind our back.

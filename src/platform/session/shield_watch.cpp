@@ -1,9 +1,11 @@
 #include "platform/session/shield_watch.h"
 
+#include "platform/session/session_bus.h"
+
 namespace vorn::session {
 
 ShieldWatch::ShieldWatch(std::function<void()> on_shield) : on_shield_(std::move(on_shield)) {
-  bus_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  bus_ = OpenSessionBus();
   if (bus_ == nullptr) return;
   // Whoever sends it and on whichever path: KDE answers on /ScreenSaver as well as on
   // /org/freedesktop/ScreenSaver, and the name's owner may change while the saver runs.
