@@ -1,7 +1,10 @@
 #include "platform/gtk/settings_window.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -236,19 +239,28 @@ GtkWidget* SettingsWindow::BuildPreferences() {
 }
 
 // "Start on idle": on, the login entry runs `vorn --on-idle` from the next login on, which
-// starts the saver after the chosen minutes without input.
+// starts the saver after the chosen minutes without input. The minutes are a list (a stored
+// value not in it is added in its place): a spin button's icons need the system's image
+// loaders, which a window of this kind should not depend on.
 GtkWidget* SettingsWindow::BuildIdleStart() {
   GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
   idle_check_ = gtk_check_button_new_with_mnemonic("Start _after");
-  idle_minutes_spin_ =
-      gtk_spin_button_new_with_range(saver::kIdleMinutesMin, saver::kIdleMinutesMax, 1);
-  gtk_spin_button_set_digits(GTK_SPIN_BUTTON(idle_minutes_spin_), 0);
-  gtk_spin_button_set_numeric(GTK_SPIN_BUTTON(idle_minutes_spin_), TRUE);
-  gtk_spin_button_set_value(GTK_SPIN_BUTTON(idle_minutes_spin_), idle_minutes_);
+  idle_minutes_box_ = gtk_combo_box_text_new();
+  std::vector<int> minutes = {1, 2, 3, 5, 10, 15, 20, 30, 45, 60, 90, 120, 180, 240, 360, 720};
+  if (std::find(minutes.begin(), minutes.end(), idle_minutes_) == minutes.end()) {
+    minutes.insert(std::upper_bound(minutes.begin(), minutes.end(), idle_minutes_), idle_minutes_);
+  }
+  for (std::size_t i = 0; i < minutes.size(); ++i) {
+    gtk_combo_box_text_append(GTK_COMBO_BOX_TEXT(idle_minutes_box_),
+                              std::to_string(minutes[i]).c_str(),
+                              std::to_string(minutes[i]).c_str());
+  }
+  gtk_combo_box_set_active_id(GTK_COMBO_BOX(idle_minutes_box_),
+                              std::to_string(idle_minutes_).c_str());
   gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(idle_check_), autostart_was_on_);
   gtk_widget_set_sensitive(idle_check_, autostart_file_.has_value());
   gtk_box_pack_start(GTK_BOX(row), idle_check_, FALSE, FALSE, 0);
-  gtk_box_pack_start(GTK_BOX(row), idle_minutes_spin_, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(row), idle_minutes_box_, FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(row), gtk_label_new("minutes without input, at every login"), FALSE,
                      FALSE, 0);
   gtk_widget_set_tooltip_text(row,
@@ -375,7 +387,8 @@ void SettingsWindow::OnOk() {
   if (settings_file_) {
     saver::IniFileBatch batch(*settings_file_);
     saver::TRegIniFile store(batch);
-    const int minutes = gtk_spin_button_get_value_as_int(GTK_SPIN_BUTTON(idle_minutes_spin_));
+    const gchar* chosen = gtk_combo_box_get_active_id(GTK_COMBO_BOX(idle_minutes_box_));
+    const int minutes = chosen != nullptr ? std::atoi(chosen) : idle_minutes_;
     if (!state_.WriteOnOk(store) || !saver::WriteIdleMinutes(store, minutes) || !batch.Commit()) {
       std::fprintf(stderr, "vorn-settings: the settings could not be written to %s\n",
                    settings_file_->c_str());

@@ -81,7 +81,7 @@ class SettingsWindow {
   bool autostart_was_on_ = false;
   int idle_minutes_ = 0;
   GtkWidget* idle_check_ = nullptr;
-  GtkWidget* idle_minutes_spin_ = nullptr;
+  GtkWidget* idle_minutes_box_ = nullptr;
   bool showing_state_ = false;  // set while ShowState moves controls: no edit comes from it
   bool closed_ = false;
 };
