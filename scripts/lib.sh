@@ -55,9 +55,15 @@ VORN_TEST_PACKAGES+=(kwin-wayland plasma-wayland-protocols dbus)
 VORN_TEST_PACKAGES+=(swaylock python3-dbus python3-gi)
 # vorn --root on a Wayland desktop's rootless X server: Xwayland as a client of headless Sway.
 VORN_TEST_PACKAGES+=(xwayland)
-# The saver on top with the keyboard under GNOME Shell 43, run headless (its screenshots,
-# its remote-desktop keys through python3-dbus, its JavaScript's gjs, a private system bus).
-VORN_TEST_PACKAGES+=(gnome-shell mutter gnome-screenshot gjs dbus-daemon)
+# `vorn --on-idle` (vorn-idle): GIO's D-Bus, and the idle-notify protocol's XML in
+# wayland-protocols, generated with wayland-scanner.
+VORN_BUILD_PACKAGES+=(libglib2.0-dev wayland-protocols)
+# The GNOME and KDE end-to-end tests: GNOME Shell headless (gnome-screenshot, gjs for its lock
+# shield, python3-dbus and python3-gi for its input and the stand-ins on its buses) and
+# KWin's virtual backend (plasma-wayland-protocols for the fake-input client's XML,
+# wayland-utils for a look at what a compositor offers).
+VORN_TEST_PACKAGES+=(gnome-shell mutter gnome-screenshot gjs python3-dbus python3-gi dbus-daemon
+  kwin-wayland plasma-wayland-protocols wayland-utils)
 # The pictures in docs/: Wine's own fonts (fonts-wine: Marlett draws the title bars' close
 # boxes, Tahoma the controls) for the Windows ones, a window manager (openbox) to give the
 # Linux settings window its title bar (tools/readme/make_settings_picture.sh).

@@ -56,6 +56,18 @@ else
   bash tests/platform/wayland/gnome_focus_e2e.sh build/dev/src/platform/x11/vorn \
     build/dev/src/platform/x11/vorn-wayland build/dev/tests/platform/wayland/wl_input_fixture
 fi
+step "Vorn on GNOME Shell and KWin end to end: the saver, started on idle, the lock shield"
+if [ "$(id -u)" -ne 0 ]; then
+  vorn_skip "GNOME Shell end to end" "needs root to run the compositor as a user of its own"
+  vorn_skip "KWin end to end" "needs root to run the compositor as a user of its own"
+else
+  bash tests/platform/wayland/gnome_e2e.sh build/dev/src/platform/x11/vorn \
+    build/dev/src/platform/x11/vorn-wayland build/dev/src/platform/x11/vorn-idle assets \
+    build/dev/tests/platform/wayland/wl_input_fixture
+  bash tests/platform/wayland/kwin_e2e.sh build/dev/src/platform/x11/vorn \
+    build/dev/src/platform/x11/vorn-wayland build/dev/src/platform/x11/vorn-idle assets \
+    build/dev/tests/platform/wayland/wl_input_fixture build/dev/tests/platform/wayland/wl_fake_input
+fi
 step "The settings window (vorn-settings, GTK 3) end to end under Xvfb"
 bash tests/platform/gtk/settings_e2e.sh build/dev/src/platform/x11/vorn \
   build/dev/src/platform/headless/vorn-render build/dev/tests/platform/x11/x11_probe

@@ -134,6 +134,13 @@ as_user vorn --sped 3 2>/dev/null || rc=$?
 [ $rc = 2 ] || fail "vorn --sped 3 ended with $rc, not 2"
 as_user vorn /c | grep -q "speed:      5" || fail "vorn /c without a display did not print the settings"
 as_user vorn | grep -q "speed:      5" || fail "vorn alone without a display did not print the settings"
+# The idle start's login entry, turned on and off as the README says.
+as_user vorn --idle-autostart on >/dev/null || fail "vorn --idle-autostart on"
+grep -qx 'Exec="/usr/bin/vorn" --on-idle' "$work/home/.config/autostart/vorn-idle.desktop" ||
+  fail "vorn --idle-autostart on wrote no entry that runs /usr/bin/vorn --on-idle"
+[ -x /usr/libexec/vorn/vorn-idle ] || fail "the package lacks /usr/libexec/vorn/vorn-idle"
+as_user vorn --idle-autostart off >/dev/null || fail "vorn --idle-autostart off"
+[ ! -e "$work/home/.config/autostart/vorn-idle.desktop" ] || fail "vorn --idle-autostart off left the entry"
 if [ $settings_built = yes ]; then
   as_user vorn-settings --help | grep -q "vorn-settings" || fail "vorn-settings --help"
 fi
@@ -143,7 +150,7 @@ if command -v man >/dev/null; then
     man -w "$page" >/dev/null 2>&1 || fail "man $page finds no page"
   done
 fi
-pass "on PATH: vorn --version, --help, a bad option (2), vorn /c and vorn alone; the manual pages"
+pass "on PATH: vorn --version, --help, a bad option (2), vorn /c and vorn alone, the idle start on and off; the manual pages"
 
 dpkg -r vorn >/dev/null || fail "dpkg -r vorn"
 installed_here=no

@@ -1,12 +1,16 @@
 #include "platform/gtk/settings_window.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/gtk/picture_chooser.h"
 #include "saver/config_dialog_content.h"
+#include "saver/idle_start.h"
 #include "saver/ini_file.h"
 #include "saver/memory_settings.h"
 
@@ -69,11 +73,18 @@ SettingsWindow::SettingsWindow(std::optional<std::filesystem::path> settings_fil
     saver::IniFileSettings backend(*settings_file_);
     saver::TRegIniFile store(backend);
     state_.Load(store);
+    idle_minutes_ = saver::ReadIdleMinutes(store);
   } else {
     saver::MemorySettings backend;
     saver::TRegIniFile store(backend);
     state_.Load(store);
+    idle_minutes_ = saver::ReadIdleMinutes(store);
   }
+  const char* xdg = g_getenv("XDG_CONFIG_HOME");
+  const char* home = g_getenv("HOME");
+  autostart_file_ =
+      saver::AutostartFilePath(xdg != nullptr ? xdg : "", home != nullptr ? home : "");
+  autostart_was_on_ = autostart_file_ && saver::AutostartEntryPresent(*autostart_file_);
   Build();
   ShowState();
 }
@@ -223,7 +234,74 @@ GtkWidget* SettingsWindow::BuildPreferences() {
   gtk_grid_attach(GTK_GRID(speed), fast, 1, 0, 1, 1);
   gtk_grid_attach(GTK_GRID(speed), speed_bar_, 0, 1, 2, 1);
   gtk_box_pack_start(GTK_BOX(page), GroupBox("Speed", speed), FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(page), BuildIdleStart(), FALSE, FALSE, 0);
   return page;
+}
+
+// "Start on idle": on, the login entry runs `vorn --on-idle` from the next login on, which
+// starts the saver after the chosen minutes without input. The minutes are a list (a stored
+// value not in it is added in its place): a spin button's icons need the system's image
+// loaders, which a window of this kind should not depend on.
+GtkWidget* SettingsWindow::BuildIdleStart() {
+  GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
+  idle_check_ = gtk_check_button_new_with_mnemonic("Start _after");
+  idle_minutes_box_ = gtk_combo_box_text_new();
+  std::vector<int> minutes = {1, 2, 3, 5, 10, 15, 20, 30, 45, 60, 90, 120, 180, 240, 360, 720};
+  if (std::find(minutes.begin(), minutes.end(), idle_minutes_) == minutes.end()) {
+    minutes.insert(std::upper_bound(minutes.begin(), minutes.end(), idle_minutes_), idle_minutes_);
+  }
+  for (std::size_t i = 0; i < minutes.size(); ++i) {
+    gtk_combo_box_text_append(GTK_COMBO_BOX_TEXT(idle_minutes_box_),
+                              std::to_string(minutes[i]).c_str(),
+                              std::to_string(minutes[i]).c_str());
+  }
+  gtk_combo_box_set_active_id(GTK_COMBO_BOX(idle_minutes_box_),
+                              std::to_string(idle_minutes_).c_str());
+  gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(idle_check_), autostart_was_on_);
+  gtk_widget_set_sensitive(idle_check_, autostart_file_.has_value());
+  gtk_box_pack_start(GTK_BOX(row), idle_check_, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(row), idle_minutes_box_, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(row), gtk_label_new("minutes without input, at every login"), FALSE,
+                     FALSE, 0);
+  gtk_widget_set_tooltip_text(row,
+                              "Vorn watches the session from the next login on (vorn --on-idle); "
+                              "GNOME, KDE Plasma and other Wayland desktops");
+  return GroupBox("Start on idle", row);
+}
+
+// The login entry as the check box says, when that changed. The program it starts is vorn
+// beside this one (the package and the build tree put them together), else vorn on PATH.
+void SettingsWindow::StoreIdleStart() {
+  const bool on = gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(idle_check_));
+  if (!autostart_file_ || on == autostart_was_on_) return;
+  std::string error;
+  bool done = false;
+  if (on) {
+    std::string program;
+    if (gchar* self = g_file_read_link("/proc/self/exe", nullptr)) {
+      gchar* folder = g_path_get_dirname(self);
+      gchar* beside = g_build_filename(folder, "vorn", nullptr);
+      if (g_file_test(beside, G_FILE_TEST_IS_EXECUTABLE)) program = beside;
+      g_free(beside);
+      g_free(folder);
+      g_free(self);
+    }
+    if (program.empty()) {
+      if (gchar* found = g_find_program_in_path("vorn")) {
+        program = found;
+        g_free(found);
+      }
+    }
+    const auto text = saver::AutostartEntryText(program);
+    if (!text) {
+      error = "vorn was not found beside vorn-settings or on PATH";
+    } else {
+      done = saver::WriteAutostartEntry(*autostart_file_, *text, error);
+    }
+  } else {
+    done = saver::RemoveAutostartEntry(*autostart_file_, error);
+  }
+  if (!done) std::fprintf(stderr, "vorn-settings: the idle start: %s\n", error.c_str());
 }
 
 GtkWidget* SettingsWindow::BuildBackground() {
@@ -256,6 +334,9 @@ GtkWidget* SettingsWindow::BuildBackground() {
   // The preview on a black panel.
   preview_ = gtk_drawing_area_new();
   gtk_widget_set_size_request(preview_, kPreviewWidth, kPreviewHeight);
+  // The panel keeps the Windows dialog's size however tall the other page makes the window.
+  gtk_widget_set_halign(preview_, GTK_ALIGN_CENTER);
+  gtk_widget_set_valign(preview_, GTK_ALIGN_CENTER);
   Connect(preview_, "draw", &SettingsWindow::DrawPreviewPanel, this);
   gtk_box_pack_start(GTK_BOX(page), preview_, TRUE, TRUE, 0);
 
@@ -306,11 +387,14 @@ void SettingsWindow::OnOk() {
   if (settings_file_) {
     saver::IniFileBatch batch(*settings_file_);
     saver::TRegIniFile store(batch);
-    if (!state_.WriteOnOk(store) || !batch.Commit()) {
+    const gchar* chosen = gtk_combo_box_get_active_id(GTK_COMBO_BOX(idle_minutes_box_));
+    const int minutes = chosen != nullptr ? std::atoi(chosen) : idle_minutes_;
+    if (!state_.WriteOnOk(store) || !saver::WriteIdleMinutes(store, minutes) || !batch.Commit()) {
       std::fprintf(stderr, "vorn-settings: the settings could not be written to %s\n",
                    settings_file_->c_str());
     }
   }
+  StoreIdleStart();
   Close();  // also when the write failed
 }
 

@@ -49,7 +49,9 @@ class SettingsWindow {
   void ShowState();
   void Close();
 
+  GtkWidget* BuildIdleStart();
   void OnOk();
+  void StoreIdleStart();
   void OnBackground(int index);
   void OnChoosePicture();
   void OnBanner();
@@ -74,6 +76,12 @@ class SettingsWindow {
   GtkWidget* preview_ = nullptr;
   GtkWidget* choose_ = nullptr;
   std::vector<GtkWidget*> choice_combos_;
+  // "Start on idle": the login entry that runs `vorn --on-idle`, and its delay.
+  std::optional<std::filesystem::path> autostart_file_;
+  bool autostart_was_on_ = false;
+  int idle_minutes_ = 0;
+  GtkWidget* idle_check_ = nullptr;
+  GtkWidget* idle_minutes_box_ = nullptr;
   bool showing_state_ = false;  // set while ShowState moves controls: no edit comes from it
   bool closed_ = false;
 };

@@ -96,6 +96,17 @@ base::Result<std::string> OutputValue(const std::string& text) {
   return text;
 }
 
+base::Result<std::int32_t> IdleDelayValue(const std::string& text) {
+  if (const auto ms = ParseIdleDelay(text)) return *ms;
+  return base::Fail("'" + text + "' is not a time from 1s to 24h (10m, 90s)");
+}
+
+base::Result<bool> OnOffValue(const std::string& text) {
+  if (text == "on") return true;
+  if (text == "off") return false;
+  return base::Fail("'" + text + "' is not on or off");
+}
+
 base::Result<std::int32_t> ZoomValue(const std::string& text) {
   if (const auto mode = saver::ParseZoomName(text)) return static_cast<std::int32_t>(*mode);
   return base::Fail("'" + text + "' is not as-designed, sharp or fill");
@@ -107,6 +118,24 @@ std::optional<std::uint32_t> ParseWindowId(const std::string& text) {
   const std::optional<std::int32_t> value = saver::ParseInteger(text);
   if (!value || *value <= 0) return std::nullopt;
   return static_cast<std::uint32_t>(*value);
+}
+
+std::optional<std::int32_t> ParseIdleDelay(const std::string& text) {
+  std::string number = text;
+  std::int64_t unit_ms = 60 * 1000;
+  if (!number.empty() && (number.back() == 'm' || number.back() == 's')) {
+    if (number.back() == 's') unit_ms = 1000;
+    number.pop_back();
+  }
+  if (number.empty() || number.size() > 6) return std::nullopt;
+  std::int64_t value = 0;
+  for (char c : number) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  const std::int64_t ms = value * unit_ms;
+  if (ms < 1000 || ms > 24 * 60 * 60 * 1000) return std::nullopt;
+  return static_cast<std::int32_t>(ms);
 }
 
 const std::vector<OptionInfo>& KnownOptions() {
@@ -127,6 +156,13 @@ const std::vector<OptionInfo>& KnownOptions() {
       {"daemonize", "",
        "with /s: return once the saver shows, leaving it running (for\n"
        "                          idle daemons that wait for each command)"},
+      {"on-idle", "", "stay in the session and start the saver (/s) whenever it is idle"},
+      {"idle-delay", "TIME",
+       "with --on-idle: after TIME without input (10m, 90s; default:\n"
+       "                          IdleMinutes of the settings)"},
+      {"idle-autostart", "on|off",
+       "run --on-idle at every login (an XDG autostart entry),\n"
+       "                          or no longer"},
   };
   return options;
 }
@@ -207,6 +243,12 @@ LaunchOptions ParseLaunchOptions(const std::vector<std::string>& args) {
       with_value(OutputValue, [&](const std::string& output) { options.output = output; });
     } else if (name == "daemonize") {
       options.daemonize = true;
+    } else if (name == "on-idle") {
+      options.on_idle = true;
+    } else if (name == "idle-delay") {
+      with_value(IdleDelayValue, [&](std::int32_t ms) { options.idle_delay_ms = ms; });
+    } else if (name == "idle-autostart") {
+      with_value(OnOffValue, [&](bool on) { options.idle_autostart = on; });
     }
     if (!options.error.empty()) return options;
   }
@@ -229,7 +271,9 @@ std::string UsageText() {
   for (const OptionInfo& o : KnownOptions()) {
     std::string left = std::string("  --") + o.name;
     if (*o.value != '\0') left += std::string(" ") + o.value;
-    left.resize(std::max<std::size_t>(left.size() + 2, 26), ' ');
+    // A name too long for its column gets a line of its own, the help starting in the column.
+    if (left.size() + 2 > 26) left += "\n";
+    left.resize(left.back() == '\n' ? left.size() + 26 : 26, ' ');
     out << left << o.help << "\n";
   }
   out << "-root and -window-id ID, xscreensaver's classic spellings, are read as well.\n"

@@ -57,6 +57,14 @@ struct LaunchOptions {
   // --daemonize: the full-screen saver goes on in a process of its own, and the command
   // returns once it shows (or with its exit code when it could not), as `swaylock -f` does.
   bool daemonize = false;
+  // --on-idle: stay in the session and start the full-screen saver whenever it has been idle
+  // for the idle delay (vorn-idle does the watching).
+  bool on_idle = false;
+  // --idle-delay TIME: that delay for this run, in milliseconds; else the settings' minutes.
+  std::optional<std::int32_t> idle_delay_ms;
+  // --idle-autostart on|off: add or remove the XDG autostart entry that runs `vorn --on-idle`
+  // at every login, then end.
+  std::optional<bool> idle_autostart;
   RunOverrides overrides;
   // Every word that is not an option, in order: the saver's own command line (/s, /p ID, ...).
   std::vector<std::string> saver_args;
@@ -90,6 +98,10 @@ std::string VersionText();
 // run.
 std::optional<int> AnswerWithoutRunning(const LaunchOptions& options, std::FILE* out,
                                         std::FILE* err);
+
+// The value of --idle-delay in milliseconds: a whole number of minutes ("10", "10m") or of
+// seconds ("90s"), from 1 second to 24 hours. nullopt for anything else.
+std::optional<std::int32_t> ParseIdleDelay(const std::string& text);
 
 // The value of --window-id: an X window id in the saver's integer syntax (decimal, "0x" or
 // "$" hexadecimal). nullopt for anything else, 0 and negative numbers included.

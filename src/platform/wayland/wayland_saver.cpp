@@ -16,6 +16,7 @@
 #include "platform/linux/pacing_thread.h"
 #include "platform/linux/run_settings.h"
 #include "platform/linux/stop_signals.h"
+#include "platform/session/shield_watch.h"
 #include "platform/wayland/desktop_capture.h"
 #include "platform/wayland/game_plane.h"
 #include "platform/wayland/output_details.h"
@@ -366,6 +367,12 @@ class FullScreenRun final : public saver::FullScreenHost, private OutputWindowsL
   bool parked_ = false;  // a frame waits until the game is seen again
   guint resume_ = 0;
   guint tick_ = 0;
+  // The desktop's own blanking or lock coming up ends the saver at once, as a key would:
+  // nothing draws under the lock.
+  session::ShieldWatch shield_{[this] {
+    rules_.FormClose();
+    CloseWindow();
+  }};
   saver::NoPasswordServices passwords_;
   saver::FullScreenRules rules_{*this, passwords_};
   // What the game's plane is made of; it outlives the target, which the run owns.

@@ -17,6 +17,7 @@
 #include "platform/linux/alsa_output.h"
 #include "platform/linux/backend.h"
 #include "platform/linux/daemonize.h"
+#include "platform/linux/idle_launch.h"
 #include "platform/linux/options.h"
 #include "platform/linux/run_settings.h"
 #include "platform/linux/settings_program.h"
@@ -24,8 +25,10 @@
 #include "platform/x11/embedded_window.h"
 #include "platform/x11/event_loop.h"
 #include "platform/x11/full_screen.h"
+#include "platform/x11/screensaver_daemon.h"
 #include "platform/x11/x11_display.h"
 #include "saver/command_line.h"
+#include "saver/idle_start.h"
 #include "saver/settings.h"
 
 namespace {
@@ -116,6 +119,85 @@ linux_host::BackendChoice ChooseFullScreenBackend(const linux_host::LaunchOption
   return linux_host::ChooseBackend(facts);
 }
 
+// The full path of this program, for the saver the idle watcher starts and for the login
+// entry; empty when it cannot be told.
+std::string OwnProgram() {
+  const std::string folder = linux_host::OwnProgramFolder();
+  return folder.empty() ? std::string() : folder + "/vorn";
+}
+
+// --idle-autostart on|off: the XDG autostart entry that runs `vorn --on-idle` at every login.
+int SetIdleAutostart(bool on) {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  const char* home = std::getenv("HOME");
+  const auto file =
+      saver::AutostartFilePath(xdg != nullptr ? xdg : "", home != nullptr ? home : "");
+  if (!file) {
+    std::fputs("vorn: neither XDG_CONFIG_HOME nor HOME is set: no place for a login entry\n",
+               stderr);
+    return 1;
+  }
+  std::string error;
+  if (!on) {
+    if (!saver::RemoveAutostartEntry(*file, error)) {
+      std::fprintf(stderr, "vorn: %s\n", error.c_str());
+      return 1;
+    }
+    std::printf("vorn: no longer started on idle at login (%s removed)\n", file->c_str());
+    return 0;
+  }
+  const auto text = saver::AutostartEntryText(OwnProgram());
+  if (!text) {
+    std::fputs("vorn: cannot tell where this program lives: no login entry written\n", stderr);
+    return 1;
+  }
+  if (!saver::WriteAutostartEntry(*file, *text, error)) {
+    std::fprintf(stderr, "vorn: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf(
+      "vorn: started on idle from the next login on (%s); `vorn --on-idle &` starts "
+      "it now\n",
+      file->c_str());
+  return 0;
+}
+
+// --on-idle: hands over to vorn-idle, which starts `vorn /s` whenever the session is idle.
+// Where xscreensaver runs, idle is its business: said, and nothing more is done.
+int WatchIdle(const linux_host::LaunchOptions& options, saver::SettingsBackend& settings) {
+  // Only an X11 session is asked: on a Wayland session xscreensaver sees no input, and
+  // opening the display would start GNOME's on-demand XWayland for nothing.
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (display != nullptr && *display != '\0' && (wayland == nullptr || *wayland == '\0')) {
+    if (auto x = x11::XConnection::Open(nullptr); x && x11::XscreensaverRuns(*x)) {
+      std::fputs(
+          "vorn: xscreensaver runs on this display and starts savers when it is idle; "
+          "choose Vorn in xscreensaver-settings instead. Nothing to do.\n",
+          stderr);
+      return 0;
+    }
+  }
+  const auto program = linux_host::FindProgram(
+      linux_host::IdleProgramPlaces(linux_host::OwnProgramFolder(), VORN_LIBEXEC_FOLDER),
+      linux_host::IsExecutableFile);
+  if (!program) {
+    std::fprintf(stderr, "vorn: %s is not installed beside vorn or in %s\n",
+                 linux_host::kIdleProgramName, VORN_LIBEXEC_FOLDER);
+    return 1;
+  }
+  std::vector<std::string> words = linux_host::IdleWatcherArgs(
+      linux_host::IdleDelayMs(options, settings), OwnProgram(), options);
+  words.insert(words.begin(), *program);
+  std::vector<char*> args;
+  for (std::string& word : words) args.push_back(word.data());
+  args.push_back(nullptr);
+  std::fflush(nullptr);
+  execv(program->c_str(), args.data());
+  std::fprintf(stderr, "vorn: cannot start %s\n", program->c_str());
+  return 1;
+}
+
 int Run(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   const linux_host::LaunchOptions options = linux_host::ParseLaunchOptions(args);
@@ -127,6 +209,8 @@ int Run(int argc, char** argv) {
   const std::unique_ptr<saver::SettingsBackend> file = linux_host::OpenUserSettings(path);
   linux_host::OverriddenSettings settings(*file, options.overrides);
 
+  if (options.idle_autostart) return SetIdleAutostart(*options.idle_autostart);
+  if (options.on_idle) return WatchIdle(options, settings);
   if (options.hack()) {
     auto x = OpenDisplay();
     if (!x) return 0;

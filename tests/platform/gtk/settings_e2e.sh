@@ -194,9 +194,10 @@ shot() {  # shot WINDOW NAME: keeps a PNG for a human to look at
 
 same_file() { cmp -s "$1" "$2"; }
 
-# The seven values as OK writes them, in their order, and the zoom after them, for a fresh file.
+# The seven values as OK writes them, in their order, and the zoom and the idle start's minutes
+# after them, for a fresh file.
 seven() {  # seven SPEED SB BMP DIRBMP DIR FILE KIND
-  printf '[Screen Saver]\nSpeed=%s\nSB=%s\nNameFileBmp=%s\nDirNameFileBmp=%s\nDirNameFile_Background=%s\nNameFile_Background=%s\nType_Scrren=%s\nZoom=0\n' "$@"
+  printf '[Screen Saver]\nSpeed=%s\nSB=%s\nNameFileBmp=%s\nDirNameFileBmp=%s\nDirNameFile_Background=%s\nNameFile_Background=%s\nType_Scrren=%s\nZoom=0\nIdleMinutes=10\n' "$@"
 }
 
 # A 64 x 48 magenta BMP, a file that only starts like one, and one that is no picture.
@@ -249,7 +250,7 @@ settings '# mine\n[Screen Saver]\nSpeed=12\nType_Scrren=7\nNameFileBmp=keep me\n
 open_window /c
 keys Return
 closes "Enter on stored speed 12 and kind 7"
-printf '# mine\n[Screen Saver]\nSpeed=10\nType_Scrren=3\nNameFileBmp=keep me\nColour=blue\nSB=0\nDirNameFileBmp=\nDirNameFile_Background=\nNameFile_Background=\nZoom=0\n' \
+printf '# mine\n[Screen Saver]\nSpeed=10\nType_Scrren=3\nNameFileBmp=keep me\nColour=blue\nSB=0\nDirNameFileBmp=\nDirNameFile_Background=\nNameFile_Background=\nZoom=0\nIdleMinutes=10\n' \
   >"$WORK/expected"
 check "  ... stores 10 and 3, keeps the rest" same_file "$SETTINGS" "$WORK/expected"
 
@@ -271,9 +272,27 @@ check "  ... leaves the file as it was" same_file "$SETTINGS" "$WORK/before"
 open_window /c
 keys alt+s Tab Left alt+b alt+d Return
 closes "the same edits, then Enter"
-printf '[Screen Saver]\nSpeed=3\nSB=1\nType_Scrren=1\nNameFileBmp=\nDirNameFileBmp=\nDirNameFile_Background=\nNameFile_Background=\nZoom=0\n' \
+printf '[Screen Saver]\nSpeed=3\nSB=1\nType_Scrren=1\nNameFileBmp=\nDirNameFileBmp=\nDirNameFile_Background=\nNameFile_Background=\nZoom=0\nIdleMinutes=10\n' \
   >"$WORK/expected"
 check "  ... stores sound on, speed 3 and the desktop" same_file "$SETTINGS" "$WORK/expected"
+
+# "Start on idle": the check box (Alt+A) writes the login entry that runs vorn --on-idle, with
+# the minutes stored beside the other settings; unchecked, the entry goes.
+ENTRY=$HOME/.config/autostart/vorn-idle.desktop
+settings '[Screen Saver]\nIdleMinutes=25\n'
+open_window /c
+keys alt+a Return
+closes "\"Start after\" checked, then Enter"
+check "  ... writes the login entry" grep -qx "Exec=\"$(cd "$(dirname "$SETTINGS_PROGRAM")" && pwd -P)/vorn\" --on-idle" "$ENTRY"
+check "  ... and keeps the stored 25 minutes" grep -qx 'IdleMinutes=25' "$SETTINGS"
+open_window /c
+keys alt+a Escape
+closes "unchecked, then Escape"
+check "  ... leaves the entry" test -f "$ENTRY"
+open_window /c
+keys alt+a Return
+closes "unchecked, then Enter"
+check "  ... removes the entry" test ! -e "$ENTRY"
 
 # ---------------------------------------------------------------------------------------
 section "The preview"
@@ -347,7 +366,7 @@ check "  ... Escape closes the chooser, the window stays" \
   bash -c "kill -0 $VORN_PID && sleep 0.5 && ! xdotool search --onlyvisible --name '^Open\$' >/dev/null"
 keys Return
 closes "Enter"
-printf '[Screen Saver]\nType_Scrren=2\nDirNameFile_Background=%s/\nSpeed=5\nSB=0\nNameFileBmp=\nDirNameFileBmp=\nNameFile_Background=%s/broken.bmp\nZoom=0\n' \
+printf '[Screen Saver]\nType_Scrren=2\nDirNameFile_Background=%s/\nSpeed=5\nSB=0\nNameFileBmp=\nDirNameFileBmp=\nNameFile_Background=%s/broken.bmp\nZoom=0\nIdleMinutes=10\n' \
   "$PICS" "$PICS" >"$WORK/expected"
 check "  ... stores the chosen file, its folder and the picture kind" \
   same_file "$SETTINGS" "$WORK/expected"
@@ -428,7 +447,7 @@ for round in 1 2 3 4 5; do
   sleep "0.0$((RANDOM % 10))"
   [ -n "$child" ] && kill -KILL "$child" 2>/dev/null
   wait_exit "$VORN_PID" 10
-  printf '[Screen Saver]\nSpeed=10\nSB=1\nNameFileBmp=\nDirNameFileBmp=\nDirNameFile_Background=\nNameFile_Background=\nType_Scrren=0\nZoom=0\n' \
+  printf '[Screen Saver]\nSpeed=10\nSB=1\nNameFileBmp=\nDirNameFileBmp=\nDirNameFile_Background=\nNameFile_Background=\nType_Scrren=0\nZoom=0\nIdleMinutes=10\n' \
     >"$WORK/expected"
   if same_file "$SETTINGS" "$WORK/before" || same_file "$SETTINGS" "$WORK/expected"; then
     pass "round $round: the file is whole ($(same_file "$SETTINGS" "$WORK/before" && echo old || echo new)), vorn ended with $RC"

@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/linux/idle_launch.h"
 #include "platform/linux/run_settings.h"
 #include "saver/command_line.h"
+#include "saver/idle_start.h"
 #include "saver/integer_syntax.h"
 #include "saver/memory_settings.h"
 
@@ -256,9 +258,10 @@ TEST(ManualPage, BothPagesNameEverySettingsKey) {
     std::stringstream text;
     text << file.rdbuf();
     ASSERT_FALSE(text.str().empty()) << page;
-    for (const char* key : {saver::kSpeedName, saver::kSoundName, saver::kBackgroundKindName,
-                            saver::kBackgroundFileName, saver::kBackgroundFolderName,
-                            saver::kBmpFileName, saver::kBmpFolderName, saver::kZoomName}) {
+    for (const char* key :
+         {saver::kSpeedName, saver::kSoundName, saver::kBackgroundKindName,
+          saver::kBackgroundFileName, saver::kBackgroundFolderName, saver::kBmpFileName,
+          saver::kBmpFolderName, saver::kZoomName, saver::kIdleMinutesName}) {
       EXPECT_NE(text.str().find(key), std::string::npos) << page << " lacks " << key;
     }
   }
@@ -612,6 +615,82 @@ TEST(DescribeSettings, NamesTheFileTheValuesAndTheOptions) {
   EXPECT_NE(DescribeSettings("", 5, false, 0, "").find("HOME is not set"), std::string::npos);
   EXPECT_NE(DescribeSettings("", 5, false, 0, "", 2).find("zoom:       fill"), std::string::npos);
   EXPECT_NE(text.find("--zoom as-designed|sharp|fill"), std::string::npos);
+}
+
+TEST(LaunchOptions, IdleStartOptions) {
+  struct Case {
+    Args args;
+    bool on_idle;
+    std::optional<std::int32_t> delay_ms;
+    std::optional<bool> autostart;
+    bool error;
+  };
+  const Case cases[] = {
+      {{"--on-idle"}, true, {}, {}, false},
+      {{"--on-idle", "--idle-delay", "10"}, true, 600000, {}, false},
+      {{"--on-idle", "--idle-delay=10m"}, true, 600000, {}, false},
+      {{"--on-idle", "--idle-delay", "90s"}, true, 90000, {}, false},
+      {{"--on-idle", "--idle-delay", "1s"}, true, 1000, {}, false},
+      {{"--on-idle", "--idle-delay", "1440m"}, true, 86400000, {}, false},
+      {{"--on-idle", "--idle-delay", "1441m"}, true, {}, {}, true},
+      {{"--on-idle", "--idle-delay", "0s"}, true, {}, {}, true},
+      {{"--on-idle", "--idle-delay", "0"}, true, {}, {}, true},
+      {{"--on-idle", "--idle-delay", "-5"}, true, {}, {}, true},
+      {{"--on-idle", "--idle-delay", "5h"}, true, {}, {}, true},
+      {{"--on-idle", "--idle-delay", "m"}, true, {}, {}, true},
+      {{"--on-idle", "--idle-delay", "99999999999s"}, true, {}, {}, true},
+      {{"--on-idle", "--idle-delay"}, true, {}, {}, true},
+      {{"--on-idle=yes"}, false, {}, {}, true},
+      {{"--idle-autostart", "on"}, false, {}, true, false},
+      {{"--idle-autostart=off"}, false, {}, false, false},
+      {{"--idle-autostart", "yes"}, false, {}, {}, true},
+      {{"--idle-autostart"}, false, {}, {}, true},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (const std::string& a : c.args) line += a + " ";
+    SCOPED_TRACE(line);
+    const LaunchOptions o = ParseLaunchOptions(c.args);
+    EXPECT_EQ(o.on_idle, c.on_idle);
+    EXPECT_EQ(o.idle_delay_ms, c.delay_ms);
+    EXPECT_EQ(o.idle_autostart, c.autostart);
+    EXPECT_EQ(!o.error.empty(), c.error) << o.error;
+  }
+}
+
+TEST(IdleLaunch, TheWatcherStartsTheSaverWithTheRunsShowingOptions) {
+  EXPECT_EQ(IdleWatcherArgs(600000, "/usr/bin/vorn", ParseLaunchOptions({"--on-idle"})),
+            (Args{"600000", "/usr/bin/vorn", "/s"}));
+  EXPECT_EQ(IdleWatcherArgs(3000, "/b/vorn",
+                            ParseLaunchOptions({"--on-idle", "--output", "DP-2", "--backend",
+                                                "wayland", "--speed", "7", "--no-sound",
+                                                "--background", "-odd.bmp", "--zoom", "sharp"})),
+            (Args{"3000", "/b/vorn", "/s", "--backend", "wayland", "--output", "DP-2", "--speed",
+                  "7", "--no-sound", "--background=-odd.bmp", "--zoom=sharp"}));
+  // What the saver gets back reads as the same overrides.
+  const LaunchOptions given = ParseLaunchOptions({"--background", "default", "--sound"});
+  const Args words = IdleWatcherArgs(1000, "/b/vorn", given);
+  const LaunchOptions again = ParseLaunchOptions(Args(words.begin() + 2, words.end()));
+  EXPECT_EQ(again.overrides.Type_Scrren, 3);
+  EXPECT_EQ(again.overrides.SB, true);
+  EXPECT_EQ(again.saver_args, Args{"/s"});
+}
+
+TEST(IdleLaunch, TheDelayComesFromTheOptionElseFromTheSettings) {
+  saver::MemorySettings settings;
+  EXPECT_EQ(IdleDelayMs(ParseLaunchOptions({"--on-idle"}), settings), 10 * 60000);
+  settings.Set(saver::kSettingsSection, "IdleMinutes", "3");
+  EXPECT_EQ(IdleDelayMs(ParseLaunchOptions({"--on-idle"}), settings), 3 * 60000);
+  EXPECT_EQ(IdleDelayMs(ParseLaunchOptions({"--on-idle", "--idle-delay", "5s"}), settings), 5000);
+  settings.Set(saver::kSettingsSection, "IdleMinutes", "soon");
+  EXPECT_EQ(IdleDelayMs(ParseLaunchOptions({"--on-idle"}), settings), 10 * 60000);
+}
+
+TEST(IdleLaunch, TheWatcherLivesWhereTheWaylandSaverDoes) {
+  EXPECT_EQ(IdleProgramPlaces("/opt/vorn/bin", "/usr/local/libexec/vorn"),
+            (Args{"/opt/vorn/bin/vorn-idle", "/usr/local/libexec/vorn/vorn-idle",
+                  "/usr/libexec/vorn/vorn-idle"}));
+  EXPECT_EQ(IdleProgramPlaces("", "relative"), (Args{"/usr/libexec/vorn/vorn-idle"}));
 }
 
 }  // namespace

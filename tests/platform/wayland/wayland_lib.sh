@@ -53,6 +53,13 @@ WL_SWAY_DISPLAY=""
 WL_WESTON_DISPLAY=""
 WL_WESTON_X=""
 WL_WESTON_XVFB_PID=""
+WL_BUS=""
+WL_SYSBUS=""
+WL_GNOME_PID=""
+WL_GNOME_DISPLAY=""
+WL_GNOME_INPUT_PID=""
+WL_KWIN_PID=""
+WL_KWIN_DISPLAY=""
 SWAYSOCK=""
 WL_PID=""
 WL_LOG=""
@@ -128,6 +135,8 @@ _wl_env() {
     USER="$WL_USER" LOGNAME="$WL_USER" LANG=C.UTF-8 XDG_RUNTIME_DIR="$WL_RUN")
   [ -n "$WL_DISPLAY" ] && WL_ENV+=(WAYLAND_DISPLAY="$WL_DISPLAY")
   [ -n "$SWAYSOCK" ] && WL_ENV+=(SWAYSOCK="$SWAYSOCK")
+  [ -n "$WL_BUS" ] && WL_ENV+=(DBUS_SESSION_BUS_ADDRESS="$WL_BUS")
+  [ -n "$WL_SYSBUS" ] && WL_ENV+=(DBUS_SYSTEM_BUS_ADDRESS="$WL_SYSBUS")
   return 0
 }
 
@@ -490,12 +499,14 @@ wl_stop_weston() {
   WL_WESTON_PID="" WL_WESTON_DISPLAY="" WL_WESTON_X="" WL_WESTON_XVFB_PID=""
 }
 
-# wl_use sway|weston: which running compositor the next commands talk to.
+# wl_use sway|weston|gnome|kwin: which running compositor the next commands talk to.
 wl_use() {
   case $1 in
     sway) WL_DISPLAY=$WL_SWAY_DISPLAY ;;
     weston) WL_DISPLAY=$WL_WESTON_DISPLAY ;;
-    *) _wl_err "wl_use sway|weston"; return 1 ;;
+    gnome) WL_DISPLAY=$WL_GNOME_DISPLAY ;;
+    kwin) WL_DISPLAY=$WL_KWIN_DISPLAY ;;
+    *) _wl_err "wl_use sway|weston|gnome|kwin"; return 1 ;;
   esac
   [ -n "$WL_DISPLAY" ] || { _wl_err "$1 does not run"; return 1; }
 }
@@ -524,6 +535,185 @@ wl_start_swayidle() {
   wl_spawn swayidle -w timeout "$1" "$2"
 }
 
+# Pictures, for any compositor's screenshots. wl_playfield PICTURE X Y BMP: the share (0 ...
+# 1) of the 800 x 600 playfield at X, Y that shows the picture BMP pixel for pixel (the
+# built-in background; the game's sprites cover the rest, so a shown game gives 0.8 and more,
+# one scaled, blurred or a pixel off far less). wl_at_least VALUE LIMIT compares such shares.
+wl_playfield() {
+  local ae
+  ae=$(convert "$1" -alpha off -crop "800x600+$2+$3" +repage png:- |
+    compare -metric AE png:- "$4" null: 2>&1)
+  awk -v a="${ae:-480000}" 'BEGIN { printf "%.3f", 1 - a / 480000 }'
+}
+wl_at_least() { awk -v v="$1" -v t="$2" 'BEGIN { exit !(v >= t) }'; }
+# wl_black PICTURE [GEOMETRY]: whether the picture (or its part WxH+X+Y) is all black.
+wl_black() {
+  [ "$(convert "$1" -alpha off ${2:+-crop "$2" +repage} -format '%[fx:maxima]' info:)" = 0 ]
+}
+# wl_group_has PGID NAME: whether a process called NAME (the first 15 letters of its file
+# name) runs in a process group: what a watcher started, say.
+wl_group_has() { [ -n "$(wl_group_pids "$1" "$2")" ]; }
+
+# ---------------------------------------------------------------------------------------
+# The desktops: GNOME Shell and KWin, each on a session bus of this run (WL_BUS), which every
+# program started here then shares. The machine has no system bus; GNOME Shell needs one, so
+# a second private bus stands in for it (WL_SYSBUS). Their helpers (desktop_bus.py, the
+# fake-input client wl_fake_input) are staged in WL_BIN.
+
+# wl_start_bus: the session bus and the stand-in system bus, once per run. Sets WL_BUS and
+# WL_SYSBUS (addresses).
+wl_start_bus() {
+  [ -n "$WL_BUS" ] && return 0
+  local name
+  for name in bus sysbus; do
+    wl_spawn dbus-daemon --session --nofork --address="unix:path=$WL_RUN/$name"
+    _wl_wait_socket "$name" "$WL_PID" >/dev/null || { _wl_err "dbus-daemon did not start"; return 1; }
+  done
+  WL_BUS=unix:path=$WL_RUN/bus WL_SYSBUS=unix:path=$WL_RUN/sysbus
+}
+
+# wl_bus_has NAME: whether a name has an owner on the session bus.
+wl_bus_has() {
+  wl_as_user gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+    --method org.freedesktop.DBus.NameHasOwner "$1" 2>/dev/null | grep -q true
+}
+
+# wl_wait_bus NAME SECONDS: waits until a name has an owner on the session bus.
+wl_wait_bus() {
+  local i
+  for ((i = 0; i < $2 * 10; i++)); do
+    wl_bus_has "$1" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# wl_bus_helper ARGS...: starts desktop_bus.py (staged) with ARGS in the background and waits
+# for its "ready"; WL_PID is its pid.
+wl_bus_helper() {
+  wl_spawn /usr/bin/python3 "$WL_BIN/desktop_bus.py" "$@"
+  wl_wait_log "$WL_LOG" '^ready' 10 || { _wl_err "desktop_bus.py $1 is not ready:"; cat "$WL_LOG" >&2; return 1; }
+}
+
+# wl_start_gnome [--shield] WIDTHxHEIGHT...: starts GNOME Shell headless, one virtual monitor
+# per size, and leaves the Activities overview it opens in. --shield first starts a display
+# manager stand-in on the system bus, so that the shell makes its blanking and lock shield
+# (org.gnome.ScreenSaver at /org/gnome/ScreenSaver, by the name org.gnome.Shell.ScreenShield);
+# the shell also wants /run/systemd/seats, made for the run when the machine has none, and a
+# session id (XDG_SESSION_ID; asked of logind, which is not there, it gives up). Input goes through wl_gnome_input. Sets WL_DISPLAY,
+# WL_GNOME_DISPLAY and WL_GNOME_PID.
+wl_start_gnome() {
+  local shield="" monitors=() size i
+  if [ "${1:-}" = --shield ]; then shield=1; shift; fi
+  for size in "${@:-1024x768}"; do monitors+=(--virtual-monitor "$size"); done
+  wl_start_bus || return 1
+  if [ -n "$shield" ]; then
+    if [ ! -e /run/systemd/seats ]; then
+      mkdir -p /run/systemd/seats && WL_MADE_SEATS=1
+    fi
+    wl_bus_helper display-manager || return 1
+  fi
+  local socket=gnome-$RANDOM
+  WL_DISPLAY=""
+  wl_spawn XDG_SESSION_TYPE=wayland XDG_SESSION_ID=1 gnome-shell --headless --wayland --no-x11 "${monitors[@]}" \
+    --wayland-display="$socket"
+  WL_GNOME_PID=$WL_PID
+  wl_wait_log "$WL_LOG" 'GNOME Shell started' 30 || {
+    _wl_err "GNOME Shell did not start; its log:"
+    tail -n 30 "$WL_LOG" >&2
+    return 1
+  }
+  WL_GNOME_DISPLAY=$socket WL_DISPLAY=$socket
+  wl_as_user gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
+    --method org.freedesktop.DBus.Properties.Set org.gnome.Shell OverviewActive '<false>' \
+    >/dev/null || { _wl_err "GNOME Shell does not leave its overview"; return 1; }
+  # The overview's closing animation.
+  sleep 1
+}
+
+# wl_gnome_input COMMAND...: "key NAME", "move DX DY", "click", "warm" through one
+# RemoteDesktop session, kept open for the run (started and warmed up at the first call).
+wl_gnome_input() {
+  local fifo=$WL_RUN/gnome-input count
+  if [ -z "$WL_GNOME_INPUT_PID" ] || ! wl_running "$WL_GNOME_INPUT_PID"; then
+    rm -f "$fifo"
+    mkfifo -m 600 "$fifo" && chown "$WL_USER:" "$fifo" || return 1
+    wl_bus_helper input "$fifo" || return 1
+    WL_GNOME_INPUT_PID=$WL_PID WL_GNOME_INPUT_LOG=$WL_LOG WL_GNOME_INPUT_COUNT=0
+  fi
+  echo "$*" >"$fifo"
+  WL_GNOME_INPUT_COUNT=$((WL_GNOME_INPUT_COUNT + 1))
+  wl_wait_log "$WL_GNOME_INPUT_LOG" "^done $WL_GNOME_INPUT_COUNT\$" 10
+}
+
+# wl_gnome_monitor CONNECTOR: "X Y WIDTH HEIGHT" of a GNOME monitor (Meta-0, Meta-1, ... in
+# the order wl_start_gnome was given them; GNOME places them itself).
+wl_gnome_monitor() {
+  wl_as_user /usr/bin/python3 "$WL_BIN/desktop_bus.py" monitors | awk -v c="$1" '$1 == c { print $2, $3, $4, $5 }'
+}
+
+# wl_gnome_shot FILE: a screenshot of every monitor (gnome-screenshot, GNOME Shell's own).
+wl_gnome_shot() {
+  local dir tmp
+  dir=$(mktemp -d "$WL_SHOTS/gnome.XXXXXX") && chown "$WL_USER:" "$dir" || return 1
+  tmp=$dir/shot.png
+  (_wl_exec "$dir" timeout -k 5 "$WL_FOREGROUND_BOUND" -- gnome-screenshot -f "$tmp") \
+    >/dev/null 2>&1
+  [ -s "$tmp" ] || { _wl_err "gnome-screenshot wrote nothing"; return 1; }
+  mv "$tmp" "$1" && chown root: "$1" && chmod 644 "$1"
+  rmdir "$dir" 2>/dev/null
+  return 0
+}
+
+# wl_start_kwin [--fake-input] WIDTHxHEIGHT [OUTPUTS]: starts KWin (KDE Plasma's compositor)
+# on its virtual backend, OUTPUTS outputs of that size (Virtual-0, Virtual-1, ... side by
+# side), without its lock screen. /usr/bin/kwin_wayland carries a file capability that a
+# container may be unable to grant, so a plain copy of it runs. --fake-input lets the
+# fake-input client (wl_kwin_input) in. Sets WL_DISPLAY, WL_KWIN_DISPLAY and WL_KWIN_PID.
+wl_start_kwin() {
+  local env=(KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1) size count
+  if [ "${1:-}" = --fake-input ]; then env+=(KWIN_WAYLAND_NO_PERMISSION_CHECKS=1); shift; fi
+  size=${1:-1024x768} count=${2:-1}
+  wl_start_bus || return 1
+  [ -x "$WL_BIN/kwin_wayland" ] || install -m 755 /usr/bin/kwin_wayland "$WL_BIN/kwin_wayland"
+  local socket=kwin-$RANDOM
+  WL_DISPLAY=""
+  wl_spawn "${env[@]}" QT_QPA_PLATFORM=wayland "$WL_BIN/kwin_wayland" --virtual \
+    --width "${size%x*}" --height "${size#*x}" --output-count "$count" --socket "$socket" \
+    --no-lockscreen
+  WL_KWIN_PID=$WL_PID
+  _wl_wait_socket "$socket" "$WL_KWIN_PID" >/dev/null || {
+    _wl_err "KWin did not start; its log:"
+    tail -n 30 "$WL_LOG" >&2
+    return 1
+  }
+  WL_KWIN_DISPLAY=$socket WL_DISPLAY=$socket
+  wl_wait_bus org.kde.KWin 10 || { _wl_err "KWin is not on the bus"; return 1; }
+}
+
+# wl_kwin_input ARGS...: the fake-input client (staged as wl_fake_input): key CODE (Linux
+# key code: 1 Escape, 30 a), move DX DY, moveto X Y, click, wait MS.
+wl_kwin_input() {
+  [ -x "$WL_BIN/wl_fake_input" ] || { _wl_err "wl_fake_input is not staged"; return 1; }
+  wl_as_user "$WL_BIN/wl_fake_input" "$@"
+}
+
+# wl_kwin_shot FILE: the whole workspace through KWin's ScreenShot2 (raw pixels through a
+# pipe, made a PNG by desktop_bus.py's helper and ImageMagick).
+wl_kwin_shot() {
+  local dir raw info
+  dir=$(mktemp -d "$WL_SHOTS/kwin.XXXXXX") && chown "$WL_USER:" "$dir" || return 1
+  info=$(wl_as_user /usr/bin/python3 "$WL_BIN/desktop_bus.py" kwin-shot "$dir/raw") || {
+    _wl_err "KWin's screenshot failed: $info"
+    return 1
+  }
+  # "WIDTH HEIGHT STRIDE"
+  read -r w h stride <<<"$info"
+  convert -size "$((stride / 4))x$h" -depth 8 "bgra:$dir/raw" -crop "${w}x$h+0+0" +repage \
+    -alpha off "$1" || return 1
+  rm -rf "$dir"
+}
+
 # wl_cleanup: ends every program started here (the clients first, the compositors last) and
 # removes this run's folders. Runs on exit; safe to call more than once.
 wl_cleanup() {
@@ -535,6 +725,10 @@ wl_cleanup() {
   done
   wait 2>/dev/null
   WL_PIDS=()
+  if [ -n "${WL_MADE_SEATS:-}" ]; then
+    rmdir /run/systemd/seats 2>/dev/null
+    WL_MADE_SEATS=""
+  fi
   if [ -n "$WL_WORK" ] && [ -d "$WL_WORK" ] && [ -z "${WL_KEEP:-}" ]; then
     rm -rf "$WL_WORK"
   fi

@@ -2,7 +2,7 @@
  * the test harness itself (keys, virtual pointer, screenshots) and as a stand-in client for
  * measurements.
  *
- *   wl_input_fixture [--animate FPS]
+ *   wl_input_fixture [--animate FPS] [--window] [--inhibit-idle]
  *
  * One window per monitor: an overlay layer-shell surface anchored to all edges, exclusive
  * zone -1 and exclusive keyboard where the compositor offers the layer shell, else a
@@ -15,15 +15,57 @@
  *   key NAME                                 a key press, by its GDK name
  *
  * --animate FPS repaints the first window whole, in a colour that changes, FPS times a
- * second: the cost of a client that redraws everything on every frame. */
+ * second: the cost of a client that redraws everything on every frame. --window makes one
+ * ordinary application window instead (maximised on the first monitor, never a layer
+ * surface): the window a user works in when the saver starts. --inhibit-idle holds an idle
+ * inhibitor (zwp_idle_inhibitor_v1) on the first window, as a video player does; "inhibiting"
+ * is printed once it is asked for. */
 #include <gdk/gdk.h>
+#include <gdk/gdkwayland.h>
 #include <gtk-layer-shell.h>
 #include <gtk/gtk.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
+#ifdef WL_FIXTURE_IDLE_INHIBIT
+#include "idle-inhibit-unstable-v1-client-protocol.h"
+
+static struct zwp_idle_inhibit_manager_v1* inhibit_manager;
+static void inhibit_global(void* data, struct wl_registry* registry, uint32_t name,
+                           const char* interface, uint32_t version) {
+  (void)data, (void)version;
+  if (strcmp(interface, zwp_idle_inhibit_manager_v1_interface.name) == 0)
+    inhibit_manager = wl_registry_bind(registry, name, &zwp_idle_inhibit_manager_v1_interface, 1);
+}
+static void inhibit_global_remove(void* data, struct wl_registry* registry, uint32_t name) {
+  (void)data, (void)registry, (void)name;
+}
+static const struct wl_registry_listener inhibit_listener = {inhibit_global,
+                                                             inhibit_global_remove};
+
+/* Holds the session awake while `window` shows; FALSE when the compositor cannot. */
+static gboolean inhibit_idle(GtkWidget* window) {
+  struct wl_display* display = gdk_wayland_display_get_wl_display(gdk_display_get_default());
+  struct wl_registry* registry = wl_display_get_registry(display);
+  wl_registry_add_listener(registry, &inhibit_listener, NULL);
+  wl_display_roundtrip(display);
+  if (!inhibit_manager) return FALSE;
+  struct wl_surface* surface = gdk_wayland_window_get_wl_surface(gtk_widget_get_window(window));
+  zwp_idle_inhibit_manager_v1_create_inhibitor(inhibit_manager, surface);
+  wl_display_flush(display);
+  return TRUE;
+}
+#else
+static gboolean inhibit_idle(GtkWidget* window) {
+  (void)window;
+  return FALSE;
+}
+#endif
+
 static int windows_left_to_draw;
+static gboolean plain_window;
+static gboolean hold_idle;
 static guint frame_counter;
 
 static gboolean on_draw(GtkWidget* widget, cairo_t* cr, gpointer data) {
@@ -36,7 +78,10 @@ static gboolean on_draw(GtkWidget* widget, cairo_t* cr, gpointer data) {
   if (!*drawn) {
     *drawn = TRUE;
     if (--windows_left_to_draw == 0) {
-      printf("ready %s %d\n", gtk_layer_is_supported() ? "layer-shell" : "fullscreen",
+      printf("ready %s %d\n",
+             plain_window               ? "window"
+             : gtk_layer_is_supported() ? "layer-shell"
+                                        : "fullscreen",
              gdk_display_get_n_monitors(gdk_display_get_default()));
     }
   }
@@ -76,7 +121,11 @@ static gboolean on_tick(gpointer data) {
 
 static GtkWidget* window_for(GdkMonitor* monitor, gboolean* drawn) {
   GtkWidget* win = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  if (gtk_layer_is_supported()) {
+  if (plain_window) {
+    gtk_window_set_title(GTK_WINDOW(win), "wl_input_fixture");
+    gtk_window_set_default_size(GTK_WINDOW(win), 640, 480);
+    gtk_window_maximize(GTK_WINDOW(win));
+  } else if (gtk_layer_is_supported()) {
     GtkWindow* w = GTK_WINDOW(win);
     gtk_layer_init_for_window(w);
     gtk_layer_set_layer(w, GTK_LAYER_SHELL_LAYER_OVERLAY);
@@ -113,8 +162,12 @@ int main(int argc, char** argv) {
         fprintf(stderr, "wl_input_fixture: --animate needs 1 to 240 frames a second\n");
         return 2;
       }
+    } else if (strcmp(argv[i], "--window") == 0) {
+      plain_window = TRUE;
+    } else if (strcmp(argv[i], "--inhibit-idle") == 0) {
+      hold_idle = TRUE;
     } else {
-      fprintf(stderr, "usage: wl_input_fixture [--animate FPS]\n");
+      fprintf(stderr, "usage: wl_input_fixture [--animate FPS] [--window] [--inhibit-idle]\n");
       return 2;
     }
   }
@@ -130,16 +183,24 @@ int main(int argc, char** argv) {
     fprintf(stderr, "wl_input_fixture: the compositor lists no output\n");
     return 1;
   }
+  if (plain_window) monitors = 1;
   gboolean* drawn = g_new0(gboolean, monitors);
   windows_left_to_draw = monitors;
   GtkWidget* first = NULL;
   for (int m = 0; m < monitors; m++) {
     GtkWidget* win = window_for(gdk_display_get_monitor(display, m), &drawn[m]);
-    if (!gtk_layer_is_supported())
+    if (!plain_window && !gtk_layer_is_supported())
       gtk_window_fullscreen_on_monitor(GTK_WINDOW(win), gdk_display_get_default_screen(display),
                                        m);
     gtk_widget_show_all(win);
     if (!first) first = win;
+  }
+  if (hold_idle) {
+    if (!inhibit_idle(first)) {
+      fprintf(stderr, "wl_input_fixture: the compositor offers no idle inhibitor\n");
+      return 1;
+    }
+    printf("inhibiting\n");
   }
   if (fps) {
     g_object_set_data(G_OBJECT(first), "animated", GINT_TO_POINTER(1));
