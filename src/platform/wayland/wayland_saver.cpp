@@ -370,6 +370,7 @@ class FullScreenRun final : public saver::FullScreenHost, private OutputWindowsL
   // The desktop's own blanking or lock coming up ends the saver at once, as a key would:
   // nothing draws under the lock.
   session::ShieldWatch shield_{[this] {
+    std::fputs("vorn-wayland: the desktop's screen shield is up: the saver ends\n", stderr);
     rules_.FormClose();
     CloseWindow();
   }};

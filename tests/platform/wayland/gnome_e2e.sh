@@ -149,10 +149,11 @@ else
   wl_fail "the game shows on the first monitor (Meta-0)"
 fi
 wl_gnome_input key a
-wl_gnome_input key Escape
 ends_with_zero "a key ends it with 0"
 sleep 0.3
-wl_check "  ... and the keys did not reach the application underneath" \
+# The key that ends the saver is the saver's; a key typed after it has gone is the
+# application's again, so only one is sent.
+wl_check "  ... and the key did not reach the application underneath" \
   test -z "$(grep '^key' "$APP_LOG")"
 
 start_saver "$GX" "$GY" gnome-click >/dev/null

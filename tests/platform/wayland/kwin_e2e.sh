@@ -175,7 +175,8 @@ wl_section "KDE's lock shield ends the saver"
 wl_as_user /usr/bin/python3 "$WL_BIN/desktop_bus.py" shield-signal >/dev/null
 wl_check "ActiveChanged(true) on org.freedesktop.ScreenSaver ends the saver" \
   saver_gone "$WATCHER" 3
-wl_check "  ... the watcher says so" wl_wait_log "$WATCHER_LOG" "shield is up" 1
+# The saver watches the shield too, and may be first; either says so in the watcher's log.
+wl_check "  ... which is said" wl_wait_log "$WATCHER_LOG" "shield is up" 1
 
 wl_section "An application holding an idle inhibitor (zwp_idle_inhibitor_v1)"
 wl_stop "$WATCHER"
