@@ -152,9 +152,10 @@ wl_gnome_input key a
 ends_with_zero "a key ends it with 0"
 sleep 0.3
 # The key that ends the saver is the saver's; a key typed after it has gone is the
-# application's again, so only one is sent.
+# application's again, so only one is sent. (The application has had the seat's warm-up
+# Shift before the saver came.)
 wl_check "  ... and the key did not reach the application underneath" \
-  test -z "$(grep '^key' "$APP_LOG")"
+  test -z "$(grep '^key a$' "$APP_LOG")"
 
 start_saver "$GX" "$GY" gnome-click >/dev/null
 wl_gnome_input click
