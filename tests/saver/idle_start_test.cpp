@@ -71,7 +71,7 @@ TEST(Autostart, ThePlaceFollowsTheXdgRules) {
     const auto path = AutostartFilePath(c.xdg, c.home);
     ASSERT_EQ(path.has_value(), c.path.has_value());
     if (path) {
-      EXPECT_EQ(path->string(), *c.path);
+      EXPECT_EQ(path->generic_string(), *c.path);
     }
   }
 }
@@ -136,9 +136,12 @@ TEST_F(AutostartFile, WrittenWithItsFolderThenRemoved) {
   ASSERT_TRUE(WriteAutostartEntry(file, "first", error)) << error;
   ASSERT_TRUE(WriteAutostartEntry(file, "second", error)) << error;
   EXPECT_TRUE(AutostartEntryPresent(file));
-  std::ifstream in(file);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(text, "second");
+  {
+    // Closed before the removal below: Windows will not remove a file that is open.
+    std::ifstream in(file);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "second");
+  }
   EXPECT_FALSE(std::filesystem::exists(file.string() + ".new"));
   ASSERT_TRUE(RemoveAutostartEntry(file, error)) << error;
   EXPECT_FALSE(AutostartEntryPresent(file));
