@@ -28,6 +28,10 @@ add_custom_target(vorn_package_programs DEPENDS vorn_x11 ${VORN_SETTINGS_TARGET}
 if(TARGET vorn_wayland)
   add_dependencies(vorn_package_programs vorn_wayland)
 endif()
+# The idle watcher (installed by src/platform/session into libexec/vorn) likewise.
+if(TARGET vorn_idle)
+  add_dependencies(vorn_package_programs vorn_idle)
+endif()
 
 # Manual pages and the changelog go in compressed without a time stamp (gzip -n), so that
 # the same sources give the same package. The changelog's date follows SOURCE_DATE_EPOCH.
