@@ -33,7 +33,6 @@ wl_stage "$VORN" "$VORN_WAYLAND" "$VORN_IDLE" "$FIXTURE" "$HERE/desktop_bus.py" 
 DELAY=3  # seconds of idle before the watcher starts the saver
 
 # The game shows on the picture at X, Y.
-game_at() { wl_at_least "$(wl_playfield "$1" "$2" "$3" "$BACKGROUND_BMP")" 0.8; }
 # Waits until the watcher WATCHER has started a saver that shows the game at X, Y of the
 # screenshot; the picture is left in $SHOTS/NAME.png. SAVER is the saver's pid.
 wait_saver() {  # WATCHER SECONDS NAME X Y
@@ -44,7 +43,7 @@ wait_saver() {  # WATCHER SECONDS NAME X Y
     SAVER=$(wl_group_pids "$1" vorn-wayland | head -n1)
     [ -n "$SAVER" ] || continue
     wl_gnome_shot "$SHOTS/$3.png" 2>/dev/null || continue
-    game_at "$SHOTS/$3.png" "$4" "$5" && return 0
+    wl_game_at "$SHOTS/$3.png" "$4" "$5" && return 0
   done
   return 1
 }
@@ -110,46 +109,19 @@ wl_gnome_input warm
 sleep 0.5
 wl_gnome_shot "$SHOTS/gnome-desktop.png"
 
-# Everything but the playfield at X, Y is black: every monitor, the top bar and the
-# application window covered.
-black_but_playfield() {  # PICTURE X Y
-  [ "$(convert "$1" -alpha off -fill black -draw "rectangle $2,$3 $(($2 + 799)),$(($3 + 599))" \
-    -format '%[fx:maxima]' info:)" = 0 ]
-}
-# Starts `vorn /s ARGS` and waits until the game shows at X, Y; the picture is $SHOTS/NAME.png.
-start_saver() {  # X Y NAME ARGS...
-  local x=$1 y=$2 name=$3 i
-  shift 3
-  wl_spawn "$WL_BIN/vorn" /s --background default "$@"
-  SAVER=$WL_PID SAVER_LOG=$WL_LOG
-  for ((i = 0; i < 40; i++)); do
-    sleep 0.25
-    wl_gnome_shot "$SHOTS/$name.png" 2>/dev/null || continue
-    game_at "$SHOTS/$name.png" "$x" "$y" && return 0
-  done
-  echo "  the saver did not show the game; its output:"
-  sed 's/^/    /' "$SAVER_LOG"
-  return 1
-}
-ends_with_zero() {  # DESCRIPTION
-  if wl_wait_exit "$SAVER" 5 && [ "$WL_STATUS" = 0 ]; then
-    wl_pass "$1"
-  else
-    wl_fail "$1 (status ${WL_STATUS:-still running}; log: $(tr '\n' ' ' <"$SAVER_LOG"))"
-    wl_stop "$SAVER"
-  fi
-}
+# The saver's pictures come from GNOME Shell's own screenshots.
+start_saver() { wl_start_saver wl_gnome_shot "$@"; }  # X Y NAME ARGS...
 
 wl_section "vorn /s under GNOME Shell"
 if start_saver "$GX" "$GY" gnome-saver; then
   wl_pass "the game shows on the first monitor (Meta-0)"
   wl_check "  ... every other place is black: both monitors, the top bar, the application" \
-    black_but_playfield "$SHOTS/gnome-saver.png" "$GX" "$GY"
+    wl_black_but_playfield "$SHOTS/gnome-saver.png" "$GX" "$GY"
 else
   wl_fail "the game shows on the first monitor (Meta-0)"
 fi
 wl_gnome_input key a
-ends_with_zero "a key ends it with 0"
+wl_ends_with_zero "a key ends it with 0"
 sleep 0.3
 # The key that ends the saver is the saver's; a key typed after it has gone is the
 # application's again, so only one is sent. (The application has had the seat's warm-up
@@ -159,28 +131,28 @@ wl_check "  ... and the key did not reach the application underneath" \
 
 start_saver "$GX" "$GY" gnome-click >/dev/null
 wl_gnome_input click
-ends_with_zero "a click ends it with 0"
+wl_ends_with_zero "a click ends it with 0"
 
 start_saver "$GX" "$GY" gnome-move >/dev/null
 # Fourteen movements, each in a frame of its own, within 2 s: the grace is refilled every 2 s,
 # so one refill at most falls among them and seven come on one side of it.
 wl_gnome_input moves 14 15 10 50
-ends_with_zero "moving the pointer beyond the grace ends it with 0"
+wl_ends_with_zero "moving the pointer beyond the grace ends it with 0"
 
 start_saver "$GX" "$GY" gnome-term >/dev/null
 kill -TERM "$SAVER"
-ends_with_zero "SIGTERM ends it with 0"
+wl_ends_with_zero "SIGTERM ends it with 0"
 
 OX=$((M1X + (M1W - 800) / 2)) OY=$((M1Y + (M1H - 600) / 2))
 if start_saver "$OX" "$OY" gnome-output --output Meta-1; then
   wl_pass "--output Meta-1 puts the game on the other monitor"
   wl_check "  ... and the first one is black" \
-    black_but_playfield "$SHOTS/gnome-output.png" "$OX" "$OY"
+    wl_black_but_playfield "$SHOTS/gnome-output.png" "$OX" "$OY"
 else
   wl_fail "--output Meta-1 puts the game on the other monitor"
 fi
 kill -TERM "$SAVER"
-ends_with_zero "  ... SIGTERM ends it"
+wl_ends_with_zero "  ... SIGTERM ends it"
 wl_stop "$APP"
 
 # ---------------------------------------------------------------------------------------

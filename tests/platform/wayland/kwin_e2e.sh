@@ -38,34 +38,7 @@ DELAY=3       # seconds of idle before the watcher starts the saver
 KEY_ESCAPE=1  # Linux key codes
 KEY_A=30
 
-game_at() { wl_at_least "$(wl_playfield "$1" "$2" "$3" "$BACKGROUND_BMP")" 0.8; }
-black_but_playfield() {  # PICTURE X Y
-  [ "$(convert "$1" -alpha off -fill black -draw "rectangle $2,$3 $(($2 + 799)),$(($3 + 599))" \
-    -format '%[fx:maxima]' info:)" = 0 ]
-}
-# Starts `vorn /s ARGS` and waits until the game shows at X, Y; the picture is $SHOTS/NAME.png.
-start_saver() {  # X Y NAME ARGS...
-  local x=$1 y=$2 name=$3 i
-  shift 3
-  wl_spawn "$WL_BIN/vorn" /s --background default "$@"
-  SAVER=$WL_PID SAVER_LOG=$WL_LOG
-  for ((i = 0; i < 40; i++)); do
-    sleep 0.25
-    wl_kwin_shot "$SHOTS/$name.png" 2>/dev/null || continue
-    game_at "$SHOTS/$name.png" "$x" "$y" && return 0
-  done
-  echo "  the saver did not show the game; its output:"
-  sed 's/^/    /' "$SAVER_LOG"
-  return 1
-}
-ends_with_zero() {  # DESCRIPTION
-  if wl_wait_exit "$SAVER" 5 && [ "$WL_STATUS" = 0 ]; then
-    wl_pass "$1"
-  else
-    wl_fail "$1 (status ${WL_STATUS:-still running}; log: $(tr '\n' ' ' <"$SAVER_LOG"))"
-    wl_stop "$SAVER"
-  fi
-}
+start_saver() { wl_start_saver wl_kwin_shot "$@"; }  # X Y NAME ARGS...
 # Waits until the watcher has started a saver that shows the game at X, Y.
 wait_saver() {  # WATCHER SECONDS NAME X Y
   local i
@@ -73,7 +46,7 @@ wait_saver() {  # WATCHER SECONDS NAME X Y
     sleep 0.25
     wl_group_has "$1" vorn-wayland || continue
     wl_kwin_shot "$SHOTS/$3.png" 2>/dev/null || continue
-    game_at "$SHOTS/$3.png" "$4" "$5" && return 0
+    wl_game_at "$SHOTS/$3.png" "$4" "$5" && return 0
   done
   return 1
 }
@@ -105,12 +78,12 @@ wl_section "vorn /s under KWin"
 if start_saver 112 84 kwin-saver; then
   wl_pass "the game shows on the first output (Virtual-0)"
   wl_check "  ... every other place is black: both outputs, the application" \
-    black_but_playfield "$SHOTS/kwin-saver.png" 112 84
+    wl_black_but_playfield "$SHOTS/kwin-saver.png" 112 84
 else
   wl_fail "the game shows on the first output (Virtual-0)"
 fi
 wl_kwin_input wait 500 key "$KEY_A" key "$KEY_ESCAPE" >/dev/null
-ends_with_zero "a key ends it with 0"
+wl_ends_with_zero "a key ends it with 0"
 sleep 0.3
 wl_check "  ... and the keys did not reach the application underneath" \
   test -z "$(grep '^key' "$APP_LOG")"
@@ -120,28 +93,28 @@ start_saver 112 84 kwin-click >/dev/null
 # comes from a pointer that has just appeared, as a mouse always there has moved before. One
 # movement (well within the grace) first.
 wl_kwin_input move 1 0 wait 100 click >/dev/null
-ends_with_zero "a click ends it with 0"
+wl_ends_with_zero "a click ends it with 0"
 
 start_saver 112 84 kwin-move >/dev/null
 # Fourteen movements from one fake device, each answered before the next, within 2 s: the
 # grace is refilled every 2 s, so one refill at most falls among them and seven come on one
 # side of it.
 wl_kwin_input $(for i in $(seq 14); do echo move 15 10 wait 50; done) >/dev/null
-ends_with_zero "moving the pointer beyond the grace ends it with 0"
+wl_ends_with_zero "moving the pointer beyond the grace ends it with 0"
 
 start_saver 112 84 kwin-term >/dev/null
 kill -TERM "$SAVER"
-ends_with_zero "SIGTERM ends it with 0"
+wl_ends_with_zero "SIGTERM ends it with 0"
 
 if start_saver $((1024 + 112)) 84 kwin-output --output Virtual-1; then
   wl_pass "--output Virtual-1 puts the game on the second output"
   wl_check "  ... and the first one is black" \
-    black_but_playfield "$SHOTS/kwin-output.png" $((1024 + 112)) 84
+    wl_black_but_playfield "$SHOTS/kwin-output.png" $((1024 + 112)) 84
 else
   wl_fail "--output Virtual-1 puts the game on the second output"
 fi
 kill -TERM "$SAVER"
-ends_with_zero "  ... SIGTERM ends it"
+wl_ends_with_zero "  ... SIGTERM ends it"
 wl_stop "$APP"
 
 # ---------------------------------------------------------------------------------------

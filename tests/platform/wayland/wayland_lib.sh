@@ -546,6 +546,41 @@ wl_playfield() {
   awk -v a="${ae:-480000}" 'BEGIN { printf "%.3f", 1 - a / 480000 }'
 }
 wl_at_least() { awk -v v="$1" -v t="$2" 'BEGIN { exit !(v >= t) }'; }
+
+# The desktops' saver checks (GNOME Shell, KWin), for tests that set SHOTS (where pictures go)
+# and BACKGROUND_BMP (the built-in background the saver is started with).
+# wl_game_at PICTURE X Y: the playfield shows at X, Y.
+wl_game_at() { wl_at_least "$(wl_playfield "$1" "$2" "$3" "$BACKGROUND_BMP")" 0.8; }
+# wl_black_but_playfield PICTURE X Y: everything but the playfield at X, Y is black.
+wl_black_but_playfield() {
+  [ "$(convert "$1" -alpha off -fill black -draw "rectangle $2,$3 $(($2 + 799)),$(($3 + 599))" \
+    -format '%[fx:maxima]' info:)" = 0 ]
+}
+# wl_start_saver SHOOTER X Y NAME ARGS...: starts `vorn /s ARGS` (SAVER, SAVER_LOG) and waits
+# until the game shows at X, Y in pictures taken with SHOOTER FILE ($SHOTS/NAME.png).
+wl_start_saver() {
+  local shooter=$1 x=$2 y=$3 name=$4 i
+  shift 4
+  wl_spawn "$WL_BIN/vorn" /s --background default "$@"
+  SAVER=$WL_PID SAVER_LOG=$WL_LOG
+  for ((i = 0; i < 40; i++)); do
+    sleep 0.25
+    "$shooter" "$SHOTS/$name.png" 2>/dev/null || continue
+    wl_game_at "$SHOTS/$name.png" "$x" "$y" && return 0
+  done
+  echo "  the saver did not show the game; its output:"
+  sed 's/^/    /' "$SAVER_LOG"
+  return 1
+}
+# wl_ends_with_zero DESCRIPTION: the saver ends with 0 within 5 s (else it is stopped).
+wl_ends_with_zero() {
+  if wl_wait_exit "$SAVER" 5 && [ "$WL_STATUS" = 0 ]; then
+    wl_pass "$1"
+  else
+    wl_fail "$1 (status ${WL_STATUS:-still running}; log: $(tr '\n' ' ' <"$SAVER_LOG"))"
+    wl_stop "$SAVER"
+  fi
+}
 # wl_black PICTURE [GEOMETRY]: whether the picture (or its part WxH+X+Y) is all black.
 wl_black() {
   [ "$(convert "$1" -alpha off ${2:+-crop "$2" +repage} -format '%[fx:maxima]' info:)" = 0 ]
