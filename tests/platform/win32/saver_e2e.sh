@@ -31,25 +31,47 @@ note() { echo "-- $*"; }
 
 # The prefix has no window manager: Wine is told to manage its windows itself, or it waits
 # two seconds for a manager that never answers whenever a window goes away. Once per prefix.
+# `wine reg` has been seen to fail now and then, silently, right after the previous case had
+# ended (add, and query of a key that is there). Every change to the registry goes through
+# here: tried again before giving up, and a failure named rather than an exit without a word.
+wine_reg() {  # reg's arguments...
+  local try
+  for try in 1 2 3 4 5; do
+    wine reg "$@" >/dev/null 2>&1 && return 0
+    sleep 0.5
+  done
+  fail "wine reg $* failed five times"
+}
+# Prints the data of the default value of key $1 (REG_SZ), empty when the key has none. A
+# query that fails is tried again: the key may be there, and saying "none" would lose it.
+reg_default() {
+  local try listing
+  for try in 1 2 3 4 5; do
+    listing=$(wine reg query "$1" /ve 2>/dev/null) && break
+    listing=""
+    sleep 0.5
+  done
+  printf '%s\n' "$listing" | tr -d '\r' | awk '/REG_SZ/ { sub(/^.*REG_SZ[ \t]+/, ""); print }'
+}
+
 if [ ! -e "$WINEPREFIX/.vorn-e2e-ready" ]; then
-  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+  wine_reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f
   touch "$WINEPREFIX/.vorn-e2e-ready"
 fi
 
 reg_reset() { wine reg delete "$KEY" /f >/dev/null 2>&1 || true; }
-# `wine reg add` has been seen to fail once, silently, right after the previous case had
-# ended; try again before giving up, and name the value that could not be set.
-reg_set() {
-  local try
-  for try in 1 2 3; do
-    wine reg add "$SECTION" /v "$1" /t REG_SZ /d "$2" /f >/dev/null 2>&1 && return 0
-    sleep 0.5
-  done
-  fail "could not set \"$1\" in the registry"
-}
+reg_set() { wine_reg add "$SECTION" /v "$1" /t REG_SZ /d "$2" /f; }
 # "TYPE|DATA" of a value of the section, empty when it is missing.
+# A missing value fails the query as a failed query does; it is asked three times before it
+# counts as missing.
 reg_get() {
-  wine reg query "$SECTION" /v "$1" 2>/dev/null | tr -d '\r' |
+  local try listing=""
+  for try in 1 2 3; do
+    listing=$(wine reg query "$SECTION" /v "$1" 2>/dev/null) && break
+    listing=""
+    sleep 0.3
+  done
+  printf '%s\n' "$listing" | tr -d '\r' |
     awk -v n="$1" '$1 == n { t = $2; $1 = ""; $2 = ""; sub(/^ +/, ""); print t "|" $0 }'
 }
 expect_value() {
@@ -217,8 +239,7 @@ case_password() {
   local answer="$work/answer" log="$work/password.log"
   trap uninstall_password_double EXIT
   cp "$password_cpl" "$installed_cpl"
-  wine reg add 'HKCU\Control Panel\desktop' /v ScreenSaveUsePassword /t REG_DWORD /d 1 /f \
-    >/dev/null 2>&1
+  wine_reg add 'HKCU\Control Panel\desktop' /v ScreenSaveUsePassword /t REG_DWORD /d 1 /f
   reg_reset
   echo 0 >"$answer"
   : >"$log"
@@ -267,8 +288,7 @@ case_fullscreen_click() {
   # The double only watches here: with "ScreenSaveUsePassword" 0 nothing is asked, and the
   # library, freed after the saver has closed, reports the cursor and the flag at that moment.
   cp "$password_cpl" "$installed_cpl"
-  wine reg add 'HKCU\Control Panel\desktop' /v ScreenSaveUsePassword /t REG_DWORD /d 0 /f \
-    >/dev/null 2>&1
+  wine_reg add 'HKCU\Control Panel\desktop' /v ScreenSaveUsePassword /t REG_DWORD /d 0 /f
   reg_reset
   : >"$log"
   saver_args=(/s)
@@ -625,10 +645,9 @@ case_about_button() {
   mkdir -p "$drive_c/vornbrowser"
   cp "$fake_browser" "$drive_c/vornbrowser/browser.exe"
   browser='C:\vornbrowser\browser.exe'
-  saved_browser=$(wine reg query "$BROWSER_KEY" /ve 2>/dev/null | tr -d '\r' |
-    awk '/REG_SZ/ { sub(/^.*REG_SZ[ \t]+/, ""); print }')
+  saved_browser=$(reg_default "$BROWSER_KEY")
   trap restore_browser EXIT
-  wine reg add "$BROWSER_KEY" /ve /d "\"$browser\" -nohome" /f >/dev/null 2>&1
+  wine_reg add "$BROWSER_KEY" /ve /d "\"$browser\" -nohome" /f
   reg_reset
   : >"$log"
   saver_args=(/c)
@@ -642,7 +661,7 @@ case_about_button() {
     fail "not the registered browser with the address"
 
   # A command that would not fit the 512-character buffer is not started: the message box.
-  wine reg add "$BROWSER_KEY" /ve /d "\"$browser\" $(printf 'a%.0s' {1..600})" /f >/dev/null 2>&1
+  wine_reg add "$BROWSER_KEY" /ve /d "\"$browser\" $(printf 'a%.0s' {1..600})" /f
   : >"$log"
   wine "$probe" dialog-press $ID_BANNER
   local box=""
