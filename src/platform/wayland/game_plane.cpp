@@ -133,13 +133,24 @@ void GamePlane::AddTile(const gfx::Rect& area) {
   tile->plane = this;
   tile->area = area;
   tile->surface = wl_compositor_create_surface(globals_.compositor_);
-  tile->subsurface =
-      wl_subcompositor_get_subsurface(globals_.subcompositor_, tile->surface, parent_);
-  // The position takes effect with the parent's next commit, which GTK makes when it paints
-  // the window around the playfield.
-  wl_subsurface_set_position(tile->subsurface, ToSurface(area.left), ToSurface(area.top));
-  // Its own frames show as soon as they come, not with GTK's.
-  wl_subsurface_set_desync(tile->subsurface);
+  if (tiles_.empty()) {
+    // The first tile is the root: on GTK's surface, where its position takes effect with
+    // GTK's next commit (made when it paints the window around the playfield). Its frames
+    // show as soon as they come, not with GTK's.
+    tile->subsurface =
+        wl_subcompositor_get_subsurface(globals_.subcompositor_, tile->surface, parent_);
+    wl_subsurface_set_position(tile->subsurface, ToSurface(area.left), ToSurface(area.top));
+    wl_subsurface_set_desync(tile->subsurface);
+  } else {
+    // The others are synchronised children of the root: what they are committed with shows
+    // only with the root's next commit, so that a frame's tiles all show at once and a thing
+    // crossing from one tile into another is never seen torn.
+    Tile& root = *tiles_.front();
+    tile->subsurface =
+        wl_subcompositor_get_subsurface(globals_.subcompositor_, tile->surface, root.surface);
+    wl_subsurface_set_position(tile->subsurface, ToSurface(area.left - root.area.left),
+                               ToSurface(area.top - root.area.top));
+  }
   // No input: pointer and keys go to GTK's window underneath, which ends the saver.
   wl_region* none = wl_compositor_create_region(globals_.compositor_);
   wl_surface_set_input_region(tile->surface, none);
@@ -165,12 +176,14 @@ GamePlane::Buffer::~Buffer() {
 
 GamePlane::~GamePlane() {
   if (frame_ != nullptr) wl_callback_destroy(frame_);
-  for (auto& tile : tiles_) {
-    if (tile->viewport != nullptr) wp_viewport_destroy(tile->viewport);
-    wl_subsurface_destroy(tile->subsurface);
-    wl_surface_destroy(tile->surface);
-    tile->buffers.clear();
-    tile->held.reset();
+  // The children before the root they sit on.
+  for (auto it = tiles_.rbegin(); it != tiles_.rend(); ++it) {
+    Tile& tile = **it;
+    if (tile.viewport != nullptr) wp_viewport_destroy(tile.viewport);
+    wl_subsurface_destroy(tile.subsurface);
+    wl_surface_destroy(tile.surface);
+    tile.buffers.clear();
+    tile.held.reset();
   }
   tiles_.clear();
   wl_display_flush(globals_.display_);
@@ -181,8 +194,7 @@ void GamePlane::OnRelease(void* data, wl_buffer*) {
   buffer->busy = false;
   Tile& tile = *buffer->tile;
   // While the plane waits for the compositor to ask, the held picture waits too.
-  if (tile.held != nullptr && tile.plane->frame_ == nullptr && tile.plane->Present(tile, false))
-    wl_display_flush(tile.plane->globals_.display_);
+  if (tile.held != nullptr && tile.plane->frame_ == nullptr) tile.plane->Commit(false);
 }
 
 void GamePlane::OnFrame(void* data, wl_callback* callback, std::uint32_t) {
@@ -191,11 +203,7 @@ void GamePlane::OnFrame(void* data, wl_callback* callback, std::uint32_t) {
   plane->frame_ = nullptr;
   plane->waiting_since_.reset();
   // Everything gathered meanwhile lies in buffers (or held pictures) already painted.
-  bool sent = false;
-  for (auto& tile : plane->tiles_) {
-    if (!tile->unshown.empty()) sent = plane->Present(*tile, false) || sent;
-  }
-  if (sent) wl_display_flush(plane->globals_.display_);
+  plane->Commit(false);
   if (plane->frame_asked_) plane->frame_asked_();
 }
 
@@ -249,13 +257,43 @@ void GamePlane::Show(std::span<const gfx::Rect> changed) {
     }
   }
   // While the compositor has not asked for a frame, the changes are painted but not committed.
-  const bool commit = frame_ == nullptr;
-  bool sent = false;
+  if (frame_ == nullptr) {
+    Commit(true);
+    return;
+  }
   for (auto& tile : tiles_) {
-    if (!tile->unshown.empty()) sent = Present(*tile, true, commit) || sent;
+    if (!tile->unshown.empty()) Present(*tile, true, false);
+  }
+}
+
+void GamePlane::Commit(bool from_painter) {
+  // The children first: what they are committed with waits for the root's commit, which
+  // shows them all together.
+  bool sent = false;
+  for (std::size_t i = 1; i < tiles_.size(); ++i) {
+    Tile& tile = *tiles_[i];
+    if (!tile.unshown.empty()) sent = Present(tile, from_painter) || sent;
+  }
+  Tile& root = *tiles_.front();
+  const bool root_changed = !root.unshown.empty() && Present(root, from_painter);
+  if (!sent && !root_changed) return;
+  if (!root_changed) {
+    // The root's picture stays; its commit puts the children's in place.
+    AskFrame();
+    wl_surface_commit(root.surface);
   }
   // One write for the whole frame.
-  if (sent) wl_display_flush(globals_.display_);
+  wl_display_flush(globals_.display_);
+}
+
+void GamePlane::AskFrame() {
+  if (frame_ != nullptr) return;
+  // One frame asked for with the root's commit: the compositor answers it when it is time for
+  // the next one, and only while it shows the plane.
+  static constexpr wl_callback_listener kFrameListener{&GamePlane::OnFrame};
+  frame_ = wl_surface_frame(tiles_.front()->surface);
+  wl_callback_add_listener(frame_, &kFrameListener, this);
+  waiting_since_ = Clock::now();
 }
 
 void GamePlane::Bring(Buffer& b, bool from_painter) {
@@ -318,14 +356,7 @@ bool GamePlane::Present(Tile& tile, bool from_painter, bool commit) {
                         (r.bottom + d - 1) / d - top);
     }
   }
-  if (frame_ == nullptr) {
-    // One frame asked for with the first commit of the plane's frame: the compositor answers
-    // it when it is time for the next one, and only while it shows the tile.
-    static constexpr wl_callback_listener kFrameListener{&GamePlane::OnFrame};
-    frame_ = wl_surface_frame(tile.surface);
-    wl_callback_add_listener(frame_, &kFrameListener, this);
-    waiting_since_ = Clock::now();
-  }
+  if (&tile == tiles_.front().get()) AskFrame();
   wl_surface_commit(tile.surface);
   b->busy = true;
   tile.unshown.Clear();

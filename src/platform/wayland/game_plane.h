@@ -92,6 +92,8 @@ class PlanePainter {
 // The area is cut into tiles, one sub-surface each: some compositors (Weston up to 10) widen
 // a sub-surface's damage to the box around all of it, which for a frame's scattered changes
 // is most of the playfield, repainted on every frame. A tile's box stays near what changed.
+// The first tile is the root, a sub-surface of GTK's; the others are synchronised children of
+// it, so a frame's tiles show together, with the root's commit.
 //
 // At a whole scale a tile's buffer has the scale set; at a fractional one (1.5: the picture is
 // drawn in the output's own device pixels while surfaces are placed in surface pixels) each
@@ -182,8 +184,11 @@ class GamePlane {
   void Bring(Buffer& b, bool from_painter);
   // Paints what `tile` has not shown into a free buffer and, when `commit`, commits it; false
   // when no buffer was free (the picture is then held, if the painter is at hand) or nothing
-  // was committed.
+  // was committed. A child's commit shows with the root's next one.
   bool Present(Tile& tile, bool from_painter, bool commit = true);
+  // Commits every tile that has something to show and then the root, asking for a frame.
+  void Commit(bool from_painter);
+  void AskFrame();
   static void OnRelease(void* data, wl_buffer* buffer);
   static void OnFrame(void* data, wl_callback* callback, std::uint32_t time);
 
@@ -194,7 +199,7 @@ class GamePlane {
   PlanePainter& painter_;
   std::int32_t step_ = 0;     // a tile's side
   std::int32_t columns_ = 0;  // tiles in a row, left to right, rows top to bottom
-  std::vector<std::unique_ptr<Tile>> tiles_;
+  std::vector<std::unique_ptr<Tile>> tiles_;  // the root first
   wl_callback* frame_ = nullptr;  // asked with the last commit, until the compositor answers
   std::optional<Clock::time_point> waiting_since_;
   std::function<void()> frame_asked_;

@@ -30,18 +30,60 @@ struct FakeCompositor::State {
   Release release = Release::kAtOnce;
   int next_id = 1;
 
+  // A surface's state as requested, before it is applied.
+  struct Staged {
+    wl_resource* buffer = nullptr;
+    bool attached = false;
+    std::vector<gfx::Rect> damage;
+    std::int32_t scale = 1;
+    std::int32_t view_width = -1, view_height = -1;
+    std::vector<wl_resource*> frames;
+  };
   struct SurfaceData {
     State* state = nullptr;
     Surface surface;
     bool alive = true;
-    wl_resource* pending_buffer = nullptr;
-    bool attached = false;
-    std::vector<gfx::Rect> pending_damage;
-    std::int32_t pending_scale = 1;
-    std::int32_t pending_view_width = -1, pending_view_height = -1;
-    std::vector<wl_resource*> pending_frames;
+    Staged pending;
+    // What a synchronised sub-surface was committed with, until its parent's state is applied.
+    Staged cached;
+    bool has_cached = false;
   };
   std::list<SurfaceData> surfaces;
+  int updates = 0;  // states applied by commits of surfaces that are not synchronised
+
+  SurfaceData* Find(int id) {
+    for (auto& s : surfaces) {
+      if (s.alive && s.surface.id == id) return &s;
+    }
+    return nullptr;
+  }
+  // A sub-surface is synchronised when it or any sub-surface above it is.
+  bool Synchronised(const SurfaceData& s) {
+    for (const SurfaceData* at = &s; at != nullptr && at->surface.parent != 0;
+         at = Find(at->surface.parent)) {
+      if (!at->surface.desync) return true;
+    }
+    return false;
+  }
+  void Cache(SurfaceData& s) {
+    Staged& in = s.pending;
+    Staged& out = s.cached;
+    if (in.attached) {
+      out.buffer = in.buffer;
+      out.attached = true;
+    }
+    out.damage.insert(out.damage.end(), in.damage.begin(), in.damage.end());
+    out.scale = in.scale;
+    out.view_width = in.view_width;
+    out.view_height = in.view_height;
+    out.frames.insert(out.frames.end(), in.frames.begin(), in.frames.end());
+    in.attached = false;
+    in.damage.clear();
+    in.frames.clear();
+    s.has_cached = true;
+  }
+  // Applies the cached state of the synchronised children of `parent`, and of theirs.
+  void ApplyChildren(const SurfaceData& parent);
 
   struct RegionData {
     std::vector<gfx::Rect> rects;
@@ -81,6 +123,22 @@ struct FakeCompositor::State {
 };
 
 namespace {
+void Apply(FakeCompositor::State::SurfaceData& s, FakeCompositor::State::Staged& in);
+}  // namespace
+
+void FakeCompositor::State::ApplyChildren(const SurfaceData& parent) {
+  for (auto& child : surfaces) {
+    if (!child.alive || child.surface.parent != parent.surface.id || child.surface.desync)
+      continue;
+    if (child.has_cached) {
+      child.has_cached = false;
+      Apply(child, child.cached);
+    }
+    ApplyChildren(child);
+  }
+}
+
+namespace {
 
 using State = FakeCompositor::State;
 using SurfaceData = State::SurfaceData;
@@ -107,13 +165,13 @@ SurfaceData& DataOf(wl_resource* resource) {
 void SurfaceAttach(wl_client*, wl_resource* resource, wl_resource* buffer, std::int32_t,
                    std::int32_t) {
   SurfaceData& s = DataOf(resource);
-  s.pending_buffer = buffer;
-  s.attached = true;
+  s.pending.buffer = buffer;
+  s.pending.attached = true;
 }
 void SurfaceDamage(wl_client*, wl_resource* resource, std::int32_t x, std::int32_t y,
                    std::int32_t width, std::int32_t height) {
   // Surface pixels; kept as they come (a client of version 4 damages in buffer pixels).
-  DataOf(resource).pending_damage.push_back({x, y, x + width, y + height});
+  DataOf(resource).pending.damage.push_back({x, y, x + width, y + height});
 }
 void SurfaceFrame(wl_client* client, wl_resource* resource, std::uint32_t id) {
   SurfaceData& s = DataOf(resource);
@@ -124,10 +182,11 @@ void SurfaceFrame(wl_client* client, wl_resource* resource, std::uint32_t id) {
     auto* owner = static_cast<State*>(wl_resource_get_user_data(r));
     owner->due_frames.remove(r);
     for (auto& surface : owner->surfaces) {
-      std::erase(surface.pending_frames, r);
+      std::erase(surface.pending.frames, r);
+      std::erase(surface.cached.frames, r);
     }
   });
-  s.pending_frames.push_back(callback);
+  s.pending.frames.push_back(callback);
 }
 void SurfaceOpaque(wl_client*, wl_resource* resource, wl_resource* region) {
   SurfaceData& s = DataOf(resource);
@@ -144,19 +203,21 @@ void SurfaceInput(wl_client*, wl_resource* resource, wl_resource* region) {
       region != nullptr &&
       static_cast<RegionData*>(wl_resource_get_user_data(region))->rects.empty();
 }
-void SurfaceCommit(wl_client*, wl_resource* resource) {
-  SurfaceData& s = DataOf(resource);
+// Makes `in` the surface's state: what the compositor shows from now on.
+void Apply(SurfaceData& s, State::Staged& in) {
   State& st = *s.state;
-  std::lock_guard lock(st.mutex);
-  s.surface.scale = s.pending_scale;
-  s.surface.view_width = s.pending_view_width;
-  s.surface.view_height = s.pending_view_height;
-  for (wl_resource* callback : s.pending_frames) st.due_frames.push_back(callback);
-  s.pending_frames.clear();
+  s.surface.scale = in.scale;
+  s.surface.view_width = in.view_width;
+  s.surface.view_height = in.view_height;
+  for (wl_resource* callback : in.frames) st.due_frames.push_back(callback);
+  in.frames.clear();
   if (st.answer_frames) st.AnswerDue();
-  if (!s.attached) return;
-  s.attached = false;
-  wl_shm_buffer* shm = s.pending_buffer != nullptr ? wl_shm_buffer_get(s.pending_buffer) : nullptr;
+  std::vector<gfx::Rect> damage;
+  damage.swap(in.damage);
+  if (!in.attached) return;
+  in.attached = false;
+  wl_resource* buffer = in.buffer;
+  wl_shm_buffer* shm = buffer != nullptr ? wl_shm_buffer_get(buffer) : nullptr;
   if (shm == nullptr) return;
   s.surface.width = wl_shm_buffer_get_width(shm);
   s.surface.height = wl_shm_buffer_get_height(shm);
@@ -171,12 +232,12 @@ void SurfaceCommit(wl_client*, wl_resource* resource) {
                 static_cast<std::size_t>(s.surface.width) * 4);
   }
   wl_shm_buffer_end_access(shm);
-  s.surface.damage = s.pending_damage;
-  s.pending_damage.clear();
+  s.surface.damage = std::move(damage);
   ++s.surface.commits;
+  s.surface.update = st.updates;
 
   if (st.release == FakeCompositor::Release::kAtOnce) {
-    wl_buffer_send_release(s.pending_buffer);
+    wl_buffer_send_release(buffer);
     return;
   }
   if (st.release == FakeCompositor::Release::kWhenShown) {
@@ -188,7 +249,7 @@ void SurfaceCommit(wl_client*, wl_resource* resource) {
   }
   State::Held& h = st.held.emplace_back();
   h.state = &st;
-  h.buffer = s.pending_buffer;
+  h.buffer = buffer;
   h.surface = s.surface.id;
   h.destroyed.notify = [](wl_listener* listener, void*) {
     State::Held* gone = wl_container_of(listener, gone, destroyed);
@@ -199,13 +260,25 @@ void SurfaceCommit(wl_client*, wl_resource* resource) {
   };
   wl_resource_add_destroy_listener(h.buffer, &h.destroyed);
 }
+void SurfaceCommit(wl_client*, wl_resource* resource) {
+  SurfaceData& s = DataOf(resource);
+  State& st = *s.state;
+  std::lock_guard lock(st.mutex);
+  if (st.Synchronised(s)) {
+    st.Cache(s);
+    return;
+  }
+  ++st.updates;
+  Apply(s, s.pending);
+  st.ApplyChildren(s);
+}
 void SurfaceTransform(wl_client*, wl_resource*, std::int32_t) {}
 void SurfaceScale(wl_client*, wl_resource* resource, std::int32_t scale) {
-  DataOf(resource).pending_scale = scale;
+  DataOf(resource).pending.scale = scale;
 }
 void SurfaceDamageBuffer(wl_client*, wl_resource* resource, std::int32_t x, std::int32_t y,
                          std::int32_t width, std::int32_t height) {
-  DataOf(resource).pending_damage.push_back({x, y, x + width, y + height});
+  DataOf(resource).pending.damage.push_back({x, y, x + width, y + height});
 }
 void SurfaceOffset(wl_client*, wl_resource*, std::int32_t, std::int32_t) {}
 const struct wl_surface_interface kSurface = {DestroyResource,     SurfaceAttach,    SurfaceDamage,
@@ -358,8 +431,8 @@ void ViewportSource(wl_client*, wl_resource*, wl_fixed_t, wl_fixed_t, wl_fixed_t
 void ViewportDestination(wl_client*, wl_resource* resource, std::int32_t width,
                          std::int32_t height) {
   auto* s = static_cast<SurfaceData*>(wl_resource_get_user_data(resource));
-  s->pending_view_width = width;
-  s->pending_view_height = height;
+  s->pending.view_width = width;
+  s->pending.view_height = height;
 }
 const struct wp_viewport_interface kViewport = {DestroyResource, ViewportSource,
                                                 ViewportDestination};

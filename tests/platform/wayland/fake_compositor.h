@@ -12,7 +12,8 @@ namespace vorn::wayland::fake {
 // A small Wayland compositor in the test's own process, on a thread of its own: it offers
 // wl_compositor (version 4), wl_subcompositor, wl_shm and the outputs the test gives, keeps what
 // each surface was last committed with and lets go of buffers as the test says. A client connects
-// with wl_display_connect_to_fd(client_fd()). Only what a client of sub-surfaces uses is there.
+// with wl_display_connect_to_fd(client_fd()). Only what a client of sub-surfaces uses is there;
+// synchronised sub-surfaces' commits wait for their parent's, as the protocol has it.
 class FakeCompositor {
  public:
   // When the compositor lets go of a committed buffer.
@@ -35,7 +36,10 @@ class FakeCompositor {
     std::int32_t width = 0, height = 0;  // of the buffer last committed, in buffer pixels
     std::vector<std::uint32_t> pixels;   // its pixels, as committed
     std::uint32_t format = 0;
-    int commits = 0;                // commits with a buffer
+    int commits = 0;                // states applied with a buffer
+    // The compositor's update that last gave it a buffer: the commit of a surface that is not
+    // synchronised, with what its synchronised sub-surfaces had been committed with.
+    int update = 0;
     std::vector<gfx::Rect> damage;  // buffer pixels, of the last commit
   };
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <wayland-client.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -116,11 +117,21 @@ struct Session {
   std::unique_ptr<GamePlane> plane;
 };
 
-// The plane's surfaces on the parent (id 1, the client's first surface).
+// The plane's surfaces, on the parent (id 1, the client's first surface) or on one another,
+// with their positions made the parent's.
 std::vector<FakeCompositor::Surface> Tiles(const FakeCompositor& compositor) {
+  const auto all = compositor.Surfaces();
   std::vector<FakeCompositor::Surface> tiles;
-  for (const auto& s : compositor.Surfaces()) {
-    if (s.parent != 0) tiles.push_back(s);
+  for (const auto& s : all) {
+    if (s.parent == 0) continue;
+    tiles.push_back(s);
+    for (int above = s.parent; above != 1;) {
+      const auto it = std::find_if(all.begin(), all.end(), [&](const auto& t) { return t.id == above; });
+      if (it == all.end()) break;
+      tiles.back().x += it->x;
+      tiles.back().y += it->y;
+      above = it->parent;
+    }
   }
   return tiles;
 }
@@ -180,8 +191,15 @@ TEST(GamePlane, TilesCoverThePlayfieldTakeNoInputAndShowThePicture) {
 
   const auto tiles = Tiles(compositor);
   EXPECT_EQ(tiles.size(), 7u * 5u);  // 128-pixel tiles over 800 x 600
+  // One root on the parent, shown as it comes; the others synchronised children of it.
+  const int root = tiles.front().id;
+  EXPECT_EQ(tiles.front().parent, 1);
+  EXPECT_TRUE(tiles.front().desync);
   for (const auto& t : tiles) {
-    EXPECT_TRUE(t.desync);
+    if (t.id != root) {
+      EXPECT_EQ(t.parent, root) << "tile " << t.id;
+      EXPECT_FALSE(t.desync) << "tile " << t.id;
+    }
     EXPECT_TRUE(t.input_region_set && t.input_region_empty) << "tile " << t.id;
     ASSERT_EQ(t.opaque.size(), 1u);
     EXPECT_EQ(t.opaque[0], (gfx::Rect{0, 0, t.width, t.height}));
@@ -236,6 +254,41 @@ TEST(GamePlane, ChangedPartsAloneArePaintedAndDamaged) {
       EXPECT_EQ(compositor.Held(), 12);
     }
   }
+}
+
+// A frame's tiles show together: a thing that crosses from tile to tile is never seen half
+// moved. Whether the root tile changes with them or not, every tile a frame changed takes its
+// new picture in one update of the compositor's.
+TEST(GamePlane, AFramesTilesShowTogether) {
+  const gfx::Rect area{0, 0, 512, 384};
+  Session s(area, 1);
+  ASSERT_NE(s.plane, nullptr);
+  s.client.Sync();
+  const std::vector<std::vector<gfx::Rect>> frames{
+      {{140, 100, 300, 110}, {250, 200, 270, 300}},  // four tiles, not the root
+      {{60, 60, 200, 70}},                           // the root and the one beside it
+  };
+  std::uint32_t seed = 2;
+  for (const auto& changed : frames) {
+    for (const auto& r : changed) s.picture.Change(r, seed);
+    s.picture.Show(*s.plane, changed);
+    s.client.Sync();
+    EXPECT_EQ(Differences(s.compositor, area, s.picture), 0) << "frame " << seed;
+    std::vector<int> updates;
+    for (const auto& t : Tiles(s.compositor)) {
+      const gfx::Rect at = DeviceArea(t);
+      bool touched = false;
+      for (const auto& r : changed) touched = touched || !gfx::Empty(gfx::Intersect(r, at));
+      if (touched) updates.push_back(t.update);
+    }
+    ASSERT_GE(updates.size(), 2u);
+    EXPECT_TRUE(std::all_of(updates.begin(), updates.end(),
+                            [&](int u) { return u == updates.front(); }))
+        << "frame " << seed;
+    ++seed;
+  }
+  // The first frame left the root's picture as it was: its commit only brought the others.
+  EXPECT_EQ(Tiles(s.compositor).front().commits, 2);
 }
 
 // More separate changes in a tile than it keeps apart: some are joined, none is lost.
