@@ -79,13 +79,13 @@ fi
 wayland_cmd=${wayland_cmd:-vorn /s --backend wayland $vorn_args}
 x11_cmd=${x11_cmd:-vorn /s --backend x11 $vorn_args}
 
-# The targets: the Wayland client's CPU at most 1.5 times the X11 client's, its peak RSS at
+# The targets: the Wayland client's CPU at most 1.2 times the X11 client's, its peak RSS at
 # most 48 MB (a bare GTK 3 layer-shell window takes about 33 MB).
 goals() {  # RATIO RSS_MB
   awk -v r="$1" -v m="$2" 'BEGIN {
     if (r !~ /^[0-9.]+$/) r = "(none)"
-    printf "goals: CPU ratio %s <= 1.5 %s; peak RSS %s MB <= 48 %s\n", r,
-      (r != "(none)" && r + 0 <= 1.5) ? "met" : "NOT met", m, (m + 0 <= 48) ? "met" : "NOT met" }'
+    printf "goals: CPU ratio %s <= 1.2 %s; peak RSS %s MB <= 48 %s\n", r,
+      (r != "(none)" && r + 0 <= 1.2) ? "met" : "NOT met", m, (m + 0 <= 48) ? "met" : "NOT met" }'
 }
 
 if [ "$runs" -gt 1 ]; then
