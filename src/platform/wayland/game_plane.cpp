@@ -344,16 +344,22 @@ bool GamePlane::Present(Tile& tile, bool from_painter, bool commit) {
   if (!commit) return false;  // painted, and the freshest free buffer: shown once asked for
 
   wl_surface_attach(tile.surface, b->memory->buffer(), 0, 0);
-  for (const gfx::Rect& r : tile.unshown.rects()) {
-    if (globals_.compositor_version_ >= 4) {
-      wl_surface_damage_buffer(tile.surface, r.left, r.top, r.Width(), r.Height());
-    } else {
-      // Only at whole scales (see Make).
-      const std::int32_t d = scale_.device;
-      const int left = r.left / d;
-      const int top = r.top / d;
-      wl_surface_damage(tile.surface, left, top, (r.right + d - 1) / d - left,
-                        (r.bottom + d - 1) / d - top);
+  if (!scale_.whole()) {
+    // At a fractional scale the whole tile: KWin 5.27 leaves parts of a tile's changes
+    // unshown when a surface with a viewport is damaged in parts (in buffer or in surface
+    // pixels alike), and a tile is small.
+    wl_surface_damage_buffer(tile.surface, 0, 0, tile.area.Width(), tile.area.Height());
+  } else {
+    for (const gfx::Rect& r : tile.unshown.rects()) {
+      if (globals_.compositor_version_ >= 4) {
+        wl_surface_damage_buffer(tile.surface, r.left, r.top, r.Width(), r.Height());
+      } else {
+        const std::int32_t d = scale_.device;
+        const int left = r.left / d;
+        const int top = r.top / d;
+        wl_surface_damage(tile.surface, left, top, (r.right + d - 1) / d - left,
+                          (r.bottom + d - 1) / d - top);
+      }
     }
   }
   if (&tile == tiles_.front().get()) AskFrame();

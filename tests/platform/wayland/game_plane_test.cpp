@@ -521,6 +521,15 @@ TEST(GamePlane, AtAFractionalScaleTilesShowDevicePixelsWithoutSeams) {
   s.picture.Show(*s.plane, {&change, 1});
   s.client.Sync();
   EXPECT_EQ(Differences(s.compositor, area, s.picture), 0);
+  // Each tile the change touched is damaged whole (KWin shows parts damaged through a
+  // viewport only in part).
+  int damaged = 0;
+  for (const auto& t : Tiles(s.compositor)) {
+    if (gfx::Empty(gfx::Intersect(DeviceArea(t), change))) continue;
+    ++damaged;
+    EXPECT_EQ(t.damage, (std::vector<gfx::Rect>{{0, 0, t.width, t.height}})) << "tile " << t.id;
+  }
+  EXPECT_GE(damaged, 1);
 
   // Edges off whole surface pixels, and a compositor without viewports: no plane.
   EXPECT_EQ(GamePlane::Make(s.globals, s.client.parent, {559, 240, 1362, 840}, scale, s.picture),

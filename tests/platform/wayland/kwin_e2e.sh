@@ -180,4 +180,24 @@ else
   wl_fail "KWin ending ends the watcher with 0 (status ${WL_STATUS:-still running})"
 fi
 
+# A fractional scale: KWin's output of 1920 x 1080 at 1.5 has 2880 x 1620 device pixels, and
+# the playfield is drawn in them, 1:1, in the middle, at (1040, 510).
+wl_section "KWin at scale 1.5"
+if wl_start_kwin 1920x1080 1 1.5; then
+  if start_saver 1040 510 kwin-scale-1.5; then
+    wl_pass "the playfield 1:1 at (1040, 510) of the 2880 x 1620 device pixels"
+    share=$(wl_playfield "$SHOTS/kwin-scale-1.5.png" 1040 510 "$BACKGROUND_BMP")
+    off=$(wl_playfield "$SHOTS/kwin-scale-1.5.png" 1039 509 "$BACKGROUND_BMP")
+    wl_check "  ... and not one device pixel off ($share, $off a pixel up and left)" \
+      awk -v a="$share" -v b="$off" 'BEGIN { exit !(b < a - 0.2) }'
+    kill -TERM "$SAVER"
+    wl_ends_with_zero "SIGTERM ends it with 0"
+  else
+    wl_fail "the playfield 1:1 at (1040, 510) of the 2880 x 1620 device pixels"
+  fi
+  wl_stop "$WL_KWIN_PID"
+else
+  wl_fail "KWin starts at scale 1.5"
+fi
+
 exit "$WL_FAILURES"

@@ -700,21 +700,24 @@ wl_gnome_shot() {
   return 0
 }
 
-# wl_start_kwin [--fake-input] WIDTHxHEIGHT [OUTPUTS]: starts KWin (KDE Plasma's compositor)
-# on its virtual backend, OUTPUTS outputs of that size (Virtual-0, Virtual-1, ... side by
-# side), without its lock screen. /usr/bin/kwin_wayland carries a file capability that a
+# wl_start_kwin [--fake-input] WIDTHxHEIGHT [OUTPUTS [SCALE]]: starts KWin (KDE Plasma's
+# compositor) on its virtual backend, OUTPUTS outputs of that size (Virtual-0, Virtual-1, ...
+# side by side; at SCALE each has that many times the size in device pixels), without its lock screen. /usr/bin/kwin_wayland carries a file capability that a
 # container may be unable to grant, so a plain copy of it runs. --fake-input lets the
 # fake-input client (wl_kwin_input) in. Sets WL_DISPLAY, WL_KWIN_DISPLAY and WL_KWIN_PID.
 wl_start_kwin() {
   local env=(KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1) size count
   if [ "${1:-}" = --fake-input ]; then env+=(KWIN_WAYLAND_NO_PERMISSION_CHECKS=1); shift; fi
   size=${1:-1024x768} count=${2:-1}
+  local scale=()
+  [ -z "${3:-}" ] || scale=(--scale "$3")
   wl_start_bus || return 1
   [ -x "$WL_BIN/kwin_wayland" ] || install -m 755 /usr/bin/kwin_wayland "$WL_BIN/kwin_wayland"
   local socket=kwin-$RANDOM
   WL_DISPLAY=""
   wl_spawn "${env[@]}" QT_QPA_PLATFORM=wayland "$WL_BIN/kwin_wayland" --virtual \
-    --width "${size%x*}" --height "${size#*x}" --output-count "$count" --socket "$socket" \
+    --width "${size%x*}" --height "${size#*x}" --output-count "$count" ${scale[@]+"${scale[@]}"} \
+    --socket "$socket" \
     --no-lockscreen
   WL_KWIN_PID=$WL_PID
   _wl_wait_socket "$socket" "$WL_KWIN_PID" >/dev/null || {
