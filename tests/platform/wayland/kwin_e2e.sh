@@ -82,10 +82,13 @@ if start_saver 112 84 kwin-saver; then
 else
   wl_fail "the game shows on the first output (Virtual-0)"
 fi
-wl_kwin_input wait 500 key "$KEY_A" key "$KEY_ESCAPE" >/dev/null
+wl_kwin_input wait 500 key "$KEY_A" >/dev/null
 wl_ends_with_zero "a key ends it with 0"
 sleep 0.3
-wl_check "  ... and the keys did not reach the application underneath" \
+# The key that ends the saver is the saver's; a key typed after it has gone is the
+# application's again, so only one is sent (a second one, sent at once, reached the
+# application whenever the saver had gone before it came).
+wl_check "  ... and the key did not reach the application underneath" \
   test -z "$(grep '^key' "$APP_LOG")"
 
 start_saver 112 84 kwin-click >/dev/null
