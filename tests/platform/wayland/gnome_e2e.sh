@@ -32,30 +32,9 @@ wl_stage "$VORN" "$VORN_WAYLAND" "$VORN_IDLE" "$FIXTURE" "$HERE/desktop_bus.py" 
 
 DELAY=3  # seconds of idle before the watcher starts the saver
 
-# The game shows on the picture at X, Y.
-# Waits until the watcher WATCHER has started a saver that shows the game at X, Y of the
-# screenshot; the picture is left in $SHOTS/NAME.png. SAVER is the saver's pid.
-wait_saver() {  # WATCHER SECONDS NAME X Y
-  local i
-  SAVER=""
-  for ((i = 0; i < $2 * 4; i++)); do
-    sleep 0.25
-    SAVER=$(wl_group_pids "$1" vorn-wayland | head -n1)
-    [ -n "$SAVER" ] || continue
-    wl_gnome_shot "$SHOTS/$3.png" 2>/dev/null || continue
-    wl_game_at "$SHOTS/$3.png" "$4" "$5" && return 0
-  done
-  return 1
-}
-# Waits until no saver runs in the watcher's group.
-saver_gone() {  # WATCHER SECONDS
-  local i
-  for ((i = 0; i < $2 * 10; i++)); do
-    wl_group_has "$1" vorn-wayland || return 0
-    sleep 0.1
-  done
-  return 1
-}
+# The idle watcher's saver, seen in GNOME's screenshots.
+wait_saver() { wl_wait_watched_saver wl_gnome_shot "$@"; }  # WATCHER SECONDS NAME X Y
+saver_gone() { wl_watched_saver_gone "$@"; }              # WATCHER SECONDS
 
 # ---------------------------------------------------------------------------------------
 wl_section "Turning the idle start on and off, and where it cannot run"

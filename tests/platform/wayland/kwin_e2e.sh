@@ -39,25 +39,8 @@ KEY_ESCAPE=1  # Linux key codes
 KEY_A=30
 
 start_saver() { wl_start_saver wl_kwin_shot "$@"; }  # X Y NAME ARGS...
-# Waits until the watcher has started a saver that shows the game at X, Y.
-wait_saver() {  # WATCHER SECONDS NAME X Y
-  local i
-  for ((i = 0; i < $2 * 4; i++)); do
-    sleep 0.25
-    wl_group_has "$1" vorn-wayland || continue
-    wl_kwin_shot "$SHOTS/$3.png" 2>/dev/null || continue
-    wl_game_at "$SHOTS/$3.png" "$4" "$5" && return 0
-  done
-  return 1
-}
-saver_gone() {  # WATCHER SECONDS
-  local i
-  for ((i = 0; i < $2 * 10; i++)); do
-    wl_group_has "$1" vorn-wayland || return 0
-    sleep 0.1
-  done
-  return 1
-}
+wait_saver() { wl_wait_watched_saver wl_kwin_shot "$@"; }  # WATCHER SECONDS NAME X Y
+saver_gone() { wl_watched_saver_gone "$@"; }              # WATCHER SECONDS
 
 # ---------------------------------------------------------------------------------------
 wl_section "KWin, two outputs (Virtual-0, Virtual-1), an application window"

@@ -27,22 +27,10 @@ wl_stage "$VORN" "$VORN_WAYLAND" ${PROBE:+"$PROBE"} || exit 1
 SETTINGS=$(dirname "$VORN")/vorn-settings
 [ -x "$SETTINGS" ] && wl_stage "$SETTINGS"
 
-# The share of the playfield (800 x 600 at X, Y of the picture) that shows the built-in
-# background pixel for pixel; the game's sprites cover the rest. A picture scaled or blurred
-# by the compositor, or one pixel off, matches far less.
-match() {
-  local ae
-  ae=$(convert "$1" -alpha off -crop "800x600+$2+$3" +repage png:- |
-    compare -metric AE png:- "$BACKGROUND_BMP" null: 2>&1)
-  awk -v a="${ae:-480000}" 'BEGIN { printf "%.3f", 1 - a / 480000 }'
-}
-at_least() { awk -v v="$1" -v t="$2" 'BEGIN { exit !(v >= t) }'; }
+# The share of the playfield at X, Y of the picture that shows the built-in background pixel
+# for pixel (wl_playfield).
+match() { wl_playfield "$1" "$2" "$3" "$BACKGROUND_BMP"; }
 below() { awk -v v="$1" -v t="$2" 'BEGIN { exit !(v < t) }'; }
-# Whether everything of the picture outside the playfield at X, Y is black.
-black_around() {
-  [ "$(convert "$1" -alpha off -fill black -draw "rectangle $2,$3 $(($2 + 799)),$(($3 + 599))" \
-    -format '%[fx:maxima]' info:)" = 0 ]
-}
 all_black() { [ "$(convert "$1" -alpha off -format '%[fx:maxima]' info:)" = 0 ]; }
 size_is() { [ "$(identify -format '%wx%h' "$1")" = "$2" ]; }
 
@@ -57,7 +45,7 @@ start_saver() {  # OUTPUT X Y NAME ARGS...
   for ((i = 0; i < 50; i++)); do
     sleep 0.2
     wl_shot "$SHOTS/$name.png" "$output" 2>/dev/null || continue
-    at_least "$(match "$SHOTS/$name.png" "$x" "$y")" 0.8 && return 0
+    wl_at_least "$(match "$SHOTS/$name.png" "$x" "$y")" 0.8 && return 0
   done
   return 1
 }
@@ -96,12 +84,12 @@ wl_section "Two outputs: the game on the first, the other black"
 if start_saver HEADLESS-1 112 84 sway-first; then wl_pass "the playfield shows on HEADLESS-1"
 else wl_fail "the playfield shows on HEADLESS-1"; fi
 v=$(match "$SHOTS/sway-first.png" 112 84)
-wl_check "centred at (112, 84): $v of the background shows there" at_least "$v" 0.8
+wl_check "centred at (112, 84): $v of the background shows there" wl_at_least "$v" 0.8
 v1=$(match "$SHOTS/sway-first.png" 113 84)
 v2=$(match "$SHOTS/sway-first.png" 112 85)
 wl_check "  ... and not one pixel off ($v1)" below "$(awk -v a="$v1" 'BEGIN { print a + 0.1 }')" "$v"
 wl_check "  ... nor one line off ($v2)" below "$(awk -v a="$v2" 'BEGIN { print a + 0.1 }')" "$v"
-wl_check "  ... with black all around it" black_around "$SHOTS/sway-first.png" 112 84
+wl_check "  ... with black all around it" wl_black_but_playfield "$SHOTS/sway-first.png" 112 84
 wl_shot "$SHOTS/sway-second.png" HEADLESS-2
 wl_check "HEADLESS-2 is covered, black" all_black "$SHOTS/sway-second.png"
 wl_shot "$SHOTS/sway-layout.png"
@@ -170,7 +158,7 @@ for quarter in "top left:3366aa:112:84" "top right:ee8811:512:84" \
 done
 wl_check "  ... not the built-in picture ($(match "$SHOTS/sway-desktop.png" 112 84))" \
   below "$(match "$SHOTS/sway-desktop.png" 112 84)" 0.2
-wl_check "  ... with black all around it" black_around "$SHOTS/sway-desktop.png" 112 84
+wl_check "  ... with black all around it" wl_black_but_playfield "$SHOTS/sway-desktop.png" 112 84
 wl_key Escape
 ends_with_zero "a key ends it with 0" 5
 # Back to the colour of an output without clients, which the later checks tell from black.
@@ -201,7 +189,7 @@ wl_section "--output moves the game"
 if start_saver HEADLESS-2 240 212 sway-output2 --output HEADLESS-2; then
   wl_pass "--output HEADLESS-2: the playfield at (240, 212) of HEADLESS-2"
 else wl_fail "--output HEADLESS-2: the playfield at (240, 212) of HEADLESS-2"; fi
-wl_check "  ... with black all around it" black_around "$SHOTS/sway-output2.png" 240 212
+wl_check "  ... with black all around it" wl_black_but_playfield "$SHOTS/sway-output2.png" 240 212
 wl_shot "$SHOTS/sway-output2-first.png" HEADLESS-1
 wl_check "  ... and HEADLESS-1 black" all_black "$SHOTS/sway-output2-first.png"
 kill -TERM "$SAVER"
@@ -226,10 +214,10 @@ else wl_fail "--output HEADLESS-2 at scale 1.5: the playfield 1:1 at (560, 240) 
 v=$(match "$SHOTS/sway-output-scaled.png" 560 240)
 v1=$(match "$SHOTS/sway-output-scaled.png" 561 240)
 v2=$(match "$SHOTS/sway-output-scaled.png" 560 241)
-wl_check "  ... device pixels match the 1:1 background ($v)" at_least "$v" 0.8
+wl_check "  ... device pixels match the 1:1 background ($v)" wl_at_least "$v" 0.8
 wl_check "  ... and not one device pixel off ($v1, $v2)" \
   below "$(awk -v a="$v1" -v b="$v2" 'BEGIN { print (a > b ? a : b) + 0.1 }')" "$v"
-wl_check "  ... black all around" black_around "$SHOTS/sway-output-scaled.png" 560 240
+wl_check "  ... black all around" wl_black_but_playfield "$SHOTS/sway-output-scaled.png" 560 240
 wl_shot "$SHOTS/sway-output-scaled-first.png" HEADLESS-1
 wl_check "  ... HEADLESS-1 black" all_black "$SHOTS/sway-output-scaled-first.png"
 wl_check "  ... and no notice ($(tr '\n' ' ' <"$SAVER_LOG"))" \
@@ -268,7 +256,7 @@ if start_saver HEADLESS-1 112 84 sway-hotplug-before; then
   wl_check "the new output ($added) is covered black" test -n "$covered"
   wl_shot "$SHOTS/sway-hotplug-game.png" HEADLESS-1
   v=$(match "$SHOTS/sway-hotplug-game.png" 112 84)
-  wl_check "  ... and the game plays on where it was ($v)" at_least "$v" 0.8
+  wl_check "  ... and the game plays on where it was ($v)" wl_at_least "$v" 0.8
   wl_check "  ... and the saver still runs" wl_running "$SAVER"
   kill -TERM "$SAVER"
   ends_with_zero "SIGTERM ends it" 2
@@ -291,10 +279,10 @@ kill -STOP "$SAVER"
 sleep 0.3
 wl_shot "$SHOTS/sway-scale2-still.png" HEADLESS-1
 v=$(match "$SHOTS/sway-scale2-still.png" 112 84)
-wl_check "  ... device pixels match the 1:1 background ($v)" at_least "$v" 0.8
+wl_check "  ... device pixels match the 1:1 background ($v)" wl_at_least "$v" 0.8
 v1=$(match "$SHOTS/sway-scale2-still.png" 113 84)
 wl_check "  ... and not one device pixel off ($v1)" below "$(awk -v a="$v1" 'BEGIN { print a + 0.1 }')" "$v"
-wl_check "  ... black all around" black_around "$SHOTS/sway-scale2-still.png" 112 84
+wl_check "  ... black all around" wl_black_but_playfield "$SHOTS/sway-scale2-still.png" 112 84
 kill -CONT "$SAVER"
 kill -TERM "$SAVER"
 ends_with_zero "SIGTERM ends it" 2
@@ -314,14 +302,14 @@ for ((i = 0; i < 50; i++)); do
   sleep 0.2
   wl_shot "$SHOTS/sway-sharp.png" HEADLESS-2 2>/dev/null || continue
   convert "$SHOTS/sway-sharp.png" -alpha off -sample 50% "$SHOTS/sway-sharp-half.png"
-  at_least "$(match "$SHOTS/sway-sharp-half.png" 0 0)" 0.8 && break
+  wl_at_least "$(match "$SHOTS/sway-sharp-half.png" 0 0)" 0.8 && break
 done
 kill -STOP "$SAVER"
 sleep 0.3
 wl_shot "$SHOTS/sway-sharp.png" HEADLESS-2
 convert "$SHOTS/sway-sharp.png" -alpha off -sample 50% "$SHOTS/sway-sharp-half.png"
 v=$(match "$SHOTS/sway-sharp-half.png" 0 0)
-wl_check "  ... doubled from (0, 0): $v of the background at half size" at_least "$v" 0.8
+wl_check "  ... doubled from (0, 0): $v of the background at half size" wl_at_least "$v" 0.8
 convert "$SHOTS/sway-sharp.png" -alpha off "$SHOTS/sway-sharp-opaque.png"
 convert "$SHOTS/sway-sharp-half.png" -sample 200% "$SHOTS/sway-sharp-again.png"
 ae=$(compare -metric AE "$SHOTS/sway-sharp-again.png" "$SHOTS/sway-sharp-opaque.png" null: 2>&1)
@@ -404,7 +392,7 @@ for ((i = 0; i < 50; i++)); do
   sleep 0.2
   pgrep -u "$WL_USER" -f "^$WL_BIN/vorn-wayland " >/dev/null || continue
   wl_shot "$SHOTS/sway-idle.png" HEADLESS-1 2>/dev/null || continue
-  at_least "$(match "$SHOTS/sway-idle.png" 112 84)" 0.8 && { started=1; break; }
+  wl_at_least "$(match "$SHOTS/sway-idle.png" 112 84)" 0.8 && { started=1; break; }
 done
 wl_check "swayidle with a 2 s timeout starts the saver, which shows the game" test -n "$started"
 wl_stop "$IDLE"
@@ -438,7 +426,7 @@ weston_shows_playfield() {
   for ((i = 0; i < 50; i++)); do
     sleep 0.3
     wl_weston_shot "$SHOTS/$1" 2>/dev/null || continue
-    at_least "$(match "$SHOTS/$1" 112 84)" 0.8 && return 0
+    wl_at_least "$(match "$SHOTS/$1" 112 84)" 0.8 && return 0
   done
   return 1
 }
@@ -449,7 +437,7 @@ SAVER=$WL_PID
 SAVER_LOG=$WL_LOG
 wl_check "the full-screen window shows the playfield at (112, 84)" \
   weston_shows_playfield weston.png
-wl_check "  ... with black all around it" black_around "$SHOTS/weston.png" 112 84
+wl_check "  ... with black all around it" wl_black_but_playfield "$SHOTS/weston.png" 112 84
 wl_check "  ... and one notice line on stderr, nothing else: $(tr '\n' '|' <"$SAVER_LOG")" \
   test "$(grep -c 'no layer shell' "$SAVER_LOG")" = 1 -a "$(grep -c . "$SAVER_LOG")" = 1
 wl_key Escape

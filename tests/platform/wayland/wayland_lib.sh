@@ -588,6 +588,30 @@ wl_black() {
 # wl_group_has PGID NAME: whether a process called NAME (the first 15 letters of its file
 # name) runs in a process group: what a watcher started, say.
 wl_group_has() { [ -n "$(wl_group_pids "$1" "$2")" ]; }
+# wl_wait_watched_saver SHOOTER WATCHER SECONDS NAME X Y: waits until the idle watcher
+# WATCHER has started a saver that shows the game at X, Y of pictures taken with SHOOTER FILE
+# ($SHOTS/NAME.png). Sets SAVER to the saver's pid.
+wl_wait_watched_saver() {
+  local shooter=$1 watcher=$2 seconds=$3 name=$4 x=$5 y=$6 i
+  SAVER=""
+  for ((i = 0; i < seconds * 4; i++)); do
+    sleep 0.25
+    SAVER=$(wl_group_pids "$watcher" vorn-wayland | head -n1)
+    [ -n "$SAVER" ] || continue
+    "$shooter" "$SHOTS/$name.png" 2>/dev/null || continue
+    wl_game_at "$SHOTS/$name.png" "$x" "$y" && return 0
+  done
+  return 1
+}
+# wl_watched_saver_gone WATCHER SECONDS: waits until no saver runs in the watcher's group.
+wl_watched_saver_gone() {
+  local i
+  for ((i = 0; i < $2 * 10; i++)); do
+    wl_group_has "$1" vorn-wayland || return 0
+    sleep 0.1
+  done
+  return 1
+}
 
 # ---------------------------------------------------------------------------------------
 # The desktops: GNOME Shell and KWin, each on a session bus of this run (WL_BUS), which every
