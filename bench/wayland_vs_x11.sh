@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Runs the full-screen saver on Wayland and on X11 side by side, at the same size, for a
 # fixed time, and prints the share of one core each client used, the compositor's and the X
-# server's, their ratio and the peak resident memory of each client. CPU is read from
-# /proc/<pid>/stat (user + system time) over the measured window, after a warm-up, so
-# start-up costs are left out.
+# server's, their ratio and the peak resident memory of each client. CPU is the scheduler's
+# account of every thread (/proc/<pid>/task/*/schedstat) over the measured window, after a
+# warm-up, so start-up costs are left out.
 #
 #   bench/wayland_vs_x11.sh [options]          (as root: the programs run as user vorn-wl)
 #     --seconds N        measured time (default 30)
@@ -143,14 +143,26 @@ wl_spawn "${wayland_words[@]}"
 wayland_client=$WL_PID wayland_log=$WL_LOG
 sleep "$warmup"
 
-# Clock ticks (user + system) of every process of each group given, in one pass over /proc
-# so that all are read at the same moment: "PGID TICKS" lines.
-group_ticks() {
-  # The name (field 2) may hold spaces: fields are counted after its closing parenthesis.
-  { cat /proc/[0-9]*/stat 2>/dev/null || true; } | awk -v groups="$*" '
-    BEGIN { n = split(groups, g, " "); for (i = 1; i <= n; i++) t[g[i]] = 0 }
-    { sub(/^.*\) /, ""); if ($3 in t) t[$3] += $12 + $13 }
-    END { for (i = 1; i <= n; i++) print g[i], t[g[i]] }'
+# Time on a CPU, in nanoseconds, of every thread of every process of each group given, read
+# from the scheduler's own account (schedstat) in one pass so that all are read at nearly the
+# same moment: "PGID NS" lines. The clock ticks of /proc/<pid>/stat are samples of 10 ms, which
+# at half a percent of a core over 20 s is ten of them, too coarse to compare two savers by;
+# a thread that ends while measured takes its time with it, which in a running saver none does.
+group_ns() {
+  local pid tid pgid ns line
+  declare -A total=()
+  for pgid in "$@"; do total[$pgid]=0; done
+  for pid in /proc/[0-9]*; do
+    line=$(cat "$pid/stat" 2>/dev/null) || continue
+    # The name (field 2) may hold spaces: fields are counted after its closing parenthesis.
+    read -r _ _ _ pgid _ <<<"${line##*) }"
+    [ -n "${total[$pgid]+set}" ] || continue
+    for tid in "$pid"/task/*/schedstat; do
+      read -r ns _ <"$tid" 2>/dev/null || continue
+      total[$pgid]=$((total[$pgid] + ns))
+    done
+  done
+  for pgid in "$@"; do echo "$pgid ${total[$pgid]}"; done
 }
 # The largest peak resident memory in a group, in MB, and the names of its programs.
 group_hwm() {
@@ -176,14 +188,13 @@ alive() {
   done
 }
 
-hz=$(getconf CLK_TCK)
 alive
 t0=$(date +%s%N)
-read -r w0 c0 s0 x0 < <(group_ticks "$wayland_client" "$x11_client" "$weston" "$xvfb" |
+read -r w0 c0 s0 x0 < <(group_ns "$wayland_client" "$x11_client" "$weston" "$xvfb" |
   awk '{ printf "%s ", $2 } END { print "" }')
 sleep "$seconds"
 t1=$(date +%s%N)
-read -r w1 c1 s1 x1 < <(group_ticks "$wayland_client" "$x11_client" "$weston" "$xvfb" |
+read -r w1 c1 s1 x1 < <(group_ns "$wayland_client" "$x11_client" "$weston" "$xvfb" |
   awk '{ printf "%s ", $2 } END { print "" }')
 alive
 if [ -n "$shots" ]; then
@@ -195,10 +206,10 @@ fi
 read -r wm wn <<<"$(group_hwm "$wayland_client")"
 read -r cm cn <<<"$(group_hwm "$x11_client")"
 
-awk -v w=$((w1 - w0)) -v c=$((c1 - c0)) -v s=$((s1 - s0)) -v x=$((x1 - x0)) -v hz="$hz" \
+awk -v w=$((w1 - w0)) -v c=$((c1 - c0)) -v s=$((s1 - s0)) -v x=$((x1 - x0)) \
   -v ns=$((t1 - t0)) -v wm="$wm" -v cm="$cm" -v wn="$wn" -v cn="$cn" -v screen="$screen" 'BEGIN {
   t = ns / 1e9
-  ws = 100 * w / hz / t; cs = 100 * c / hz / t; ss = 100 * s / hz / t; xs = 100 * x / hz / t
+  ws = 100 * w / ns; cs = 100 * c / ns; ss = 100 * s / ns; xs = 100 * x / ns
   printf "screen %s, %.1f s measured\n", screen, t
   printf "Wayland client %6.2f %% of a core   peak RSS %6.1f MB   (%s)\n", ws, wm, wn
   printf "X11 client     %6.2f %% of a core   peak RSS %6.1f MB   (%s)\n", cs, cm, cn

@@ -135,7 +135,7 @@ void Mixer::Render(std::int16_t* out, int frames) {
   while (frames > 0) {
     const int n = std::min(frames, kBlockFrames);
     {
-      // One block per lock, so a Play() from the main thread waits at most one block.
+      // One block per lock, so a Play() from the scene's thread waits at most one block.
       std::lock_guard lock(mutex_);
       MixBlock(block_.data(), n);
       for (int i = 0; i < n; ++i) {

@@ -34,11 +34,12 @@ namespace vorn::audio {
 // a quarter of the ceiling. A 100 000-frame run at that pace (tests/soak) peaks at about
 // 200. Only a play beyond the ceiling takes over the voice that started longest ago.
 //
-// Threads: SetSound, SetVolume and Play come from the main thread; Render comes from
+// Threads: SetSound, SetVolume and Play come from the scene's thread (the main thread, or
+// the thread a host runs its frames on, one frame at a time); Render comes from
 // the device back-end's audio thread (or from a test, synchronously). A mutex guards
 // the voices and slots; Render holds it for one block and never allocates or frees
 // memory (a finished voice keeps its reference to the sound until its voice is reused
-// on the main thread, so the last reference to a sound is never dropped in Render). The
+// on the scene's thread, so the last reference to a sound is never dropped in Render). The
 // pool only grows inside Play, under the mutex, so Render sees a stable vector.
 class Mixer {
  public:
@@ -57,20 +58,20 @@ class Mixer {
   int output_rate() const { return output_rate_; }
 
   // Puts a sound in slot `slot` (0 ... kSlotCount - 1); null empties the slot. Voices
-  // already playing the former sound play on to their end. Main thread.
+  // already playing the former sound play on to their end. The scene's thread.
   void SetSound(int slot, std::shared_ptr<const Pcm> sound);
 
   // Slot volume in hundredths of a decibel, applied as the amplitude factor
   // 10^(centibels / 2000): 0 is full volume, -2000 a tenth. Values above 0 count as 0
   // (no amplification) and values at or below -10000 are silence. The volume applies to
-  // the slot's voices that are playing now as well. Main thread.
+  // the slot's voices that are playing now as well. The scene's thread.
   void SetVolume(int slot, int centibels);
 
   // Starts a new voice of the slot's sound from its beginning. Out-of-range or empty
-  // slots are ignored. Main thread.
+  // slots are ignored. The scene's thread.
   void Play(int slot);
 
-  // Stops every voice. Main thread.
+  // Stops every voice. The scene's thread.
   void StopAll();
 
   // Number of voices that have not yet reached the end of their sound.

@@ -15,7 +15,7 @@ class Mixer;
 // Play() starts an item from its beginning without waiting and never cuts off an
 // earlier copy of it; several copies of one item may sound at once. While no device
 // runs (sound off, or the device failed to start) every play is silently ignored.
-// All calls come from the main thread, inside a frame or while the scene starts.
+// All calls come from the scene's thread, inside a frame or while the scene starts.
 class SoundList {
  public:
   static constexpr int kItemCount = 9;

@@ -55,7 +55,33 @@ std::optional<PipeHandOff::Clock::time_point> PipeHandOff::LastFrameDone() {
   return last_done_;
 }
 
+void PipeHandOff::RunFramesHereWhen(std::mutex& lock, std::function<bool()> here) {
+  here_lock_ = &lock;
+  here_ = std::move(here);
+}
+
+bool PipeHandOff::RunHere(const std::function<void()>& frame, bool& ran) {
+  ran = false;
+  std::lock_guard held(*here_lock_);
+  if (!here_()) return false;
+  {
+    std::lock_guard lock(mutex_);
+    if (!serving_) return true;  // the run is ending: the frame does not run
+  }
+  frame();
+  const Clock::time_point done = Clock::now();
+  std::lock_guard lock(mutex_);
+  ++finished_;
+  last_done_ = done;
+  ran = true;
+  return true;
+}
+
 bool PipeHandOff::Synchronize(const std::function<void()>& frame) {
+  if (here_) {
+    bool ran = false;
+    if (RunHere(frame, ran)) return ran;
+  }
   std::uint64_t target = 0;
   {
     std::lock_guard lock(mutex_);

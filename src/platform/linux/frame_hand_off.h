@@ -22,6 +22,10 @@ namespace vorn::linux_host {
 // has run but only once the pause after it is over: the main thread sets a timer for the end
 // of the pause as it finishes the frame, and the drawing thread's pause (InterruptibleSleeper,
 // told of this hand-off) then finds it over. One wake-up per frame instead of two.
+//
+// A host whose frames can also be drawn off the main thread for a while (RunFramesHereWhen)
+// has them run on the drawing thread itself then, under a lock the main thread takes
+// wherever it touches what a frame touches: the main loop is not woken for them at all.
 class PipeHandOff final : public saver::FrameHandOff {
  public:
   using Clock = std::chrono::steady_clock;
@@ -51,7 +55,16 @@ class PipeHandOff final : public saver::FrameHandOff {
   // When the last frame finished running; none before the first.
   std::optional<Clock::time_point> LastFrameDone();
 
+  // Before the drawing thread starts: from now on a frame runs on the drawing thread, with
+  // `lock` held, whenever `here()` (asked with `lock` held) says it may; Synchronize then
+  // returns as soon as it has run, and the pause after it is the sleeper's. Any other frame
+  // goes to the main thread as before. The main thread must not hold `lock` while it serves.
+  void RunFramesHereWhen(std::mutex& lock, std::function<bool()> here);
+
  private:
+  // The frame on the drawing thread, when `here_` allows; false when it went no further.
+  bool RunHere(const std::function<void()>& frame, bool& ran);
+
   std::mutex mutex_;
   std::condition_variable done_;
   const std::function<void()>* pending_ = nullptr;
@@ -61,6 +74,8 @@ class PipeHandOff final : public saver::FrameHandOff {
   std::int32_t pause_ms_ = 0;
   int timer_ = -1;  // a timerfd that fires when the pause after the last frame is over
   std::optional<Clock::time_point> last_done_;
+  std::mutex* here_lock_ = nullptr;
+  std::function<bool()> here_;
 };
 
 // The drawing thread's pause between frames: a sleep that Interrupt() cuts short, so that the

@@ -23,6 +23,10 @@ constexpr std::int32_t kTileSize = 128;
 // that a row holds at most this many, keeping the surfaces few for the compositor.
 constexpr std::int32_t kMostTilesAcross = 8;
 
+// The events' numbers: the only one of wl_buffer and of wl_callback.
+constexpr std::uint32_t kBufferRelease = 0;
+constexpr std::uint32_t kCallbackDone = 0;
+
 }  // namespace
 
 void GamePlane::Parts::Add(const gfx::Rect& r) {
@@ -96,7 +100,7 @@ PlaneGlobals::~PlaneGlobals() {
 
 std::unique_ptr<GamePlane> GamePlane::Make(const PlaneGlobals& globals, wl_surface* parent,
                                            const gfx::Rect& area, PlaneScale scale,
-                                           PlanePainter& painter) {
+                                           PlanePainter& painter, std::mutex* lock) {
   const std::int32_t d = scale.device;
   if (!globals.usable() || parent == nullptr || gfx::Empty(area) || d < 1 || scale.surface < 1 ||
       area.left % d != 0 || area.top % d != 0 || area.Width() % d != 0 || area.Height() % d != 0) {
@@ -110,12 +114,17 @@ std::unique_ptr<GamePlane> GamePlane::Make(const PlaneGlobals& globals, wl_surfa
   // wl_shm's pixels are little-endian words, cairo's and the game's native ones; where the
   // two differ GTK, which converts, shows the game instead.
   if constexpr (std::endian::native != std::endian::little) return nullptr;
-  return std::unique_ptr<GamePlane>(new GamePlane(globals, parent, area, scale, painter));
+  return std::unique_ptr<GamePlane>(new GamePlane(globals, parent, area, scale, painter, lock));
 }
 
 GamePlane::GamePlane(const PlaneGlobals& globals, wl_surface* parent, const gfx::Rect& area,
-                     PlaneScale scale, PlanePainter& painter)
-    : globals_(globals), parent_(parent), area_(area), scale_(scale), painter_(painter) {
+                     PlaneScale scale, PlanePainter& painter, std::mutex* lock)
+    : globals_(globals),
+      parent_(parent),
+      area_(area),
+      scale_(scale),
+      painter_(painter),
+      lock_(lock) {
   // Whole surface pixels, so that tiles meet without a seam.
   const std::int32_t side = std::max(
       kTileSize, (std::max(area.Width(), area.Height()) + kMostTilesAcross - 1) / kMostTilesAcross);
@@ -189,22 +198,40 @@ GamePlane::~GamePlane() {
   wl_display_flush(globals_.display_);
 }
 
-void GamePlane::OnRelease(void* data, wl_buffer*) {
-  auto* buffer = static_cast<Buffer*>(data);
-  buffer->busy = false;
-  Tile& tile = *buffer->tile;
+int GamePlane::BufferEvent(const void*, void* proxy, std::uint32_t opcode, const wl_message*,
+                           wl_argument*) {
+  if (opcode == kBufferRelease) {
+    auto& buffer = *static_cast<Buffer*>(wl_proxy_get_user_data(static_cast<wl_proxy*>(proxy)));
+    const std::unique_lock held = buffer.tile->plane->Guard();
+    OnRelease(buffer);
+  }
+  return 0;
+}
+
+int GamePlane::FrameEvent(const void*, void* proxy, std::uint32_t opcode, const wl_message*,
+                          wl_argument*) {
+  if (opcode == kCallbackDone) {
+    auto& plane = *static_cast<GamePlane*>(wl_proxy_get_user_data(static_cast<wl_proxy*>(proxy)));
+    const std::unique_lock held = plane.Guard();
+    plane.OnFrame(static_cast<wl_callback*>(proxy));
+  }
+  return 0;
+}
+
+void GamePlane::OnRelease(Buffer& buffer) {
+  buffer.busy = false;
+  Tile& tile = *buffer.tile;
   // While the plane waits for the compositor to ask, the held picture waits too.
   if (tile.held != nullptr && tile.plane->frame_ == nullptr) tile.plane->Commit(false);
 }
 
-void GamePlane::OnFrame(void* data, wl_callback* callback, std::uint32_t) {
-  auto* plane = static_cast<GamePlane*>(data);
+void GamePlane::OnFrame(wl_callback* callback) {
   wl_callback_destroy(callback);
-  plane->frame_ = nullptr;
-  plane->waiting_since_.reset();
+  frame_ = nullptr;
+  waiting_since_.reset();
   // Everything gathered meanwhile lies in buffers (or held pictures) already painted.
-  plane->Commit(false);
-  if (plane->frame_asked_) plane->frame_asked_();
+  Commit(false);
+  if (frame_asked_) frame_asked_();
 }
 
 GamePlane::Buffer* GamePlane::FreeBuffer(Tile& tile) {
@@ -229,8 +256,8 @@ GamePlane::Buffer* GamePlane::FreeBuffer(Tile& tile) {
   b->memory = std::move(memory);
   b->stale.Add({0, 0, width, height});
   b->tile = &tile;
-  static constexpr wl_buffer_listener kListener{&GamePlane::OnRelease};
-  wl_buffer_add_listener(b->memory->buffer(), &kListener, b.get());
+  wl_proxy_add_dispatcher(reinterpret_cast<wl_proxy*>(b->memory->buffer()),
+                          &GamePlane::BufferEvent, nullptr, b.get());
   tile.buffers.push_back(std::move(b));
   return tile.buffers.back().get();
 }
@@ -290,9 +317,9 @@ void GamePlane::AskFrame() {
   if (frame_ != nullptr) return;
   // One frame asked for with the root's commit: the compositor answers it when it is time for
   // the next one, and only while it shows the plane.
-  static constexpr wl_callback_listener kFrameListener{&GamePlane::OnFrame};
   frame_ = wl_surface_frame(tiles_.front()->surface);
-  wl_callback_add_listener(frame_, &kFrameListener, this);
+  wl_proxy_add_dispatcher(reinterpret_cast<wl_proxy*>(frame_), &GamePlane::FrameEvent, nullptr,
+                          this);
   waiting_since_ = Clock::now();
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <vector>
@@ -101,13 +102,17 @@ class PlanePainter {
 // which the compositor maps back onto exactly those device pixels: every tile starts and ends
 // on a whole surface pixel, so tiles meet without a seam. A fractional scale needs the
 // compositor's wp_viewporter and wl_compositor version 4.
-// Main thread only.
+//
+// Made and destroyed on the main thread, whose loop delivers the compositor's events for it.
+// Shown frames may come from another thread, with `lock` held; the plane's event handlers
+// then take that lock too.
 class GamePlane {
  public:
-  // Null when the plane cannot be made.
+  // Null when the plane cannot be made. `lock` (null: everything on the main thread) must
+  // outlive the plane.
   static std::unique_ptr<GamePlane> Make(const PlaneGlobals& globals, wl_surface* parent,
                                          const gfx::Rect& area, PlaneScale scale,
-                                         PlanePainter& painter);
+                                         PlanePainter& painter, std::mutex* lock = nullptr);
   ~GamePlane();
   GamePlane(const GamePlane&) = delete;
   GamePlane& operator=(const GamePlane&) = delete;
@@ -175,7 +180,11 @@ class GamePlane {
   };
 
   GamePlane(const PlaneGlobals& globals, wl_surface* parent, const gfx::Rect& area,
-            PlaneScale scale, PlanePainter& painter);
+            PlaneScale scale, PlanePainter& painter, std::mutex* lock);
+  // The lock of frames shown from another thread, taken (none: an empty one).
+  std::unique_lock<std::mutex> Guard() const {
+    return lock_ != nullptr ? std::unique_lock(*lock_) : std::unique_lock<std::mutex>();
+  }
   // Device pixels to surface pixels (`v` on whole surface pixels).
   std::int32_t ToSurface(std::int32_t v) const { return v / scale_.device * scale_.surface; }
   void AddTile(const gfx::Rect& area);
@@ -189,14 +198,21 @@ class GamePlane {
   // Commits every tile that has something to show and then the root, asking for a frame.
   void Commit(bool from_painter);
   void AskFrame();
-  static void OnRelease(void* data, wl_buffer* buffer);
-  static void OnFrame(void* data, wl_callback* callback, std::uint32_t time);
+  // The compositor's events for the plane's buffers and frames, taken by dispatchers: a
+  // listener's call goes through libffi, which costs as much again as the event itself.
+  static int BufferEvent(const void*, void* proxy, std::uint32_t opcode, const wl_message*,
+                         wl_argument*);
+  static int FrameEvent(const void*, void* proxy, std::uint32_t opcode, const wl_message*,
+                        wl_argument*);
+  static void OnRelease(Buffer& buffer);
+  void OnFrame(wl_callback* callback);
 
   const PlaneGlobals& globals_;
   wl_surface* parent_;
   gfx::Rect area_;
   PlaneScale scale_;
   PlanePainter& painter_;
+  std::mutex* lock_;
   std::int32_t step_ = 0;     // a tile's side
   std::int32_t columns_ = 0;  // tiles in a row, left to right, rows top to bottom
   std::vector<std::unique_ptr<Tile>> tiles_;  // the root first

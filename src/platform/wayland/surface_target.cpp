@@ -54,6 +54,8 @@ void CopyOpaque(std::uint32_t* __restrict out, const gfx::Color* __restrict in, 
 }  // namespace
 
 SurfaceTarget::~SurfaceTarget() {
+  if (flush_source_ != 0) g_source_remove(flush_source_);
+  if (repaints_ != nullptr) cairo_region_destroy(repaints_);
   plane_.reset();
   if (frame_ != nullptr) cairo_surface_destroy(frame_);
 }
@@ -104,15 +106,53 @@ void SurfaceTarget::Invalidate(const gfx::Rect& device, cairo_region_t* batch) {
   if (batch != nullptr) {
     cairo_region_union_rectangle(batch, &area);
   } else {
-    gtk_widget_queue_draw_area(widget_, area.x, area.y, area.width, area.height);
+    cairo_region_t* region = cairo_region_create_rectangle(&area);
+    Repaint(region);
+    cairo_region_destroy(region);
   }
+}
+
+void SurfaceTarget::Repaint(const cairo_region_t* area) {
+  if (widget_ == nullptr) return;
+  if (OnMainThread()) {
+    if (area == nullptr) {
+      gtk_widget_queue_draw(widget_);
+    } else {
+      gtk_widget_queue_draw_region(widget_, area);
+    }
+    return;
+  }
+  if (area == nullptr) {
+    repaint_all_ = true;
+  } else {
+    if (repaints_ == nullptr) repaints_ = cairo_region_create();
+    cairo_region_union(repaints_, area);
+  }
+  // GLib's sources may be added from any thread; the loop wakes for it.
+  if (flush_source_ == 0) flush_source_ = g_idle_add(&SurfaceTarget::FlushRepaints, this);
+}
+
+gboolean SurfaceTarget::FlushRepaints(gpointer data) {
+  auto* self = static_cast<SurfaceTarget*>(data);
+  std::unique_lock<std::mutex> held;
+  if (self->frame_lock_ != nullptr) held = std::unique_lock(*self->frame_lock_);
+  self->flush_source_ = 0;
+  if (self->repaint_all_) {
+    self->Repaint(nullptr);
+  } else if (self->repaints_ != nullptr && !cairo_region_is_empty(self->repaints_)) {
+    self->Repaint(self->repaints_);
+  }
+  self->repaint_all_ = false;
+  if (self->repaints_ != nullptr) cairo_region_destroy(self->repaints_);
+  self->repaints_ = nullptr;
+  return G_SOURCE_REMOVE;
 }
 
 void SurfaceTarget::FillRect(const gfx::Rect&, gfx::Color c) {
   // The fill only ever clears the whole screen before the first frame; what lies outside the
   // frame is painted in its colour.
   fill_ = c;
-  if (widget_ != nullptr) gtk_widget_queue_draw(widget_);
+  Repaint(nullptr);
 }
 
 void SurfaceTarget::Copy(const gfx::Bitmap& src, const gfx::Rect& part) {
@@ -201,14 +241,16 @@ void SurfaceTarget::DrawChanged(int x, int y, const gfx::Bitmap& src,
     Copy(src, part);
     Invalidate(Reach({part.left + x, part.top + y, part.right + x, part.bottom + y}), changed_area);
   }
-  if (widget_ != nullptr && !cairo_region_is_empty(changed_area))
-    gtk_widget_queue_draw_region(widget_, changed_area);
+  if (!cairo_region_is_empty(changed_area)) Repaint(changed_area);
   cairo_region_destroy(changed_area);
 }
 
 GamePlane* SurfaceTarget::Plane(bool recheck) {
-  // Between full frames only Attach changes where the plane belongs, and it lets it go.
-  if (!recheck && plane_ != nullptr) return plane_.get();
+  // Between full frames only Attach changes where the plane belongs, and it lets it go. Off
+  // the main thread GTK is not asked: the plane there is the one the main thread made, and
+  // when GTK's surface changes under it, Paint lets it go.
+  if ((!recheck || !OnMainThread()) && plane_ != nullptr) return plane_.get();
+  if (!OnMainThread()) return nullptr;
   if (planes_ == nullptr || widget_ == nullptr || frame_ == nullptr) return nullptr;
   GdkWindow* window = gtk_widget_get_window(gtk_widget_get_toplevel(widget_));
   if (window == nullptr || !GDK_IS_WAYLAND_WINDOW(window)) return nullptr;
@@ -228,7 +270,7 @@ GamePlane* SurfaceTarget::Plane(bool recheck) {
   }
   plane_.reset();
   if (parent == nullptr || gfx::Empty(area)) return nullptr;
-  plane_ = GamePlane::Make(*planes_, parent, area, scale_, *this);
+  plane_ = GamePlane::Make(*planes_, parent, area, scale_, *this, frame_lock_);
   if (plane_ != nullptr) {
     plane_->OnFrameAsked([this] {
       if (seen_) seen_();
@@ -278,6 +320,15 @@ void SurfaceTarget::PaintPart(const PlaneBuffer& buffer, const gfx::Rect& part) 
 }
 
 void SurfaceTarget::Paint(cairo_t* cr) {
+  // GTK paints its window anew when its surface is new too (the window mapped again): the
+  // plane on the old one goes, and the next frame, on the main thread, makes it again.
+  if (plane_ != nullptr && widget_ != nullptr) {
+    GdkWindow* window = gtk_widget_get_window(gtk_widget_get_toplevel(widget_));
+    if (window == nullptr || !GDK_IS_WAYLAND_WINDOW(window) ||
+        gdk_wayland_window_get_wl_surface(window) != plane_->parent()) {
+      plane_.reset();
+    }
+  }
   cairo_save(cr);
   // Device pixels: the game's pixels map 1:1 onto the output's, whatever its scale factor.
   const double to_widget = static_cast<double>(scale_.surface) / scale_.device;

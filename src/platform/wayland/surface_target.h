@@ -6,7 +6,9 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <span>
+#include <thread>
 #include <vector>
 
 #include "gfx/bitmap.h"
@@ -26,11 +28,20 @@ namespace vorn::wayland {
 // window only when what lies around the frame changes. Without a plane the changed parts are
 // invalidated, and the widget's draw handler (Paint) puts them into the window. Either way
 // the picture lands in device pixels, 1:1 or zoomed, whatever the output's scale factor.
-// Main thread only: the scene draws on it inside the frame, GTK paints it in its loop.
+//
+// Made on the main thread, where GTK paints it in its loop. Frames come on the main thread,
+// or, while its plane shows them (CanDrawHere), on the drawing thread with `frame_lock` held:
+// the main thread holds that lock wherever it touches the target, and the plane's own events
+// take it. A frame drawn off the main thread makes no call into GTK: what it needs GTK to
+// repaint is gathered and handed to the main loop, and its plane stays where it is (the
+// main thread makes and moves planes).
 class SurfaceTarget final : public scene::TargetCanvas, private PlanePainter {
  public:
-  // `planes` (may be null: no plane) must outlive the target.
-  SurfaceTarget(saver::ZoomMode zoom, const PlaneGlobals* planes) : zoom_(zoom), planes_(planes) {}
+  // `planes` (may be null: no plane) and `frame_lock` (may be null: frames on the main thread
+  // only) must outlive the target.
+  SurfaceTarget(saver::ZoomMode zoom, const PlaneGlobals* planes,
+                std::mutex* frame_lock = nullptr)
+      : zoom_(zoom), planes_(planes), frame_lock_(frame_lock) {}
   ~SurfaceTarget() override;
   SurfaceTarget(const SurfaceTarget&) = delete;
   SurfaceTarget& operator=(const SurfaceTarget&) = delete;
@@ -61,6 +72,10 @@ class SurfaceTarget final : public scene::TargetCanvas, private PlanePainter {
   // Called (main loop) when the compositor asks for a frame after the plane has waited.
   void OnSeen(std::function<void()> seen) { seen_ = std::move(seen); }
 
+  // With the frame lock held: whether the next frame may be drawn on the drawing thread,
+  // which it may while a plane shows the frames and the compositor sees them.
+  bool CanDrawHere(Clock::time_point now) const { return plane_ != nullptr && !Unseen(now); }
+
  private:
   // Paint's work with `cr` in device pixels of the output: the fill, and `source` (the frame's
   // pixels, at frame_at_; null: none) zoomed as the layout says.
@@ -85,9 +100,20 @@ class SurfaceTarget final : public scene::TargetCanvas, private PlanePainter {
   void Invalidate(const gfx::Rect& device, cairo_region_t* batch = nullptr);
   // Copies `part` (src's coordinates, already inside src) into the kept frame.
   void Copy(const gfx::Bitmap& src, const gfx::Rect& part);
+  bool OnMainThread() const { return std::this_thread::get_id() == main_thread_; }
+  // Asks GTK to repaint `area` (widget pixels; null: the whole widget): at once on the main
+  // thread, else gathered for the main loop, which passes it on (FlushRepaints).
+  void Repaint(const cairo_region_t* area);
+  static gboolean FlushRepaints(gpointer self);
 
   saver::ZoomMode zoom_;
   const PlaneGlobals* planes_;
+  std::mutex* frame_lock_;
+  const std::thread::id main_thread_ = std::this_thread::get_id();
+  // Repaints asked for off the main thread, until the main loop passes them on.
+  cairo_region_t* repaints_ = nullptr;
+  bool repaint_all_ = false;
+  guint flush_source_ = 0;
   std::unique_ptr<GamePlane> plane_;
   std::function<void()> seen_;
   GtkWidget* widget_ = nullptr;

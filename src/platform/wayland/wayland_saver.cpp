@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <numeric>
 #include <vector>
 
@@ -99,8 +100,13 @@ class FullScreenRun final : public saver::FullScreenHost, private OutputWindowsL
 
     saver::TRegIniFile store(settings);
     target_ = &run_.Make<SurfaceTarget>(saver::ZoomModeOf(saver::ReadZoomSetting(store)),
-                                        planes_.usable() ? &planes_ : nullptr);
+                                        planes_.usable() ? &planes_ : nullptr, &frame_lock_);
     target_->OnSeen([this] { Seen(); });
+    // While the plane shows the game, a frame is drawn on the drawing thread itself: the main
+    // loop wakes only for the compositor's answer, once a frame instead of twice.
+    HandOff().RunFramesHereWhen(frame_lock_, [this] {
+      return target_->CanDrawHere(SurfaceTarget::Clock::now());
+    });
     if (game) {
       const OutputWindow& w = windows_.all()[game->index];
       const DeviceOutput device = DeviceOutputOf(w.monitor, details_[game->index]);
@@ -190,6 +196,7 @@ class FullScreenRun final : public saver::FullScreenHost, private OutputWindowsL
  private:
   // OutputWindowsListener.
   void Paint(GtkWidget* area, cairo_t* cr) override {
+    const std::lock_guard held(frame_lock_);
     if (area == target_->widget()) {
       target_->Paint(cr);
     } else {
@@ -242,10 +249,11 @@ class FullScreenRun final : public saver::FullScreenHost, private OutputWindowsL
   }
 
   // Puts the game on `w` (null: nowhere) at its output's current size, telling the scene when
-  // the screen it draws for has changed.
+  // the screen it draws for has changed. Takes the frame lock.
   void PlaceGame(OutputWindow* w) {
     if (w == nullptr) {
       game_monitor_ = nullptr;
+      const std::lock_guard held(frame_lock_);
       target_->Attach(nullptr, target_->layout().logical_width, target_->layout().logical_height,
                       1);
       return;
@@ -259,6 +267,7 @@ class FullScreenRun final : public saver::FullScreenHost, private OutputWindowsL
             .at(0);
     game_transform_ = details.transform;
     const DeviceOutput device = DeviceOutputOf(w->monitor, details);
+    const std::lock_guard held(frame_lock_);
     if (target_->Attach(w->area, device.width, device.height, device.scale)) {
       const linux_host::FrameLayout& layout = target_->layout();
       desktop_->Set(layout.logical_width, layout.logical_height);
@@ -281,11 +290,18 @@ class FullScreenRun final : public saver::FullScreenHost, private OutputWindowsL
   linux_host::PipeHandOff& HandOff() {
     return run_.Thread<linux_host::PipePacingThread>()->hand_off();
   }
+  // Whether nobody has seen the game for a while; takes the frame lock.
+  bool Unseen() {
+    const std::lock_guard held(frame_lock_);
+    return target_->Unseen(SurfaceTarget::Clock::now());
+  }
+  // A frame handed to the main loop; it runs here without the frame lock (the drawing thread
+  // waits for it meanwhile, and nothing else draws).
   static gboolean OnWake(gint, GIOCondition, gpointer data) {
     auto* self = static_cast<FullScreenRun*>(data);
     // Nobody sees the game: its frame waits, parked with the drawing thread, until the
     // compositor asks for a frame again. The game takes up where it was.
-    if (self->target_->Unseen(SurfaceTarget::Clock::now())) {
+    if (self->Unseen()) {
       self->HandOff().Drain();
       self->parked_ = true;
       // Nothing to time meanwhile: the process sleeps until the compositor (or the user, or a
@@ -309,7 +325,7 @@ class FullScreenRun final : public saver::FullScreenHost, private OutputWindowsL
   }
   // Also called when the outputs change: the plane that waited may have gone with them.
   void Resume() {
-    if (!parked_ || target_->Unseen(SurfaceTarget::Clock::now())) return;
+    if (!parked_ || Unseen()) return;
     parked_ = false;
     StartTicks();
     HandOff().Serve();
@@ -342,8 +358,12 @@ class FullScreenRun final : public saver::FullScreenHost, private OutputWindowsL
     auto* self = static_cast<FullScreenRun*>(data);
     const OutputWindow* w = self->windows_.Of(monitor);
     if (w == nullptr) return;
-    const bool had_game = self->target_->widget() == w->area;
-    if (had_game) self->target_->Attach(nullptr, 1, 1, 1);
+    bool had_game = false;
+    {
+      const std::lock_guard held(self->frame_lock_);
+      had_game = self->target_->widget() == w->area;
+      if (had_game) self->target_->Attach(nullptr, 1, 1, 1);
+    }
     self->windows_.Remove(monitor);
     if (had_game) {
       self->PlaceGame(self->windows_.all().empty() ? nullptr : &self->windows_.all().front());
@@ -353,6 +373,9 @@ class FullScreenRun final : public saver::FullScreenHost, private OutputWindowsL
 
   saver::SettingsBackend& settings_;
   GdkDisplay* display_;
+  // Held by a frame drawn on the drawing thread, and by the main thread wherever it touches
+  // what such a frame does (the target, its plane, the scene's screen); outlives them all.
+  std::mutex frame_lock_;
   // The windows outlive everything below, which draws into them.
   OutputWindows windows_;
   GdkMonitor* game_monitor_ = nullptr;

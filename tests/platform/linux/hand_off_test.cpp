@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "platform/linux/frame_hand_off.h"
@@ -133,6 +134,66 @@ TEST(PipeHandOff, StoppingEndsAPauseAndReleasesAnUnservedFrame) {
   }
   EXPECT_EQ(results->load(), 3);
   EXPECT_EQ(ran->load(), 1);
+}
+
+// While the host allows it, a frame runs on the drawing thread with the host's lock held and
+// the main loop is not woken; otherwise it goes to the main thread as ever. The pause after a
+// frame drawn there is the sleeper's, from the frame's end; once serving stops, nothing runs.
+TEST(PipeHandOff, FramesTheHostAllowsRunOnTheDrawingThreadUnderItsLock) {
+  PipeHandOff hand_off;
+  constexpr int kPause = 200;
+  hand_off.PauseAfterFrames(kPause);
+  InterruptibleSleeper sleeper(&hand_off);
+  std::mutex lock;
+  std::atomic<bool> here{false};
+  hand_off.RunFramesHereWhen(lock, [&] { return here.load(); });
+  const std::thread::id main_id = std::this_thread::get_id();
+  std::atomic<int> ran_here{0};
+  std::atomic<int> ran_on_main{0};
+  std::atomic<bool> locked_while_here{true};
+  std::chrono::milliseconds slept{};
+  auto frame = [&] {
+    if (std::this_thread::get_id() == main_id) {
+      ++ran_on_main;
+    } else {
+      ++ran_here;
+      // Held by this thread: another one cannot take it.
+      std::thread probe([&] {
+        if (lock.try_lock()) {
+          locked_while_here = false;
+          lock.unlock();
+        }
+      });
+      probe.join();
+    }
+  };
+  std::thread drawer([&] {
+    EXPECT_TRUE(hand_off.Synchronize(frame));  // on the main thread
+    here = true;
+    EXPECT_TRUE(hand_off.Synchronize(frame));
+    const auto returned = PipeHandOff::Clock::now();
+    // From the end of this frame, not of the last one the main thread ran.
+    sleeper.Sleep(kPause);
+    slept =
+        std::chrono::duration_cast<std::chrono::milliseconds>(PipeHandOff::Clock::now() - returned);
+    EXPECT_TRUE(hand_off.Synchronize(frame));
+    here = false;
+    EXPECT_TRUE(hand_off.Synchronize(frame));  // on the main thread
+  });
+  WaitForWake(hand_off);
+  EXPECT_TRUE(hand_off.Serve());
+  WaitForWake(hand_off);
+  EXPECT_EQ(ran_here.load(), 2);  // both ran without waking the loop
+  EXPECT_TRUE(hand_off.Serve());
+  drawer.join();
+  EXPECT_EQ(ran_on_main.load(), 2);
+  EXPECT_TRUE(locked_while_here.load());
+  EXPECT_GE(slept, std::chrono::milliseconds(kPause - 20));
+
+  here = true;
+  hand_off.StopServing();
+  EXPECT_FALSE(hand_off.Synchronize(frame));
+  EXPECT_EQ(ran_here.load(), 2);
 }
 
 TEST(InterruptibleSleeper, InterruptEndsTheSleepAndEveryLaterOne) {
