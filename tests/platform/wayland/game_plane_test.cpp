@@ -6,7 +6,12 @@
 #include <wayland-client.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include "fake_compositor.h"
@@ -103,10 +108,11 @@ struct Client {
 // picture (no plane when it cannot be made there).
 struct Session {
   Session(const gfx::Rect& area, PlaneScale scale,
-          FakeCompositor::Release release = FakeCompositor::Release::kAtOnce)
+          FakeCompositor::Release release = FakeCompositor::Release::kAtOnce,
+          std::mutex* lock = nullptr)
       : picture(area) {
     compositor.SetRelease(release);
-    plane = GamePlane::Make(globals, client.parent, area, scale, picture);
+    plane = GamePlane::Make(globals, client.parent, area, scale, picture, lock);
     if (plane != nullptr) picture.Show(*plane, {&area, 1});
   }
 
@@ -412,6 +418,43 @@ TEST(GamePlane, CommitsOnlyWhenTheCompositorAsksAndGathersWhatChangedMeanwhile) 
     EXPECT_EQ(committed(), before + 3);
     EXPECT_EQ(Differences(s.compositor, area, s.picture), 0);
   }
+}
+
+// Frames drawn on another thread hold the plane's lock; the compositor's events, handled on
+// the thread that dispatches them, wait for such a frame to end before they touch the plane.
+TEST(GamePlane, ItsEventsWaitForAFrameDrawnOnAnotherThread) {
+  std::mutex lock;
+  const gfx::Rect area{0, 0, 256, 128};
+  Session s(area, 1, FakeCompositor::Release::kAtOnce, &lock);
+  ASSERT_NE(s.plane, nullptr);
+  s.client.Sync();
+  std::atomic<int> asked{0};
+  s.plane->OnFrameAsked([&] { ++asked; });
+  s.compositor.SetAnswerFrames(false);
+  const gfx::Rect first{5, 5, 20, 20};
+  s.picture.Change(first, 2);
+  s.picture.Show(*s.plane, {&first, 1});
+  s.client.Sync();
+  ASSERT_TRUE(s.plane->waiting_since().has_value());
+
+  std::optional<std::lock_guard<std::mutex>> frame(lock);  // a frame in progress
+  const gfx::Rect second{150, 40, 170, 60};
+  s.picture.Change(second, 3);
+  s.picture.Show(*s.plane, {&second, 1});  // gathered: the compositor has not asked
+  s.compositor.AnswerFrames();
+  std::atomic<bool> dispatched{false};
+  std::thread loop([&] {
+    s.client.Sync();
+    dispatched = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(dispatched.load());
+  EXPECT_EQ(asked.load(), 0);
+  frame.reset();  // the frame ends
+  loop.join();
+  EXPECT_EQ(asked.load(), 1);
+  s.client.Sync();
+  EXPECT_EQ(Differences(s.compositor, area, s.picture), 0);
 }
 
 // While the plane waits to be asked, a buffer the compositor lets go does not bring the held
