@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <optional>
 #include <string>
 
+#include "base/guarded_main.h"
 #include "gfx/bmp.h"
 #include "platform/gtk/settings_window.h"
 #include "saver/ini_file.h"
@@ -64,12 +64,5 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  try {
-    return Run(argc, argv);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "vorn-settings: %s\n", e.what());
-  } catch (...) {
-    std::fprintf(stderr, "vorn-settings: unexpected failure\n");
-  }
-  return 0;
+  return vorn::base::GuardedMain("vorn-settings", 0, [&] { return Run(argc, argv); });
 }

@@ -17,11 +17,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "base/guarded_main.h"
 #include "platform/session/gnome_idle.h"
 #include "platform/session/saver_child.h"
 #include "platform/session/shield_watch.h"
@@ -121,12 +121,5 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  try {
-    return Run(argc, argv);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "vorn-idle: %s\n", e.what());
-  } catch (...) {
-    std::fprintf(stderr, "vorn-idle: unexpected failure\n");
-  }
-  return 1;
+  return vorn::base::GuardedMain("vorn-idle", 1, [&] { return Run(argc, argv); });
 }

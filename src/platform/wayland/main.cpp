@@ -13,10 +13,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <string>
 #include <vector>
 
+#include "base/guarded_main.h"
 #include "platform/linux/alsa_output.h"
 #include "platform/linux/daemonize.h"
 #include "platform/linux/options.h"
@@ -130,12 +130,5 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  try {
-    return Run(argc, argv);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "vorn-wayland: %s\n", e.what());
-  } catch (...) {
-    std::fprintf(stderr, "vorn-wayland: unexpected failure\n");
-  }
-  return 1;
+  return vorn::base::GuardedMain("vorn-wayland", 1, [&] { return Run(argc, argv); });
 }

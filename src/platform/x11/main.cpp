@@ -9,11 +9,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "base/guarded_main.h"
 #include "platform/linux/alsa_output.h"
 #include "platform/linux/backend.h"
 #include "platform/linux/daemonize.h"
@@ -273,12 +273,5 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  try {
-    return Run(argc, argv);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "vorn: %s\n", e.what());
-  } catch (...) {
-    std::fprintf(stderr, "vorn: unexpected failure\n");
-  }
-  return 0;
+  return vorn::base::GuardedMain("vorn", 0, [&] { return Run(argc, argv); });
 }
