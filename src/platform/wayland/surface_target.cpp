@@ -249,8 +249,8 @@ GamePlane* SurfaceTarget::Plane(bool recheck) {
   // Between full frames only Attach changes where the plane belongs, and it lets it go. Off
   // the main thread GTK is not asked: the plane there is the one the main thread made, and
   // when GTK's surface changes under it, Paint lets it go.
-  if ((!recheck || !OnMainThread()) && plane_ != nullptr) return plane_.get();
-  if (!OnMainThread()) return nullptr;
+  if (!OnMainThread()) return plane_.get();
+  if (!recheck && plane_ != nullptr) return plane_.get();
   if (planes_ == nullptr || widget_ == nullptr || frame_ == nullptr) return nullptr;
   GdkWindow* window = gtk_widget_get_window(gtk_widget_get_toplevel(widget_));
   if (window == nullptr || !GDK_IS_WAYLAND_WINDOW(window)) return nullptr;
