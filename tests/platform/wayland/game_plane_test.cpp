@@ -186,6 +186,16 @@ const FakeCompositor::Surface* TileAt(const std::vector<FakeCompositor::Surface>
   return nullptr;
 }
 
+// The compositor stops answering frames and `r` changes: the plane commits it, asks for a
+// frame and then waits. Returns whether it waits.
+bool ChangeAndWait(Session& s, const gfx::Rect& r, std::uint32_t seed) {
+  s.compositor.SetAnswerFrames(false);
+  s.picture.Change(r, seed);
+  s.picture.Show(*s.plane, {&r, 1});
+  s.client.Sync();
+  return s.plane->waiting_since().has_value();
+}
+
 TEST(GamePlane, TilesCoverThePlayfieldTakeNoInputAndShowThePicture) {
   const gfx::Rect area{112, 84, 912, 684};
   Session s(area, 1);
@@ -367,13 +377,7 @@ TEST(GamePlane, CommitsOnlyWhenTheCompositorAsksAndGathersWhatChangedMeanwhile) 
     EXPECT_FALSE(s.plane->waiting_since().has_value());  // the first frame was asked for
     int asked = 0;
     s.plane->OnFrameAsked([&] { ++asked; });
-    s.compositor.SetAnswerFrames(false);
-
-    const gfx::Rect first{5, 5, 20, 20};
-    s.picture.Change(first, 2);
-    s.picture.Show(*s.plane, {&first, 1});
-    s.client.Sync();
-    ASSERT_TRUE(s.plane->waiting_since().has_value());
+    ASSERT_TRUE(ChangeAndWait(s, {5, 5, 20, 20}, 2));
     const auto committed = [&] {
       int commits = 0;
       for (const auto& t : Tiles(s.compositor)) commits += t.commits;
@@ -430,12 +434,7 @@ TEST(GamePlane, ItsEventsWaitForAFrameDrawnOnAnotherThread) {
   s.client.Sync();
   std::atomic<int> asked{0};
   s.plane->OnFrameAsked([&] { ++asked; });
-  s.compositor.SetAnswerFrames(false);
-  const gfx::Rect first{5, 5, 20, 20};
-  s.picture.Change(first, 2);
-  s.picture.Show(*s.plane, {&first, 1});
-  s.client.Sync();
-  ASSERT_TRUE(s.plane->waiting_since().has_value());
+  ASSERT_TRUE(ChangeAndWait(s, {5, 5, 20, 20}, 2));
 
   std::optional<std::lock_guard<std::mutex>> frame(lock);  // a frame in progress
   const gfx::Rect second{150, 40, 170, 60};
