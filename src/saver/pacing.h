@@ -18,8 +18,9 @@ std::int32_t DelayForSpeed(std::int32_t speed);
 // picture and all game state. Windows sends a message to a hidden window of the main
 // thread; X11 queues the frame, wakes the main loop and waits on a condition variable.
 // Wayland does the same, except while its frames need nothing of the main thread's toolkit:
-// then a frame runs on the drawing thread under a lock the main thread takes too. Either
-// way frames run one at a time, each once the one before it has ended.
+// then a frame runs on the drawing thread under a lock the main thread takes too, and the
+// drawing thread runs the main loop lent to it between frames. Either way frames run one at
+// a time, each once the one before it has ended.
 class FrameHandOff {
  public:
   virtual ~FrameHandOff() = default;

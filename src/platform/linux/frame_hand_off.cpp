@@ -55,15 +55,39 @@ std::optional<PipeHandOff::Clock::time_point> PipeHandOff::LastFrameDone() {
   return last_done_;
 }
 
-void PipeHandOff::RunFramesHereWhen(std::mutex& lock, std::function<bool()> here) {
+void PipeHandOff::RunFramesHereWhen(std::mutex& lock, std::function<bool()> here,
+                                    BorrowableLoop* loop) {
   here_lock_ = &lock;
   here_ = std::move(here);
+  loop_ = loop;
+}
+
+void PipeHandOff::DrawingThreadEnds() {
+  if (loop_ != nullptr) loop_->GiveBack();
 }
 
 bool PipeHandOff::RunHere(const std::function<void()>& frame, bool& ran) {
   ran = false;
-  std::lock_guard held(*here_lock_);
-  if (!here_()) return false;
+  const auto here = [this] {
+    std::lock_guard held(*here_lock_);
+    return here_();
+  };
+  if (loop_ != nullptr) {
+    // The loop's due work comes first (the compositor's answer to the last frame among it),
+    // without the lock, which its handlers take themselves.
+    if (!here() || !loop_->Borrow()) {
+      loop_->GiveBack();
+      return false;
+    }
+    loop_->Iterate();
+  }
+  std::unique_lock held(*here_lock_);
+  if (!here_()) {
+    held.unlock();
+    // The frame goes to the main thread, which needs its loop back to run it.
+    if (loop_ != nullptr) loop_->GiveBack();
+    return false;
+  }
   {
     std::lock_guard lock(mutex_);
     if (!serving_) return true;  // the run is ending: the frame does not run
@@ -161,6 +185,7 @@ void PipeHandOff::StopServing() {
     if (timer_ >= 0) Arm(timer_, std::nullopt);
   }
   done_.notify_all();
+  if (loop_ != nullptr) loop_->StopLending();
 }
 
 void InterruptibleSleeper::Sleep(std::int32_t milliseconds) {

@@ -11,6 +11,27 @@
 
 namespace vorn::linux_host {
 
+// A main loop that the drawing thread may borrow while it draws the frames itself: it then
+// runs, at each frame, what has come due in the loop meanwhile (the display server's events,
+// the user's input, timers), and the main thread sleeps instead of waking for each of them.
+class BorrowableLoop {
+ public:
+  // Drawing thread: takes the loop from the main thread, waiting for it to finish what it is
+  // running; true at once while held; false once the loop has ended or is ending.
+  virtual bool Borrow() = 0;
+  // Drawing thread, while it holds the loop: runs what is due, without waiting for more. When
+  // that ends the loop, the loop goes back to the main thread.
+  virtual void Iterate() = 0;
+  // Drawing thread: the loop goes back to the main thread (nothing when not held).
+  virtual void GiveBack() = 0;
+  // Any thread, as the drawing thread is told to stop: Borrow fails from now on, also one
+  // that waits, so that a main thread waiting for the drawing thread to end is not waited for.
+  virtual void StopLending() = 0;
+
+ protected:
+  ~BorrowableLoop() = default;
+};
+
 // The drawing thread's hand-off to the main thread, which owns the connection to the display
 // server and all scene state. The drawing thread parks its frame here, wakes the main loop by
 // writing a byte into a pipe that the loop polls together with that connection, and waits on
@@ -25,7 +46,9 @@ namespace vorn::linux_host {
 //
 // A host whose frames can also be drawn off the main thread for a while (RunFramesHereWhen)
 // has them run on the drawing thread itself then, under a lock the main thread takes
-// wherever it touches what a frame touches: the main loop is not woken for them at all.
+// wherever it touches what a frame touches: the main loop is not woken for them at all. With
+// a loop to borrow, the drawing thread also runs the main loop's due work before each such
+// frame, and the main thread sleeps throughout.
 class PipeHandOff final : public saver::FrameHandOff {
  public:
   using Clock = std::chrono::steady_clock;
@@ -46,7 +69,7 @@ class PipeHandOff final : public saver::FrameHandOff {
   // Main thread, when wake_fd() is readable but the frame is to wait: empties the pipe only.
   // The frame stays parked, and the drawing thread with it (it wakes no more), until Serve.
   void Drain();
-  // Main thread, when its loop ends: no frame runs from now on.
+  // Main thread, when its loop ends: no frame runs from now on, and the loop is no longer lent.
   void StopServing();
 
   // Before the drawing thread starts: Synchronize returns `milliseconds` after the frame has
@@ -59,7 +82,13 @@ class PipeHandOff final : public saver::FrameHandOff {
   // `lock` held, whenever `here()` (asked with `lock` held) says it may; Synchronize then
   // returns as soon as it has run, and the pause after it is the sleeper's. Any other frame
   // goes to the main thread as before. The main thread must not hold `lock` while it serves.
-  void RunFramesHereWhen(std::mutex& lock, std::function<bool()> here);
+  // With `loop`, which must outlive the drawing thread, the drawing thread borrows it for as
+  // long as its frames run here (Iterate before each, without `lock`) and gives it back
+  // before a frame goes to the main thread and when the thread ends.
+  void RunFramesHereWhen(std::mutex& lock, std::function<bool()> here,
+                         BorrowableLoop* loop = nullptr);
+  // Drawing thread, as it ends: nothing of it holds the main loop any more.
+  void DrawingThreadEnds();
 
  private:
   // The frame on the drawing thread, when `here_` allows; false when it went no further.
@@ -76,6 +105,7 @@ class PipeHandOff final : public saver::FrameHandOff {
   std::optional<Clock::time_point> last_done_;
   std::mutex* here_lock_ = nullptr;
   std::function<bool()> here_;
+  BorrowableLoop* loop_ = nullptr;
 };
 
 // The drawing thread's pause between frames: a sleep that Interrupt() cuts short, so that the

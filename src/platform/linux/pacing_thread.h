@@ -34,6 +34,7 @@ class PipePacingThread final : public saver::PacingThread {
     saver_ = saver;
     thread_ = std::thread([saver = std::move(saver), this]() mutable {
       saver->Execute(hand_off_, sleeper_);
+      hand_off_.DrawingThreadEnds();
       saver.reset();
     });
     return true;

@@ -100,7 +100,10 @@ class SurfaceTarget final : public scene::TargetCanvas, private PlanePainter {
   void Invalidate(const gfx::Rect& device, cairo_region_t* batch = nullptr);
   // Copies `part` (src's coordinates, already inside src) into the kept frame.
   void Copy(const gfx::Bitmap& src, const gfx::Rect& part);
-  bool OnMainThread() const { return std::this_thread::get_id() == main_thread_; }
+  // GTK's thread: the main one, or the drawing thread while it runs the main loop lent to it.
+  bool OnMainThread() const {
+    return std::this_thread::get_id() == main_thread_ || g_main_context_is_owner(nullptr);
+  }
   // Asks GTK to repaint `area` (widget pixels; null: the whole widget): at once on the main
   // thread, else gathered for the main loop, which passes it on (FlushRepaints).
   void Repaint(const cairo_region_t* area);

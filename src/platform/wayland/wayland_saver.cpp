@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <numeric>
+#include <thread>
 #include <vector>
 
 #include "platform/linux/daemonize.h"
@@ -20,6 +21,7 @@
 #include "platform/session/shield_watch.h"
 #include "platform/wayland/desktop_capture.h"
 #include "platform/wayland/game_plane.h"
+#include "platform/wayland/loop_loan.h"
 #include "platform/wayland/output_details.h"
 #include "platform/wayland/output_windows.h"
 #include "platform/wayland/surface_target.h"
@@ -102,11 +104,12 @@ class FullScreenRun final : public saver::FullScreenHost, private OutputWindowsL
     target_ = &run_.Make<SurfaceTarget>(saver::ZoomModeOf(saver::ReadZoomSetting(store)),
                                         planes_.usable() ? &planes_ : nullptr, &frame_lock_);
     target_->OnSeen([this] { Seen(); });
-    // While the plane shows the game, a frame is drawn on the drawing thread itself: the main
-    // loop wakes only for the compositor's answer, once a frame instead of twice.
-    HandOff().RunFramesHereWhen(frame_lock_, [this] {
-      return target_->CanDrawHere(SurfaceTarget::Clock::now());
-    });
+    // While the plane shows the game, a frame is drawn on the drawing thread itself, which
+    // also runs the main loop meanwhile: the main thread sleeps throughout, where it woke once
+    // a frame for the compositor's answer.
+    HandOff().RunFramesHereWhen(
+        frame_lock_, [this] { return target_->CanDrawHere(SurfaceTarget::Clock::now()); },
+        &loan_);
     if (game) {
       const OutputWindow& w = windows_.all()[game->index];
       const DeviceOutput device = DeviceOutputOf(w.monitor, details_[game->index]);
@@ -142,7 +145,6 @@ class FullScreenRun final : public saver::FullScreenHost, private OutputWindowsL
     gdk_display_sync(display_);
     linux_host::SaverShows();
 
-    loop_ = g_main_loop_new(nullptr, FALSE);
     std::vector<guint> sources;
     // The frames' source may run again while it runs (it never does): GLib then leaves its
     // descriptor in the poll set during a dispatch instead of taking it out and putting it back,
@@ -154,13 +156,11 @@ class FullScreenRun final : public saver::FullScreenHost, private OutputWindowsL
     sources.push_back(g_source_attach(frames, nullptr));
     g_source_unref(frames);
     StartTicks();
-    if (!closed_) g_main_loop_run(loop_);
+    if (!closed_) loan_.Run();
     for (guint source : sources) g_source_remove(source);
     if (tick_ != 0) g_source_remove(tick_);
     tick_ = 0;
     if (!rules_.Closing()) rules_.FormClose();
-    g_main_loop_unref(loop_);
-    loop_ = nullptr;
     return 0;
   }
 
@@ -181,7 +181,15 @@ class FullScreenRun final : public saver::FullScreenHost, private OutputWindowsL
                {settings_, *scene_, scene_->form().Image4, scene_->form().Image1, capture, pictures,
                 frame_sleeper});
   }
-  void StopThread() override { run_.Stop(); }
+  void StopThread() override {
+    // From the loop while the drawing thread runs it (the user's key, say): that thread cannot
+    // wait for itself to end; it ends after the loop's work, and the run joins it later.
+    if (std::this_thread::get_id() != main_thread_) {
+      run_.Thread<linux_host::PipePacingThread>()->RequestStop();
+      return;
+    }
+    run_.Stop();
+  }
   // The compositor's own idle handling is the session's business; nothing to tell it.
   void SetScreenSaverRunning(bool) override {}
   void ShowCursor(bool show) override {
@@ -190,7 +198,7 @@ class FullScreenRun final : public saver::FullScreenHost, private OutputWindowsL
   }
   void CloseWindow() override {
     closed_ = true;
-    if (loop_ != nullptr) g_main_loop_quit(loop_);
+    loan_.Quit();
   }
 
  private:
@@ -376,6 +384,9 @@ class FullScreenRun final : public saver::FullScreenHost, private OutputWindowsL
   // Held by a frame drawn on the drawing thread, and by the main thread wherever it touches
   // what such a frame does (the target, its plane, the scene's screen); outlives them all.
   std::mutex frame_lock_;
+  // The main loop, lent to the drawing thread while that draws the frames; outlives the run.
+  LoopLoan loan_;
+  const std::thread::id main_thread_ = std::this_thread::get_id();
   // The windows outlive everything below, which draws into them.
   OutputWindows windows_;
   GdkMonitor* game_monitor_ = nullptr;
@@ -384,7 +395,6 @@ class FullScreenRun final : public saver::FullScreenHost, private OutputWindowsL
   std::vector<guint> signal_sources_;
   gulong added_ = 0;
   gulong removed_ = 0;
-  GMainLoop* loop_ = nullptr;
   int cursor_count_ = 0;  // the cursor shows while this is 0 or more, as ShowCursor counts
   bool closed_ = false;
   bool parked_ = false;  // a frame waits until the game is seen again

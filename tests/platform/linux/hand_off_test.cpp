@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "platform/linux/frame_hand_off.h"
@@ -194,6 +195,82 @@ TEST(PipeHandOff, FramesTheHostAllowsRunOnTheDrawingThreadUnderItsLock) {
   hand_off.StopServing();
   EXPECT_FALSE(hand_off.Synchronize(frame));
   EXPECT_EQ(ran_here.load(), 2);
+}
+
+// A loop the drawing thread borrows, as the host's main loop would be: what it was asked, in
+// order, and whether the host's lock was free while the loop's work ran.
+class RecordingLoop final : public BorrowableLoop {
+ public:
+  explicit RecordingLoop(std::mutex& lock) : lock_(lock) {}
+  bool Borrow() override {
+    calls += 'b';
+    held = lendable;
+    return held;
+  }
+  void Iterate() override {
+    calls += 'i';
+    std::thread probe([&] {
+      if (lock_.try_lock()) {
+        lock_.unlock();
+      } else {
+        locked_while_iterating = true;
+      }
+    });
+    probe.join();
+  }
+  void GiveBack() override {
+    if (held) calls += 'g';
+    held = false;
+  }
+  void StopLending() override { lendable = false; }
+  std::string calls;  // touched by the drawing thread only, read after it is joined
+  bool held = false;
+  bool lendable = true;
+  bool locked_while_iterating = false;
+
+ private:
+  std::mutex& lock_;
+};
+
+// With the host's loop to borrow, each frame drawn here comes after the loop's due work, run
+// on the drawing thread without the lock; the loop goes back before a frame goes to the main
+// thread, when it cannot be lent (the frame then goes to the main thread), and when the
+// drawing thread ends.
+TEST(PipeHandOff, FramesDrawnHereComeAfterTheLoopsWorkAndTheLoopGoesBackWithTheNextOneOnMain) {
+  PipeHandOff hand_off;
+  std::mutex lock;
+  RecordingLoop loop(lock);
+  std::atomic<bool> here{true};
+  hand_off.RunFramesHereWhen(lock, [&] { return here.load(); }, &loop);
+  const std::thread::id main_id = std::this_thread::get_id();
+  std::atomic<int> ran_on_main{0};
+  auto frame = [&] {
+    if (std::this_thread::get_id() == main_id) {
+      ++ran_on_main;
+    } else {
+      loop.calls += 'F';
+    }
+  };
+  std::thread drawer([&] {
+    EXPECT_TRUE(hand_off.Synchronize(frame));
+    EXPECT_TRUE(hand_off.Synchronize(frame));
+    here = false;
+    EXPECT_TRUE(hand_off.Synchronize(frame));  // on the main thread
+    here = true;
+    loop.lendable = false;
+    EXPECT_TRUE(hand_off.Synchronize(frame));  // on the main thread too
+    loop.lendable = true;
+    EXPECT_TRUE(hand_off.Synchronize(frame));
+    hand_off.DrawingThreadEnds();
+  });
+  for (int served = 0; served < 2;) {
+    WaitForWake(hand_off);
+    if (hand_off.Serve()) ++served;
+  }
+  drawer.join();
+  EXPECT_EQ(ran_on_main.load(), 2);
+  EXPECT_EQ(loop.calls, "biFbiFgbbiFg");
+  EXPECT_FALSE(loop.locked_while_iterating);
 }
 
 TEST(InterruptibleSleeper, InterruptEndsTheSleepAndEveryLaterOne) {
