@@ -4,6 +4,8 @@
 # - The Activities overview open (GNOME starts in it): the saver closes it.
 # - Another application full screen with the focus: the saver comes above it, and a key
 #   reaches the saver (which ends) and not the application.
+# - Started with the activation token of the application that launches it: the saver
+#   presents its window with it.
 # GNOME Shell's JavaScript wants logind on a system bus: a private bus stands in for it.
 #
 #   gnome_focus_e2e.sh VORN VORN_WAYLAND WL_INPUT_FIXTURE
@@ -85,7 +87,7 @@ wl_running "$SAVER" && wl_stop "$SAVER"
 
 # ---------------------------------------------------------------------------------------
 wl_section "Started over a full-screen application that has the keyboard"
-wl_spawn DBUS_SESSION_BUS_ADDRESS="$BUS" "$WL_BIN/wl_input_fixture"
+wl_spawn DBUS_SESSION_BUS_ADDRESS="$BUS" "$WL_BIN/wl_input_fixture" --token
 FIXTURE_PID=$WL_PID FIXTURE_LOG=$WL_LOG
 wl_wait_log "$FIXTURE_LOG" '^ready ' 10
 in_session /usr/bin/python3 "$WL_BIN/gnome_keys.py" 61 >/dev/null
@@ -95,6 +97,23 @@ wl_check "the saver shows above it ($(middle))" test "$(middle)" = 000000
 wl_check "  ... saying one line only: $(tr '\n' '|' <"$SAVER_LOG")" one_line
 wl_check "  ... and a key ends it with 0" key_ends_it 62
 wl_check "  ... the key did not reach the application" test "$(grep -c '^key b$' "$FIXTURE_LOG")" = 0
+wl_running "$SAVER" && wl_stop "$SAVER"
+
+# ---------------------------------------------------------------------------------------
+wl_section "Started by an application with its activation token"
+# The application asks GNOME Shell for a token, as a launcher does for what it starts; the
+# saver hands it on when it presents its window (seen in libwayland's log of its requests).
+in_session /usr/bin/python3 "$WL_BIN/gnome_keys.py" 74 >/dev/null
+wl_check "the application has a token from GNOME Shell" wl_wait_log "$FIXTURE_LOG" '^token .' 3
+token=$(sed -n 's/^token //p' "$FIXTURE_LOG" | tail -n 1)
+wl_spawn DBUS_SESSION_BUS_ADDRESS="$BUS" XDG_ACTIVATION_TOKEN="$token" WAYLAND_DEBUG=1 \
+  "$WL_BIN/vorn" /s --background default
+SAVER=$WL_PID SAVER_LOG=$WL_LOG
+sleep 1.5
+wl_check "the saver activates its window with that token" \
+  grep -qF ".activate(\"$token\", wl_surface@" "$SAVER_LOG"
+wl_check "  ... shows above the application ($(middle))" test "$(middle)" = 000000
+wl_check "  ... and a key ends it with 0" key_ends_it 62
 wl_running "$SAVER" && wl_stop "$SAVER"
 wl_stop "$FIXTURE_PID"
 

@@ -107,9 +107,23 @@ static gboolean on_button(GtkWidget* widget, GdkEventButton* event, gpointer dat
   return TRUE;
 }
 
+/* With --token, the key T asks the compositor for an activation token, as a launcher does for
+ * the program it starts, and prints it. */
+static gboolean print_token;
+
 static gboolean on_key(GtkWidget* widget, GdkEventKey* event, gpointer data) {
   const char* name = gdk_keyval_name(event->keyval);
   printf("key %s\n", name ? name : "?");
+  if (print_token && event->keyval == GDK_KEY_t) {
+    GdkAppLaunchContext* context = gdk_display_get_app_launch_context(gtk_widget_get_display(widget));
+    GAppInfo* info =
+        g_app_info_create_from_commandline("true", "wl_input_fixture", G_APP_INFO_CREATE_NONE, NULL);
+    char* token = g_app_launch_context_get_startup_notify_id(G_APP_LAUNCH_CONTEXT(context), info, NULL);
+    printf("token %s\n", token ? token : "");
+    g_free(token);
+    if (info) g_object_unref(info);
+    g_object_unref(context);
+  }
   return TRUE;
 }
 
@@ -166,8 +180,11 @@ int main(int argc, char** argv) {
       plain_window = TRUE;
     } else if (strcmp(argv[i], "--inhibit-idle") == 0) {
       hold_idle = TRUE;
+    } else if (strcmp(argv[i], "--token") == 0) {
+      print_token = TRUE;
     } else {
-      fprintf(stderr, "usage: wl_input_fixture [--animate FPS] [--window] [--inhibit-idle]\n");
+      fprintf(stderr,
+              "usage: wl_input_fixture [--animate FPS] [--window] [--inhibit-idle] [--token]\n");
       return 2;
     }
   }
