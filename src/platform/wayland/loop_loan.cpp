@@ -13,7 +13,6 @@ constexpr int kMostDispatches = 64;
 
 void LoopLoan::Run() {
   std::unique_lock lock(mutex_);
-  ended_ = false;
   while (!quit_) {
     if (wanted_ && !refused_) {
       wanted_ = false;

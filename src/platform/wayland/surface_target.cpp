@@ -114,7 +114,7 @@ void SurfaceTarget::Invalidate(const gfx::Rect& device, cairo_region_t* batch) {
 
 void SurfaceTarget::Repaint(const cairo_region_t* area) {
   if (widget_ == nullptr) return;
-  if (OnMainThread()) {
+  if (OnGtkThread()) {
     if (area == nullptr) {
       gtk_widget_queue_draw(widget_);
     } else {
@@ -249,7 +249,7 @@ GamePlane* SurfaceTarget::Plane(bool recheck) {
   // Between full frames only Attach changes where the plane belongs, and it lets it go. Off
   // the main thread GTK is not asked: the plane there is the one the main thread made, and
   // when GTK's surface changes under it, Paint lets it go.
-  if (!OnMainThread()) return plane_.get();
+  if (!OnGtkThread()) return plane_.get();
   if (!recheck && plane_ != nullptr) return plane_.get();
   if (planes_ == nullptr || widget_ == nullptr || frame_ == nullptr) return nullptr;
   GdkWindow* window = gtk_widget_get_window(gtk_widget_get_toplevel(widget_));

@@ -34,7 +34,8 @@ namespace vorn::wayland {
 // the main thread holds that lock wherever it touches the target, and the plane's own events
 // take it. A frame drawn off the main thread makes no call into GTK: what it needs GTK to
 // repaint is gathered and handed to the main loop, and its plane stays where it is (the
-// main thread makes and moves planes).
+// main thread makes and moves planes). Whoever runs the main loop is GTK's thread: the
+// drawing thread too, between frames, while the loop is lent to it.
 class SurfaceTarget final : public scene::TargetCanvas, private PlanePainter {
  public:
   // `planes` (may be null: no plane) and `frame_lock` (may be null: frames on the main thread
@@ -101,7 +102,7 @@ class SurfaceTarget final : public scene::TargetCanvas, private PlanePainter {
   // Copies `part` (src's coordinates, already inside src) into the kept frame.
   void Copy(const gfx::Bitmap& src, const gfx::Rect& part);
   // GTK's thread: the main one, or the drawing thread while it runs the main loop lent to it.
-  bool OnMainThread() const {
+  bool OnGtkThread() const {
     return std::this_thread::get_id() == main_thread_ || g_main_context_is_owner(nullptr);
   }
   // Asks GTK to repaint `area` (widget pixels; null: the whole widget): at once on the main
